@@ -1,0 +1,44 @@
+// Entry point: the window build by default, the headless player with --headless.
+#include <iostream>
+
+#include "Main.h"
+#include "rt/core/runtime.h"
+#include "rt/headless/cli.h"
+#include "rt/headless/headless.h"
+#include "rt/headless/script.h"
+#include "rt/sdl/window_backend.h"
+
+int main(int argc, char** argv) {
+    auto parsed = rt::parseLaunchOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << "zarvik5: " << parsed.error << "\n" << rt::launchUsage("zarvik5");
+        return 2;
+    }
+    const rt::LaunchOptions& o = parsed.options;
+    if (o.help) {
+        std::cout << rt::launchUsage("zarvik5");
+        return 0;
+    }
+    rt::RuntimeOptions ro = rt::runtimeOptions(o);
+    if (ro.assetsDir.empty()) ro.assetsDir = ZV_ASSETS_DIR;
+
+    rt::Runtime runtime(ro);
+    std::unique_ptr<rt::WindowBackend> window;
+    if (!o.headless) {
+        std::string error;
+        window = rt::WindowBackend::open(runtime, error);
+        if (!window) {
+            std::cerr << "zarvik5: " << error << "\n"
+                      << "zarvik5: to play without a window, run with --headless (see --help).\n";
+            return 1;
+        }
+    }
+
+    auto root = Main::create(o.seed);
+    runtime.stage().addChild(root);
+
+    if (window) return window->run(o);
+    rt::ScriptPlayer player(runtime);
+    root->defineScriptCommands(player);
+    return rt::runHeadless(runtime, o, player);
+}

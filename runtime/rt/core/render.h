@@ -1,0 +1,25 @@
+#pragma once
+// The draw walk: turns a display subtree into pixels of an ARGB bitmap.
+#include <optional>
+
+#include "rt/geom.h"
+
+namespace rt {
+
+class BitmapData;
+class DisplayObject;
+
+struct RenderState {
+    BitmapData& target;
+    Matrix matrix;               // object space -> target pixels
+    ColorTransform color;        // accumulated colour transform, alpha included
+    std::optional<Rect> clip;    // in target pixels
+    bool smoothing = false;      // forced smoothing (drawing into a bitmap)
+
+    const Rect* clipPtr() const { return clip ? &*clip : nullptr; }
+};
+
+// Draws `obj` (its own transform ignored) and its visible descendants.
+void renderTree(const DisplayObject& obj, RenderState rs);
+
+}  // namespace rt

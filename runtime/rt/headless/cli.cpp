@@ -1,0 +1,134 @@
+#include "rt/headless/cli.h"
+
+#include <charconv>
+
+namespace rt {
+
+namespace {
+
+std::optional<uint64_t> parseCount(std::string_view s) {
+    uint64_t v = 0;
+    if (s.empty()) return std::nullopt;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
+    LaunchParse r;
+    LaunchOptions& o = r.options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        } else if (arg.empty() || arg[0] != '-') {
+            r.error = "unexpected argument '" + std::string(arg) + "'";
+            return r;
+        }
+
+        auto flag = [&](bool& field) {
+            if (inlineValue) {
+                r.error = std::string(name) + " takes no value";
+                return;
+            }
+            field = true;
+        };
+        // The value of an option: after '=', or the next argument.
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (inlineValue) {
+                if (inlineValue->empty()) r.error = std::string(name) + " needs a value";
+                return r.error.empty() ? inlineValue : std::nullopt;
+            }
+            if (i + 1 >= argc) {
+                r.error = std::string(name) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        auto count = [&](bool allowZero) -> std::optional<uint64_t> {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseCount(*v);
+            if (!n || (!allowZero && *n == 0)) {
+                r.error = std::string(name) + " needs a " + (allowZero ? "whole number" : "positive whole number") +
+                          ", not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            return n;
+        };
+
+        if (name == "--headless") {
+            flag(o.headless);
+        } else if (name == "--quiet") {
+            flag(o.quiet);
+        } else if (name == "--help" || name == "-h") {
+            flag(o.help);
+        } else if (name == "--script") {
+            if (auto v = value()) o.script = std::string(*v);
+        } else if (name == "--storage") {
+            if (auto v = value()) o.storageDir = std::string(*v);
+        } else if (name == "--snapshots") {
+            if (auto v = value()) o.snapshotDir = std::string(*v);
+        } else if (name == "--assets") {
+            if (auto v = value()) o.assetsDir = std::string(*v);
+        } else if (name == "--font") {
+            if (auto v = value()) o.fontPath = std::string(*v);
+        } else if (name == "--device") {
+            if (auto v = value()) {
+                if (*v != "desktop" && *v != "ios" && *v != "android")
+                    r.error = "--device must be desktop, ios or android, not '" + std::string(*v) + "'";
+                else
+                    o.device = std::string(*v);
+            }
+        } else if (name == "--seed") {
+            if (auto n = count(true)) o.seed = *n;
+        } else if (name == "--max-frames") {
+            if (auto n = count(false)) o.maxFrames = *n;
+        } else if (name == "--stop-after-frames") {
+            if (auto n = count(false)) o.stopAfterFrames = *n;
+        } else {
+            r.error = "unknown option '" + std::string(name) + "'";
+        }
+        if (!r.error.empty()) return r;
+    }
+    return r;
+}
+
+std::string launchUsage(std::string_view program) {
+    std::string p(program.empty() ? "zarvik5" : program);
+    return "usage: " + p +
+           " [options]\n"
+           "  --headless             run without a window, in virtual time\n"
+           "  --script FILE          play a test script (see docs/headless-player.md)\n"
+           "  --seed N               seed of the game's random numbers (default 0)\n"
+           "  --storage DIR          where saved data lives\n"
+           "  --snapshots DIR        where the script's snapshots go (default: current dir)\n"
+           "  --device NAME          desktop, ios or android (default desktop)\n"
+           "  --max-frames N         headless: fail a script still running after N frames;\n"
+           "                         without a script, run N frames (default 100000)\n"
+           "  --assets DIR           the assets folder\n"
+           "  --font FILE            the Japanese font (default: found through fontconfig)\n"
+           "  --quiet                do not echo log lines on stdout\n"
+           "  --stop-after-frames N  window: freeze after N frames\n"
+           "  --help, -h             this text\n";
+}
+
+RuntimeOptions runtimeOptions(const LaunchOptions& o) {
+    RuntimeOptions r;
+    r.assetsDir = o.assetsDir;
+    r.storageDir = o.storageDir;
+    r.deviceProfile = o.device;
+    r.headless = o.headless;
+    r.echoLog = !o.quiet;
+    r.fontPath = o.fontPath;
+    return r;
+}
+
+}  // namespace rt

@@ -1,0 +1,47 @@
+#pragma once
+// The game binary's command line. Both the window build and the headless player
+// read it, so it lives here; parsing never prints or exits, it hands back the text
+// of the first problem and lets main() decide.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rt/core/runtime.h"
+
+namespace rt {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::filesystem::path script;                 // empty: no script
+    uint64_t seed = 0;
+    std::filesystem::path storageDir;             // empty: the runtime's default
+    std::filesystem::path snapshotDir = ".";
+    std::string device = "desktop";               // desktop, ios or android
+    uint64_t maxFrames = 100000;                  // headless safety limit
+    std::filesystem::path assetsDir;              // empty: the caller's default
+    std::string fontPath;                         // empty: found through fontconfig
+    bool quiet = false;                           // no log echo on stdout
+    std::optional<uint64_t> stopAfterFrames;      // window build: freeze after N frames
+    bool help = false;
+};
+
+struct LaunchParse {
+    LaunchOptions options;
+    std::string error;  // empty when the command line was understood
+    bool ok() const { return error.empty(); }
+};
+
+// argv[0] is the program and is skipped. Options take their value as the next
+// argument or after '=' (--seed=7).
+LaunchParse parseLaunchOptions(int argc, const char* const* argv);
+
+// The --help text.
+std::string launchUsage(std::string_view program);
+
+// The runtime settings the options imply; fields the command line does not cover
+// keep their defaults, and an empty assets or storage folder is left for the caller.
+RuntimeOptions runtimeOptions(const LaunchOptions& o);
+
+}  // namespace rt

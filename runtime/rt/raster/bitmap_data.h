@@ -1,0 +1,99 @@
+#pragma once
+// An AS3-style bitmap: a width x height grid of ARGB pixels.
+//
+// The public pixel API speaks straight (un-premultiplied) 0xAARRGGBB colour, as game
+// code expects; storage is premultiplied so compositing needs no division. An opaque
+// bitmap (transparent == false) stores alpha 0xFF in every pixel whatever is written.
+// Callers share bitmaps through std::shared_ptr; copies are explicit via clone().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/geom.h"
+
+namespace rt {
+
+class BitmapData {
+public:
+    // Largest width or height accepted (Flash's own limit); larger throws.
+    static constexpr int kMaxDimension = 16384;
+
+    // Throws std::invalid_argument for a negative or too large size; 0 is allowed.
+    BitmapData(int width, int height, bool transparent = true, uint32_t fillArgb = 0xFFFFFFFF);
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+    // Moving leaves the source empty (0 x 0), never half-valid.
+    BitmapData(BitmapData&& o) noexcept;
+    BitmapData& operator=(BitmapData&& o) noexcept;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    Rect rect() const { return {0, 0, double(width_), double(height_)}; }
+
+    // Raw premultiplied pixels, row-major, stride == width(); nullptr once disposed.
+    // Whoever writes here must keep each colour channel <= its alpha (and alpha
+    // 0xFF in an opaque bitmap): the compositor relies on it.
+    uint32_t* data() { return pixels_.empty() ? nullptr : pixels_.data(); }
+    const uint32_t* data() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+
+    // Straight ARGB; 0 outside the bitmap. A fully transparent pixel reads as 0, and
+    // colours of very translucent pixels lose precision, as in any premultiplied store.
+    uint32_t getPixel32(int x, int y) const;
+    // Straight RGB of the pixel, alpha dropped.
+    uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0x00FFFFFFu; }
+    // Straight ARGB in; writes outside the bitmap are ignored.
+    void setPixel32(int x, int y, uint32_t argb);
+    // Writes an opaque pixel of colour `rgb` (alpha becomes 0xFF).
+    void setPixel(int x, int y, uint32_t rgb) { setPixel32(x, y, 0xFF000000u | rgb); }
+
+    // Replaces (does not blend) the pixels whose centres lie in `r`, clipped.
+    void fillRect(const Rect& r, uint32_t argb);
+    // Copies `srcRect` of `src` to `dest` without blending, clipped to both bitmaps:
+    // what lies outside `src` is dropped and the rest keeps its place. Fractional
+    // coordinates snap as pixel centres do. `src` may be this bitmap (overlap is safe).
+    // Copying translucent pixels into an opaque bitmap keeps their straight colour.
+    void copyPixels(const BitmapData& src, const Rect& srcRect, const Point& dest);
+
+    std::shared_ptr<BitmapData> clone() const;
+    // Frees the pixels; the bitmap becomes 0 x 0 and every later call is a harmless no-op.
+    void dispose();
+    bool isDisposed() const { return disposed_; }
+    // AS3 compatibility; nothing is cached, so there is nothing to do.
+    void lock() {}
+    void unlock() {}
+
+    // A resampled copy of round(width*scale) x round(height*scale). With smoothing,
+    // bilinear; shrinking below one half first halves by box filtering so detail
+    // averages rather than aliases. A non-positive or non-finite scale gives 0 x 0.
+    std::shared_ptr<BitmapData> scaled(double scale, bool smoothing) const;
+
+    // PNG of the straight colour: RGBA for a transparent bitmap, RGB for an opaque
+    // one (so decoding gives back an opaque bitmap). Empty on failure or when disposed.
+    std::vector<uint8_t> encodePNG() const;
+    // Any PNG libpng reads; the bitmap is transparent iff the file has alpha (an
+    // alpha channel or tRNS). nullptr for bad data or a size over kMaxDimension.
+    static std::shared_ptr<BitmapData> decodePNG(const std::vector<uint8_t>& bytes);
+    // encodePNG() to a file; false if encoding or writing fails.
+    bool writePNG(const std::string& path) const;
+
+    // Same size and identical stored pixels (the transparent flag is not compared).
+    bool samePixels(const BitmapData& o) const;
+    // Pixels where some channel of the stored (premultiplied) values differs by more
+    // than `tolerance`; where the sizes differ, pixels present in only one count too.
+    // For comparing, say, a window screenshot with a headless render.
+    int64_t countDifferentPixels(const BitmapData& o, int tolerance = 0) const;
+
+private:
+    // Straight ARGB -> the value stored in this bitmap.
+    uint32_t toStored(uint32_t argb) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    bool transparent_ = true;
+    bool disposed_ = false;
+    std::vector<uint32_t> pixels_;
+};
+
+}  // namespace rt

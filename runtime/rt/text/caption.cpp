@@ -1,0 +1,26 @@
+#include "rt/text/caption.h"
+
+#include "rt/text/layout.h"
+#include "rt/text/paint.h"
+
+namespace rt::text {
+
+void drawCaption(BitmapData& dst, const Rect& box, const std::string& utf8, double size, uint32_t argb,
+                 const Matrix& m, const ColorTransform& ct, const Rect* clip, FontLibrary* fonts) {
+    if (!fonts) fonts = FontLibrary::current();
+    if (!fonts || utf8.empty() || (argb >> 24) == 0) return;
+    TextFormat f;
+    f.size = size;
+    f.color = argb & 0xFFFFFF;
+    f.align = TextFormat::Center;
+    LayoutOptions o;
+    o.width = box.width;
+    o.wordWrap = true;
+    o.multiline = true;
+    o.emptyFormat = f;
+    Layout l = layoutText(*fonts, StyledText::fromPlain(utf8, f), o);
+    Matrix toBox = Matrix::translation(box.x, box.y + (box.height - l.textHeight) / 2).then(m);
+    drawLayout(dst, *fonts, l, toBox, ct, clip, uint8_t(argb >> 24));
+}
+
+}  // namespace rt::text

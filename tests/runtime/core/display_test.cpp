@@ -1,0 +1,233 @@
+// The display tree: ownership, bounds, hit tests, bubbling and drawing into bitmaps.
+#include <gtest/gtest.h>
+
+#include "rt/core/display.h"
+#include "rt/core/input.h"
+#include "rt/core/movie_clip.h"
+#include "rt/core/stage.h"
+#include "rt/raster/bitmap_data.h"
+#include "rt/sys/context.h"
+
+using namespace rt;
+
+namespace {
+
+std::shared_ptr<Shape> box(double x, double y, double w, double h, uint32_t rgb = 0xFF0000) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(rgb);
+    s->graphics().drawRect(0, 0, w, h);
+    s->setPosition(x, y);
+    return s;
+}
+
+std::shared_ptr<Sprite> button(const std::string& name, double x, double y, double w, double h) {
+    auto b = std::make_shared<Sprite>();
+    b->setName(name);
+    b->addChild(box(0, 0, w, h));
+    b->setPosition(x, y);
+    return b;
+}
+
+struct Tree : ::testing::Test {
+    Context ctx;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(640, 1120);
+};
+
+}  // namespace
+
+TEST_F(Tree, RemovalKeepsTheChildUsableAndReAddable) {
+    auto parent = std::make_shared<Sprite>();
+    stage->addChild(parent);
+    auto mc = std::make_shared<MovieClip>();
+    mc->setTotalFrames(5);
+    mc->setName("mc");
+    mc->setPosition(10, 20);
+    mc->gotoAndPlay(3);
+    parent->addChild(mc);
+
+    std::weak_ptr<MovieClip> weak = mc;
+    auto removed = parent->removeChild(mc.get());
+    mc.reset();
+    ASSERT_TRUE(removed);
+    ASSERT_FALSE(weak.expired()) << "the caller's reference keeps the child";
+    EXPECT_EQ(removed->parent(), nullptr);
+    auto clip = std::static_pointer_cast<MovieClip>(removed);
+    EXPECT_EQ(clip->currentFrame(), 3) << "removal resets nothing";
+    EXPECT_TRUE(clip->isPlaying()) << "removal stops nothing";
+    stage->addChild(removed);
+    EXPECT_EQ(removed->parent(), stage.get());
+    EXPECT_EQ(removed->x(), 10);
+}
+
+TEST_F(Tree, ReparentingMovesTheChildAndOrderOperationsWork) {
+    auto a = std::make_shared<Sprite>(), b = std::make_shared<Sprite>();
+    stage->addChild(a);
+    stage->addChild(b);
+    auto c1 = button("c1", 0, 0, 10, 10), c2 = button("c2", 0, 0, 10, 10), c3 = button("c3", 0, 0, 10, 10);
+    a->addChild(c1);
+    a->addChild(c2);
+    a->addChild(c3);
+    b->addChild(c2);  // re-parent
+    EXPECT_EQ(a->numChildren(), 2);
+    EXPECT_EQ(c2->parent(), b.get());
+    a->setChildIndex(c3.get(), 0);
+    EXPECT_EQ(a->getChildAt(0), c3);
+    a->addChildAt(c2, 1);
+    EXPECT_EQ(a->getChildIndex(c2.get()), 1);
+    EXPECT_EQ(b->numChildren(), 0);
+    EXPECT_TRUE(stage->contains(c2.get()));
+    EXPECT_FALSE(b->contains(c2.get()));
+    EXPECT_EQ(a->getChildByName("c1"), c1);
+    EXPECT_EQ(stage->getChildAt(5), nullptr) << "index out of range gives none";
+    EXPECT_EQ(a->addChild(a), nullptr) << "a container cannot contain itself";
+    auto inner = std::make_shared<Sprite>();
+    c1->addChild(inner);
+    EXPECT_EQ(inner->addChild(a), nullptr) << "no cycles through ancestors";
+}
+
+TEST_F(Tree, BoundsWidthAndLocalGlobalConversion) {
+    auto holder = std::make_shared<Sprite>();
+    holder->setPosition(100, 50);
+    holder->setScale(2);
+    stage->addChild(holder);
+    auto b = button("b", 10, 10, 30, 20);
+    holder->addChild(b);
+    EXPECT_DOUBLE_EQ(b->width(), 30);
+    EXPECT_DOUBLE_EQ(holder->width(), 60);
+    Rect onStage = b->getBounds(stage.get());
+    EXPECT_EQ(onStage, (Rect{120, 70, 60, 40}));
+    Point g = b->localToGlobal({5, 5});
+    EXPECT_DOUBLE_EQ(g.x, 130);
+    EXPECT_DOUBLE_EQ(g.y, 80);
+    Point l = b->globalToLocal(g);
+    EXPECT_NEAR(l.x, 5, 1e-9);
+    b->setWidth(60);
+    EXPECT_DOUBLE_EQ(b->scaleX(), 2);
+    EXPECT_DOUBLE_EQ(b->width(), 60);
+}
+
+TEST_F(Tree, HitTestPointUsesBoundsAndIgnoresVisibility) {
+    auto b = button("b", 100, 100, 50, 50);
+    stage->addChild(b);
+    b->setVisible(false);
+    EXPECT_TRUE(b->hitTestPoint(120, 120));
+    EXPECT_FALSE(b->hitTestPoint(160, 120));
+    b->setMouseEnabled(false);
+    EXPECT_TRUE(b->hitTestPoint(149, 149)) << "taps disabled does not change the point test";
+}
+
+TEST_F(Tree, TopmostEnabledObjectIsTheTarget) {
+    auto below = button("below", 0, 0, 100, 100);
+    auto above = button("above", 50, 50, 100, 100);
+    stage->addChild(below);
+    stage->addChild(above);
+    EXPECT_EQ(stage->hitTarget(75, 75), above.get());
+    EXPECT_EQ(stage->hitTarget(25, 25), below.get());
+    EXPECT_EQ(stage->hitTarget(300, 300), nullptr);
+
+    above->setVisible(false);
+    EXPECT_EQ(stage->hitTarget(75, 75), below.get()) << "invisible objects take no taps";
+    above->setVisible(true);
+    above->setMouseEnabled(false);
+    EXPECT_EQ(stage->hitTarget(75, 75), below.get()) << "an object with taps disabled is transparent";
+}
+
+TEST_F(Tree, MouseChildrenOffMakesTheContainerTheTarget) {
+    auto panel = std::make_shared<Sprite>();
+    panel->setName("panel");
+    auto inner = button("inner", 10, 10, 40, 40);
+    panel->addChild(inner);
+    stage->addChild(panel);
+    EXPECT_EQ(stage->hitTarget(20, 20), inner.get());
+    panel->setMouseChildren(false);
+    EXPECT_EQ(stage->hitTarget(20, 20), panel.get());
+    panel->setMouseEnabled(false);
+    EXPECT_EQ(stage->hitTarget(20, 20), nullptr) << "a subtree with taps disabled takes nothing";
+}
+
+TEST_F(Tree, PointerEventsBubbleFromTheTargetToTheStage) {
+    auto scene = std::make_shared<Sprite>();
+    scene->setName("scene");
+    auto b = button("b", 0, 0, 100, 100);
+    scene->addChild(b);
+    stage->addChild(scene);
+    std::vector<std::string> seen;
+    auto record = [&](const std::string& who) {
+        return [&, who](Event& e) {
+            auto& me = static_cast<MouseEvent&>(e);
+            seen.push_back(who + ":" + e.type + "@" + std::to_string(int(me.localX)));
+        };
+    };
+    b->addEventListener(ev::MOUSE_DOWN, record("b"));
+    scene->addEventListener(ev::MOUSE_DOWN, record("scene"));
+    stage->addEventListener(ev::MOUSE_DOWN, record("stage"));
+    scene->setX(10);
+    PointerDispatcher pointer(*stage);
+    pointer.deliver({InputRecord::Kind::Press, 30, 30});
+    EXPECT_EQ(seen, (std::vector<std::string>{"b:mouseDown@20", "scene:mouseDown@20", "stage:mouseDown@30"}));
+}
+
+TEST_F(Tree, ClickNeedsPressAndReleaseOnTheSameObjectAndRollEventsFollowThePointer) {
+    auto a = button("a", 0, 0, 100, 100), b = button("b", 200, 0, 100, 100);
+    stage->addChild(a);
+    stage->addChild(b);
+    std::vector<std::string> seen;
+    for (auto* o : {a.get(), b.get()})
+        for (auto* t : {ev::CLICK, ev::ROLL_OUT, ev::ROLL_OVER, ev::MOUSE_UP})
+            o->addEventListener(t, [&seen, o](Event& e) { seen.push_back(o->name() + ":" + e.type); });
+    PointerDispatcher pointer(*stage);
+    pointer.deliver({InputRecord::Kind::Press, 50, 50});
+    pointer.deliver({InputRecord::Kind::Release, 50, 50});
+    pointer.deliver({InputRecord::Kind::Press, 50, 50});
+    pointer.deliver({InputRecord::Kind::Move, 250, 50});
+    pointer.deliver({InputRecord::Kind::Release, 250, 50});
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:rollOver", "a:mouseUp", "a:click", "a:rollOut", "b:rollOver",
+                                              "b:mouseUp"}))
+        << "sliding off cancels the click";
+}
+
+TEST_F(Tree, ListenerRemovedDuringDispatchIsNotCalled) {
+    auto d = std::make_shared<Sprite>();
+    int secondCalls = 0;
+    ListenerId second = 0;
+    d->addEventListener("ping", [&](Event&) { d->removeEventListener(second); });
+    second = d->addEventListener("ping", [&](Event&) { ++secondCalls; });
+    Event e("ping");
+    d->dispatchEvent(e);
+    EXPECT_EQ(secondCalls, 0);
+}
+
+TEST_F(Tree, FrameListenersTickOffTheTreeAndDeadObjectsAreDropped) {
+    int ticks = 0;
+    auto offTree = std::make_shared<Sprite>();
+    offTree->addEventListener(ev::ENTER_FRAME, [&](Event&) { ++ticks; });
+    {
+        auto dying = std::make_shared<Sprite>();
+        dying->addEventListener(ev::ENTER_FRAME, [&](Event&) { ticks += 100; });
+    }
+    ctx.ticker.tick();
+    ctx.ticker.tick();
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(Tree, SubtreeDrawnIntoABitmapIgnoresItsOwnTransformAndSkipsHiddenChildren) {
+    auto holder = std::make_shared<Sprite>();
+    holder->setPosition(300, 300);
+    holder->setVisible(false);  // the drawn object's own visibility is ignored
+    holder->addChild(box(0, 0, 10, 10, 0xFF0000));
+    auto hidden = box(20, 0, 10, 10, 0x00FF00);
+    hidden->setVisible(false);
+    holder->addChild(hidden);
+    auto half = box(0, 20, 10, 10, 0x0000FF);
+    half->setAlpha(0.5);
+    holder->addChild(half);
+
+    BitmapData bd(40, 40, true, 0x00000000);
+    drawInto(bd, *holder, Matrix::translation(5, 5));
+    EXPECT_EQ(bd.getPixel32(6, 6), 0xFFFF0000u);
+    EXPECT_EQ(bd.getPixel32(4, 4), 0x00000000u);
+    EXPECT_EQ(bd.getPixel32(26, 6), 0x00000000u) << "hidden descendants are skipped";
+    uint32_t p = bd.getPixel32(6, 26);
+    EXPECT_NEAR(int(p >> 24), 128, 2);
+    EXPECT_EQ(p & 0xFF, 0xFFu);
+}

@@ -1,0 +1,196 @@
+// The loopback server's own behaviour, checked with the game's client.
+#include "loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+#include "net_test_util.h"
+#include "rt/net/codec.h"
+#include "rt/net/http.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using loopback::LoopbackServer;
+using loopback::Reply;
+using nettest::pollUntil;
+
+std::optional<rt::HttpResponse> fetch(rt::HttpClient& c, rt::HttpRequest req) {
+    std::optional<rt::HttpResponse> got;
+    c.send(std::move(req), [&](const rt::HttpResponse& r) { got = r; });
+    EXPECT_TRUE(pollUntil(c, [&] { return got.has_value(); })) << "no reply";
+    return got;
+}
+
+rt::HttpRequest get(const LoopbackServer& s, const std::string& path) {
+    rt::HttpRequest r;
+    r.url = s.baseUrl() + path;
+    return r;
+}
+
+TEST(NetLoopback, StartsOnLocalhostAndRestarts) {
+    LoopbackServer server;
+    EXPECT_FALSE(server.running());
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(server.running());
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(server.start(), 0) << "already running";
+
+    // A second server cannot take the same port.
+    LoopbackServer other;
+    EXPECT_EQ(other.start(port), 0);
+
+    server.stop();
+    EXPECT_FALSE(server.running());
+    server.stop();  // twice is harmless
+    EXPECT_GT(server.start(), 0);
+}
+
+TEST(NetLoopback, StopRightAfterStartReturns) {
+    for (int i = 0; i < 20; ++i) {
+        LoopbackServer server;
+        ASSERT_GT(server.start(), 0);
+        server.stop();
+    }
+}
+
+TEST(NetLoopback, FaultsQueuePerPathAndAreConsumedInOrder) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/a", [](const loopback::Request&) { return Reply{200, "a"}; });
+    server.handle("GET", "/b", [](const loopback::Request&) { return Reply{200, "b"}; });
+    server.failNext("/a", 502);
+    server.garbageNext("/a");
+    server.failNext("/b", 418);
+
+    rt::HttpClient client;
+    auto r1 = fetch(client, get(server, "/a"));
+    auto r2 = fetch(client, get(server, "/a"));
+    auto r3 = fetch(client, get(server, "/a"));
+    auto r4 = fetch(client, get(server, "/b"));
+    ASSERT_TRUE(r1 && r2 && r3 && r4);
+    EXPECT_EQ(r1->status, 502);
+    EXPECT_EQ(r2->status, 200);
+    EXPECT_EQ(r2->body, LoopbackServer::garbageBody());
+    EXPECT_EQ(r3->body, "a");
+    EXPECT_EQ(r4->status, 418);
+
+    server.failNext("/a", 500);
+    server.clearFaults();
+    auto r5 = fetch(client, get(server, "/a"));
+    ASSERT_TRUE(r5);
+    EXPECT_EQ(r5->body, "a");
+}
+
+TEST(NetLoopback, DelayHoldsTheAnswerThenHandles) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/slow", [](const loopback::Request&) { return Reply{200, "late"}; });
+    server.delayNext("/slow", 150);
+    rt::HttpClient client;
+    const auto start = std::chrono::steady_clock::now();
+    auto r = fetch(client, get(server, "/slow"));
+    ASSERT_TRUE(r);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
+    EXPECT_EQ(r->body, "late");
+}
+
+TEST(NetLoopback, StopCutsADelayShort) {
+    std::atomic<bool> handled{false};
+    {
+        LoopbackServer server;
+        ASSERT_GT(server.start(), 0);
+        server.handle("GET", "/slow", [&](const loopback::Request&) {
+            handled = true;
+            return Reply{200, "late"};
+        });
+        server.delayNext("/slow", LoopbackServer::kMaxDelayMs);
+        rt::HttpClient client;
+        client.send(get(server, "/slow"), [](const rt::HttpResponse&) {});
+        ASSERT_TRUE(pollUntil(client, [&] { return server.requestCount() == 1; }));
+        const auto start = std::chrono::steady_clock::now();
+        server.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+    EXPECT_TRUE(handled);
+}
+
+TEST(NetLoopback, LogsDecodedRequestsAndHeaders) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("POST", "/log", [](const loopback::Request&) { return Reply{204, ""}; });
+    rt::HttpClient client;
+    rt::HttpRequest req;
+    req.method = "POST";
+    req.url = server.baseUrl() + "/log?via=query&dup=1";
+    req.form = {{"dup", "2"}, {"text", "日本語 テキスト"}};
+    req.headers = {{"X-Test", "yes"}};
+    auto r = fetch(client, req);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 204);
+
+    auto log = server.requests();
+    ASSERT_EQ(log.size(), 1u);
+    const auto& seen = log[0];
+    EXPECT_EQ(seen.query, (loopback::Params{{"via", "query"}, {"dup", "1"}}));
+    EXPECT_EQ(seen.form, (loopback::Params{{"dup", "2"}, {"text", "日本語 テキスト"}}));
+    EXPECT_EQ(seen.param("dup"), "2") << "form fields shadow the query";
+    EXPECT_EQ(seen.param("via"), "query");
+    EXPECT_EQ(seen.param("missing"), std::nullopt);
+    EXPECT_EQ(seen.header("x-test"), "yes");
+    EXPECT_EQ(server.requestCount("/log"), 1u);
+    EXPECT_EQ(server.requestCount("/other"), 0u);
+    server.clearLog();
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(NetLoopback, ThrowingHandlerAnswers500) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/throw", [](const loopback::Request&) -> Reply { throw std::runtime_error("nope"); });
+    rt::HttpClient client;
+    auto r = fetch(client, get(server, "/throw"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 500);
+    EXPECT_NE(r->body.find("nope"), std::string::npos);
+}
+
+TEST(NetLoopback, HandlersAreReplacedAndRemovedAndMethodsMatter) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/x", [](const loopback::Request&) { return Reply{200, "one"}; });
+    server.handle("GET", "/x", [](const loopback::Request&) { return Reply{200, "two"}; });
+    rt::HttpClient client;
+    EXPECT_EQ(fetch(client, get(server, "/x"))->body, "two");
+
+    rt::HttpRequest post = get(server, "/x");
+    post.method = "POST";
+    EXPECT_EQ(fetch(client, post)->status, 404);
+
+    server.removeHandler("GET", "/x");
+    EXPECT_EQ(fetch(client, get(server, "/x"))->status, 404);
+}
+
+TEST(NetLoopback, EchoRoutesReturnUrlVariables) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    loopback::addEchoRoutes(server);
+    rt::HttpClient client;
+    rt::HttpRequest req;
+    req.method = "POST";
+    req.url = server.baseUrl() + "/echo?q=1";
+    req.form = {{"name", "ザルヴィク"}};
+    auto r = fetch(client, req);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->ok()) << r->errorText;
+    auto vars = rt::parseUrlVariables(r->body);
+    ASSERT_TRUE(vars) << r->body;
+    rt::UrlPairs expected{{"method", "POST"}, {"path", "/echo"}, {"q", "1"}, {"name", "ザルヴィク"}, {"body", rt::formEncode(req.form)}};
+    EXPECT_EQ(*vars, expected);
+}
+
+}  // namespace

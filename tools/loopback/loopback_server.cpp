@@ -1,0 +1,279 @@
+#include "loopback_server.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
+namespace loopback {
+
+namespace {
+
+constexpr size_t kWorkerThreads = 32;
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "a=1&b=2" into ordered, decoded pairs. This deliberately uses cpp-httplib's
+// decoder rather than the game's codec, so the tests check one against the other.
+Params parsePairs(const std::string& text) {
+    Params out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t amp = text.find('&', pos);
+        if (amp == std::string::npos) amp = text.size();
+        std::string piece = text.substr(pos, amp - pos);
+        pos = amp + 1;
+        if (piece.empty()) continue;
+        size_t eq = piece.find('=');
+        std::string name = piece.substr(0, eq);
+        std::string value = (eq == std::string::npos) ? std::string() : piece.substr(eq + 1);
+        out.emplace_back(httplib::detail::decode_url(name, true), httplib::detail::decode_url(value, true));
+    }
+    return out;
+}
+
+std::optional<std::string> lastValue(const Params& params, const std::string& name) {
+    for (auto it = params.rbegin(); it != params.rend(); ++it) {
+        if (it->first == name) return it->second;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Request::param(const std::string& name) const {
+    if (auto v = lastValue(form, name)) return v;
+    return lastValue(query, name);
+}
+
+std::optional<std::string> Request::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsNoCase(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+struct LoopbackServer::Impl {
+    httplib::Server http;
+    int listenSocket = -1;  // recorded when cpp-httplib creates it
+};
+
+LoopbackServer::LoopbackServer() = default;
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+int LoopbackServer::start(int port) {
+    if (impl_) return 0;
+    auto impl = std::make_unique<Impl>();
+    auto& http = impl->http;
+    // Idle keep-alive connections hold a server thread; a short idle limit keeps
+    // stop() quick even when a client still has a connection open.
+    http.set_keep_alive_timeout(1);
+    // cpp-httplib's default adds SO_REUSEPORT, which would let two servers share a
+    // port and split the requests between them; a taken port must fail instead.
+    http.set_socket_options([raw = impl.get()](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        raw->listenSocket = sock;
+    });
+    // More workers than any test opens connections, so none waits for an idle one.
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+
+    auto serve = [this](const httplib::Request& in, httplib::Response& out) {
+        Request req;
+        req.method = in.method;
+        req.path = in.path;
+        req.body = in.body;
+        req.contentType = in.get_header_value("Content-Type");
+        for (const auto& [name, value] : in.headers) req.headers.emplace(name, value);
+        // in.params mixes query and form fields; keep them apart for the tests.
+        if (size_t q = in.target.find('?'); q != std::string::npos) req.query = parsePairs(in.target.substr(q + 1));
+        if (req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) req.form = parsePairs(in.body);
+
+        Reply reply = dispatch(req);
+        out.status = reply.status;
+        out.set_content(reply.body, reply.contentType.c_str());
+    };
+    const std::string any = ".*";
+    http.Get(any, serve);
+    http.Post(any, serve);
+    http.Put(any, serve);
+    http.Patch(any, serve);
+    http.Delete(any, serve);
+    http.Options(any, serve);
+
+    const char* host = "127.0.0.1";  // never reachable from other machines
+    int bound = 0;
+    if (port == 0) {
+        bound = http.bind_to_any_port(host);
+    } else if (http.bind_to_port(host, port)) {
+        bound = port;
+    }
+    if (bound <= 0) return 0;
+    // The library listens with a backlog of 5, so a burst of connections (a game
+    // frame sending twenty requests) loses SYNs and waits a second for the retry.
+    // listen() again on the listening socket just raises the backlog.
+    if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
+
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    impl_ = std::move(impl);
+    port_ = bound;
+    // The socket already listens, so clients may connect before this thread runs.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, done] {
+        impl_->http.listen_after_bind();
+        *done = true;
+    });
+    // cpp-httplib's stop() does nothing until the accept loop runs, so a stop()
+    // right after start() would otherwise leave the thread serving forever.
+    while (!impl_->http.is_running() && !*done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (*done) {
+        stop();
+        return 0;
+    }
+    return bound;
+}
+
+void LoopbackServer::stop() {
+    if (!impl_) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    impl_->http.stop();
+    if (thread_.joinable()) thread_.join();
+    impl_.reset();
+    port_ = 0;
+}
+
+bool LoopbackServer::running() const { return impl_ != nullptr; }
+
+std::string LoopbackServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void LoopbackServer::handle(const std::string& method, const std::string& path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{method, path}] = std::make_shared<const Handler>(std::move(handler));
+}
+
+void LoopbackServer::removeHandler(const std::string& method, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    routes_.erase({method, path});
+}
+
+void LoopbackServer::failNext(const std::string& path, int status) {
+    std::lock_guard lock(mutex_);
+    faults_[path].push_back({Fault::Fail, status});
+}
+
+void LoopbackServer::delayNext(const std::string& path, int ms) {
+    std::lock_guard lock(mutex_);
+    faults_[path].push_back({Fault::Delay, std::clamp(ms, 0, kMaxDelayMs)});
+}
+
+void LoopbackServer::garbageNext(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    faults_[path].push_back({Fault::Garbage, 0});
+}
+
+void LoopbackServer::clearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+const std::string& LoopbackServer::garbageBody() {
+    // Invalid UTF-8, a '%' with no hex, a piece without '=', a '{' never closed and
+    // characters outside Base64, so every decoder the game has must reject it.
+    static const char raw[] = "\xff\xfe\x00{garbage%zz&&no-equals\x80";
+    static const std::string body(raw, sizeof raw - 1);  // sizeof: keeps the NUL byte inside
+    return body;
+}
+
+std::vector<Request> LoopbackServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+size_t LoopbackServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return log_.size();
+}
+
+size_t LoopbackServer::requestCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [&](const Request& r) { return r.path == path; }));
+}
+
+void LoopbackServer::clearLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+std::optional<LoopbackServer::Fault> LoopbackServer::takeFault(const std::string& path) {
+    auto it = faults_.find(path);
+    if (it == faults_.end() || it->second.empty()) return std::nullopt;
+    Fault f = it->second.front();
+    it->second.erase(it->second.begin());
+    if (it->second.empty()) faults_.erase(it);
+    return f;
+}
+
+void LoopbackServer::sleepUnlessStopped(int ms) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+Reply LoopbackServer::dispatch(Request& request) {
+    std::optional<Fault> fault;
+    std::shared_ptr<const Handler> handler;
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(request);
+        fault = takeFault(request.path);
+        // HEAD is a GET without the body; cpp-httplib strips the body itself.
+        const std::string method = (request.method == "HEAD") ? "GET" : request.method;
+        if (auto it = routes_.find({method, request.path}); it != routes_.end()) handler = it->second;
+    }
+
+    if (fault && fault->kind == Fault::Fail) return {fault->value, "injected failure", "text/plain; charset=utf-8"};
+    if (fault && fault->kind == Fault::Garbage) return {200, garbageBody(), "application/octet-stream"};
+    if (fault && fault->kind == Fault::Delay) sleepUnlessStopped(fault->value);
+
+    if (!handler) return {404, "no route for " + request.method + " " + request.path, "text/plain; charset=utf-8"};
+    // Handlers run outside the lock, so they may call back into the server.
+    try {
+        return (*handler)(request);
+    } catch (const std::exception& e) {
+        return {500, std::string("handler threw: ") + e.what(), "text/plain; charset=utf-8"};
+    } catch (...) {
+        return {500, "handler threw", "text/plain; charset=utf-8"};
+    }
+}
+
+void addEchoRoutes(LoopbackServer& server) {
+    auto echo = [](const Request& r) {
+        Params out{{"method", r.method}, {"path", r.path}};
+        out.insert(out.end(), r.query.begin(), r.query.end());
+        out.insert(out.end(), r.form.begin(), r.form.end());
+        out.emplace_back("body", r.body);
+        std::string text;
+        for (const auto& [name, value] : out) {
+            if (!text.empty()) text += '&';
+            text += httplib::detail::encode_query_param(name) + '=' + httplib::detail::encode_query_param(value);
+        }
+        return Reply{200, text, "application/x-www-form-urlencoded"};
+    };
+    server.handle("GET", "/echo", echo);
+    server.handle("POST", "/echo", echo);
+}
+
+}  // namespace loopback
