@@ -1,35 +1,111 @@
 #pragma once
-// The root object: the root display container of the game and the holder of the
-// application constants and shared managers, reached from everywhere as Main::getInstance().
+// The root object: the root display container of the game, the holder of the
+// application constants, and the locator through which every object reaches the
+// shared managers (Main::getInstance() and the public fields).
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rt/core/movie_clip.h"
+#include "rt/sys/event.h"
+#include "system/SceneClass.h"
 
 namespace rt {
 class ScriptPlayer;
 }
 
+class BaseSaveStore;
+class SceneController;
+class MyClickManager;
+class TapEffectManager;
+class SoundMaster;
+class AdManager;
+class ServerAccessManager;
+class Pro;
+class BitmapDataMaster;
+class TextFileManager;
+class Tables;
+class ButtonManager;
+class McInBmpDisposer;
+class MainShori;
+class MyDB;
+
 class Main : public rt::MovieClip {
 public:
-    // Builds the one instance (a second call returns the first) and runs the start-up.
+    // Builds the one instance and runs the start-up; a second call returns the first.
     static std::shared_ptr<Main> create(uint64_t seed = 0);
+    // Builds the instance without running the start-up, for tests and tools that set
+    // up only the managers they need. A second call returns the first.
+    static std::shared_ptr<Main> createWithoutStartup();
     static Main* getInstance();
     ~Main() override;
 
-    // Commands the game adds to the headless player.
+    // Commands the game adds to the headless player (save dumps and checks).
     void defineScriptCommands(rt::ScriptPlayer& player);
 
+    // ---- application constants ----
     const int appID = 241;
     const std::string appName = "Zarvik5";
     const std::string appPrefix = "zarvik5";
-    int fps = 24;
+    // Host of every URL the game builds; configuration (the ZARVIK5_DOMAIN setting).
+    std::string domain;
+    const std::string push_client_id = "1";
+    std::string push_domain;
+    const std::string scheme = "qv-" + appPrefix;
+    std::string push_app_id = scheme;
+
     static constexpr int stageWidth = 640;
     static constexpr int stageHeight = 1120;
+    int displayHeight = 1120;
+    int displayWidth = 640;
+    static constexpr int displayHeightMax = 1270;
+    int adjY = 0;
+
+    // 1 while the application is suspended.
+    int chudanFlg = 0;
+    // Frames per second: the runtime's frame rate, read at start-up; the unit of every frame count.
+    int fps = 24;
+    unsigned rebootMinutes = 15;
+
+    // ---- managers ----
+    std::shared_ptr<BaseSaveStore> so;
+    std::shared_ptr<SceneController> sceneController;
+    std::shared_ptr<MyClickManager> myClickManager;
+    std::shared_ptr<TapEffectManager> tapEffectManager;  // never created
+    std::shared_ptr<SoundMaster> soundMaster;
+    std::shared_ptr<AdManager> adManager;
+    std::shared_ptr<ServerAccessManager> serverAccess;
+    std::shared_ptr<Pro> pro;
+    std::shared_ptr<BitmapDataMaster> bitmapDataMaster;
+    std::shared_ptr<TextFileManager> textFileManager;
+    std::shared_ptr<Tables> dataTables;
+    std::shared_ptr<ButtonManager> buttonManager;
+    std::shared_ptr<McInBmpDisposer> mcInBmpDisposer;
+    std::shared_ptr<MainShori> mainShori;
+    std::shared_ptr<MyDB> myDB;
+
+    SceneClass titleSceneClass;
+
+    static void playSE(const std::string& name);
+    static void playBGM(const std::string& name);
+    // Whether a scene change may carry an interstitial.
+    bool interAdCheckCallback(const SceneClass& maeScene, const SceneClass& tugiScene);
+    void interAdStartCallback(bool isVideoAd, const std::string& kubun);
+    void interAdEndCallback(bool isVideoAd, const std::string& kubun);
+    void appStartCallback();
+    void activateCallback();
+    void deactivateCallback();
+    void exitCallback();
+    void rebootCallback();
+    void serverTimeUpdatedCallback(rt::Event& e);
+    void keyDown(rt::KeyboardEvent& e);
 
 private:
+    void fileLoadProgressCallback(int total, int loaded);
+    void fileLoadCompletionCallback(const std::vector<std::pair<std::string, std::string>>& texts);
     Main();
-    void start(uint64_t seed);
+    void start();
     static Main* instance_;
 };

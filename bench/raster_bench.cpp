@@ -1,6 +1,8 @@
-// Rasteriser throughput. The headline case, BM_Frame, is a typical game screen: a
-// full-screen opaque background, then ~300 objects (sprite blits, rectangle fills,
-// text masks, a few scaled or faded sprites) at 640x1120. Target: well under 2 ms.
+// Rasteriser throughput. The headline case, BM_Frame, is a typical game screen at
+// 640x1120: a full-screen opaque background, then 300 objects of 60..200 pixels
+// (sprite blits, opaque and translucent rectangle fills, text masks, a few faded
+// sprites). Target: well under 2 ms on one core. BM_FrameTransformed swaps 5% of
+// the objects for rotated, scaled, smoothed sprites, the costliest path.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,7 +69,7 @@ struct Frame {
     std::vector<uint8_t> text = makeTextMask(160, 24);
     std::vector<Object> objects;
 
-    Frame() {
+    explicit Frame(bool transformed) {
         const int sizes[] = {60, 80, 100, 120, 150, 200};
         for (int i = 0; i < 6; ++i) sprites.push_back(makeSprite(sizes[i], 0x204060u * uint32_t(i + 1) & 0xFFFFFF));
         std::mt19937 rng(2024);
@@ -83,6 +85,7 @@ struct Frame {
                                  : Kind::Text;
             o.sprite = uni(0, 5);
             o.m = Matrix::translation(uni(-50, kW - 50), uni(-50, kH - 50));
+            if (o.kind == Kind::ScaledSprite && !transformed) o.kind = Kind::Sprite;
             if (o.kind == Kind::ScaledSprite) o.m = Matrix{0.8, 0.1, -0.1, 0.8, o.m.tx + 0.3, o.m.ty + 0.7};
             o.rect = {0, 0, double(uni(60, 200)), double(uni(60, 200))};
             o.colour = (o.kind == Kind::TranslucentFill ? 0x80000000u : 0xFF000000u) | (rng() & 0xFFFFFF);
@@ -107,14 +110,13 @@ struct Frame {
 };
 
 // Argument: the span implementation (0 scalar, 1 SSE2, 2 AVX2); skipped if unavailable.
-void BM_Frame(benchmark::State& state) {
+void renderFrames(benchmark::State& state, const Frame& frame) {
     const auto level = static_cast<rt::px::Simd>(state.range(0));
     const rt::px::Simd saved = rt::px::activeSimd();
     if (!rt::px::setSimd(level)) {
         state.SkipWithError("instruction set not available");
         return;
     }
-    static const Frame frame;
     BitmapData dst(kW, kH, false, 0);
     for (auto _ : state) {
         frame.render(dst);
@@ -124,7 +126,18 @@ void BM_Frame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     rt::px::setSimd(saved);
 }
+
+void BM_Frame(benchmark::State& state) {
+    static const Frame frame(false);
+    renderFrames(state, frame);
+}
 BENCHMARK(BM_Frame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameTransformed(benchmark::State& state) {
+    static const Frame frame(true);
+    renderFrames(state, frame);
+}
+BENCHMARK(BM_FrameTransformed)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BackgroundBlit(benchmark::State& state) {
     auto bg = makeBackground();

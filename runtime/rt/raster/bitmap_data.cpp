@@ -18,7 +18,8 @@ namespace rt {
 namespace {
 
 // Box-filters to half size (at least 1 x 1), averaging each 2 x 2 block in
-// premultiplied space; an odd last row or column is folded into the one before.
+// premultiplied space. An odd last row or column is left out: under a texel of the
+// result, which the final resample to the exact size makes up for.
 std::shared_ptr<BitmapData> halved(const BitmapData& src) {
     const int sw = src.width(), sh = src.height();
     const int w = std::max(1, sw / 2), h = std::max(1, sh / 2);
@@ -97,7 +98,9 @@ void BitmapData::fillRect(const Rect& r, uint32_t argb) {
 void BitmapData::copyPixels(const BitmapData& src, const Rect& srcRect, const Point& dest) {
     // Source pixels to copy, then where they land, each clipped to its bitmap.
     px::IRect from = px::coveredPixels(srcRect);
-    const int dx = px::snapEdge(dest.x) - from.x0, dy = px::snapEdge(dest.y) - from.y0;
+    const int64_t dx64 = int64_t(px::snapEdge(dest.x)) - from.x0, dy64 = int64_t(px::snapEdge(dest.y)) - from.y0;
+    if (std::abs(dx64) > kMaxDimension || std::abs(dy64) > kMaxDimension) return;  // lands outside
+    const int dx = int(dx64), dy = int(dy64);
     from = from.intersected({0, 0, src.width_, src.height_});
     px::IRect to = px::IRect{from.x0 + dx, from.y0 + dy, from.x1 + dx, from.y1 + dy}.intersected(
         {0, 0, width_, height_});

@@ -10,7 +10,7 @@
 #endif
 // AVX2 kernels are compiled with a target attribute and used only when the CPU has
 // it, so the rest of the build stays at the baseline instruction set.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if RT_RASTER_HAVE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define RT_RASTER_HAVE_AVX2 1
 #endif
 

@@ -110,7 +110,7 @@ bool simdAvailable(Simd level) {
 #if RT_RASTER_HAVE_SSE2
         case Simd::Sse2: return true;
 #endif
-#if RT_RASTER_HAVE_AVX2 && RT_RASTER_HAVE_SSE2
+#if RT_RASTER_HAVE_AVX2
         case Simd::Avx2: return avx2::cpuHasAvx2();
 #endif
         default: return false;

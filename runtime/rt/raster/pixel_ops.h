@@ -2,9 +2,10 @@
 // Pixel arithmetic shared by BitmapData and the compositing primitives.
 //
 // Pixels are premultiplied ARGB32 (0xAARRGGBB in a uint32_t). Every operation here
-// is plain integer maths with exact rounding, so a frame renders bit-identically on
-// every run and every machine, and the SIMD spans give the same bits as the scalar
-// ones (the tests check this). Internal to the rasteriser; game code never needs it.
+// is plain integer maths with exact rounding, so colours come out the same on every
+// run and every machine, and the SIMD spans give the same bits as the scalar ones
+// (the tests check this). Geometry (raster.cpp) turns doubles into fixed point once
+// per row, which is deterministic for a given build. Internal to the rasteriser.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,6 @@ constexpr uint32_t mulLanes(uint32_t p, uint32_t a) {
 // for well-formed input (every colour <= its alpha), so an opaque source gives
 // exactly itself and a zero source leaves d untouched.
 constexpr uint32_t over(uint32_t s, uint32_t d) { return s + mulLanes(d, 255 - (s >> 24)); }
-
-constexpr uint32_t alphaOf(uint32_t p) { return p >> 24; }
 
 constexpr uint32_t premultiply(uint32_t argb) {
     uint32_t a = argb >> 24;

@@ -3,7 +3,7 @@
 // the scalar reference, so the same bits; tails go to the SSE2 spans.
 #include "rt/raster/pixel_kernels.h"
 
-#if RT_RASTER_HAVE_AVX2 && RT_RASTER_HAVE_SSE2
+#if RT_RASTER_HAVE_AVX2
 
 #include <immintrin.h>
 
@@ -118,6 +118,11 @@ RT_AVX2 void bilinearRun(const uint32_t* pix, int stride, int64_t u, int64_t v, 
         const int64_t u1 = u + du, v1 = v + dv;
         const uint32_t* pa = pix + (v >> kFracBits) * stride + (u >> kFracBits);
         const uint32_t* pb = pix + (v1 >> kFracBits) * stride + (u1 >> kFracBits);
+        // Clear surroundings of sprites are common and give exactly 0: skip the maths.
+        if ((pa[0] | pa[1] | pa[stride] | pa[stride + 1] | pb[0] | pb[1] | pb[stride] | pb[stride + 1]) == 0) {
+            out[i] = out[i + 1] = 0;
+            continue;
+        }
         const uint32_t wa = (uint32_t(u >> (kFracBits - 8)) & 0xFF) | (uint32_t(v >> (kFracBits - 8)) & 0xFF) << 16;
         const uint32_t wb =
             (uint32_t(u1 >> (kFracBits - 8)) & 0xFF) | (uint32_t(v1 >> (kFracBits - 8)) & 0xFF) << 16;

@@ -118,6 +118,10 @@ void bilinearRun(const uint32_t* pix, int stride, int64_t u, int64_t v, int64_t 
     const __m128i round = _mm_set1_epi16(128);
     for (int i = 0; i < n; ++i, u += du, v += dv) {
         const uint32_t* p = pix + (v >> kFracBits) * stride + (u >> kFracBits);
+        if ((p[0] | p[1] | p[stride] | p[stride + 1]) == 0) {  // clear: exactly 0, skip the maths
+            out[i] = 0;
+            continue;
+        }
         const uint32_t fx = uint32_t(u >> (kFracBits - 8)) & 0xFF, fy = uint32_t(v >> (kFracBits - 8)) & 0xFF;
         // fx and fy in the low two 16-bit lanes, then broadcast.
         const __m128i w = _mm_cvtsi32_si128(int(fx | (fy << 16)));

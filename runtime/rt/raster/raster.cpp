@@ -18,9 +18,12 @@ constexpr int kChunk = 256;
 
 // ---- Colour transforms ----------------------------------------------------------
 
+// round(v) clamped to 0..255; NaN gives 0. No floor(): truncation equals it here.
 inline uint8_t clampByte(double v) {
-    double r = std::floor(v + 0.5);
-    return static_cast<uint8_t>(r <= 0 ? 0 : r >= 255 ? 255 : r);  // NaN -> 255 is harmless
+    const double r = v + 0.5;
+    if (!(r >= 1)) return 0;
+    if (r >= 255) return 255;
+    return static_cast<uint8_t>(r);
 }
 
 inline uint8_t transformChannel(uint32_t c, double mul, double off) { return clampByte(double(c) * mul + off); }
@@ -33,8 +36,8 @@ struct ColorOp {
     // straight colour equals scaling the premultiplied channels.
     px::ChannelScale scale;
     // Kind::Table: straight channel -> transformed channel, indexed a, r, g, b.
-    // Kind::Tint uses only the alpha table.
-    std::array<std::array<uint8_t, 256>, 4> table{};
+    // Kind::Tint uses only the alpha table. Left unfilled for the other kinds.
+    std::array<std::array<uint8_t, 256>, 4> table;
     // Kind::Tint: colour multipliers are zero, so every pixel takes this opaque
     // colour (the offsets) and only its alpha comes from the source: the source
     // alpha, through table[0], is a coverage mask.
@@ -442,6 +445,7 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
 void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, const Matrix& m, uint32_t argb,
                const ColorTransform& ct, const Rect* clip, bool smoothing) {
     if (!dst.data() || !mask || mw <= 0 || mh <= 0 || pitch < mw || !finite(m)) return;
+    if (mw > BitmapData::kMaxDimension || mh > BitmapData::kMaxDimension) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
     const IRect clipBox = destinationBox(dst, clip);

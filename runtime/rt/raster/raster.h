@@ -10,8 +10,9 @@
 //    through `m`, falls inside the source (half-open on the right and bottom), so
 //    edges are hard-edged and adjacent shapes tile without gaps or overlap.
 //  - `ct` applies to straight colour before blending (multipliers, then offsets,
-//    clamped 0..255); its alphaMultiplier is the object's alpha. Multipliers are
-//    effectively quantised to 1/255 steps, as in Flash.
+//    clamped 0..255); its alphaMultiplier is the object's alpha. Fades and
+//    darkening (no offsets, multipliers within 0..1) scale premultiplied colour in
+//    1/255 steps; anything else goes through per-channel tables.
 //  - `clip`, in destination pixels, limits the pixels touched (same centre rule);
 //    nullptr means the whole of `dst`.
 //  - A singular or non-finite matrix, an empty or disposed bitmap draws nothing.
@@ -45,8 +46,8 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
 // An 8-bit coverage mask (mw x mh, rows `pitch` bytes apart: a glyph) painted in
 // straight colour `argb`. The mask's pixel (0,0) has its top-left corner at local
 // (0,0). With a pure translation the mask lands on whole pixels at the rounded
-// (tx, ty) (halves round down, as the pixel-centre rule gives); otherwise coverage is sampled back through `m`, bilinear with
-// `smoothing`, else nearest.
+// (tx, ty) (halves round down, as the pixel-centre rule gives); otherwise coverage
+// is sampled back through `m`, bilinear with `smoothing`, else nearest.
 void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, const Matrix& m, uint32_t argb,
                const ColorTransform& ct = {}, const Rect* clip = nullptr, bool smoothing = true);
 

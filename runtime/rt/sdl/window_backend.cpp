@@ -82,6 +82,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
     }
     // SDL keeps the screen awake by default; here that is the game's choice.
     SDL_EnableScreenSaver();
+    // The game reads keys, not text: no input method should pop up.
+    SDL_StopTextInput();
     b->updateLayout();
     b->openAudio();
     b->hookPlatform();
@@ -264,6 +266,8 @@ int WindowBackend::run(const LaunchOptions& options) {
     const std::optional<uint64_t> stopAt = options.stopAfterFrames;
     bool shown = false, drawn = false;
     int frozenPresents = 0;  // presents of the frozen frame; announced after the first
+    // Until the stage says otherwise (it may start suspended), the loop's own rate.
+    frames_.setStageRate(rt_.clock().rate());
     auto last = SteadyClock::now();
 
     for (;;) {

@@ -164,6 +164,9 @@ TEST(RasterBitmapData, CopyPixelsDoesNotBlendAndHandlesSelfOverlap) {
     b.copyPixels(b, {0, 0, 3, 3}, {1, 1});  // overlapping, down and right
     for (int y = 1; y < 4; ++y)
         for (int x = 1; x < 4; ++x) EXPECT_EQ(b.getPixel32(x, y), before->getPixel32(x - 1, y - 1));
+    // Absurd coordinates are harmless.
+    b.copyPixels(b, {-1e12, 0, 2, 2}, {1e12, 0});
+    b.copyPixels(b, {0, 0, 1e12, 1e12}, {-1e15, 3});
     auto before2 = b.clone();
     b.copyPixels(b, {1, 1, 3, 3}, {0, 0});  // and back up and left
     for (int y = 0; y < 3; ++y)

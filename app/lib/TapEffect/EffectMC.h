@@ -1,0 +1,17 @@
+#pragma once
+// One tap ripple: a drawn clip (the "EffectMC" symbol) that never takes pointer input.
+#include "rt/core/movie_clip.h"
+
+class EffectMC : public rt::MovieClip {
+public:
+    static constexpr const char* SYMBOL = "EffectMC";
+
+    EffectMC();
+
+    bool isDisp = false;
+
+    void startAnim(double x, double y);
+    void stopAnim();
+    // Stops a shown ripple that stands on its last frame.
+    void playLoop();
+};

@@ -1,0 +1,33 @@
+#include "src/scene/GameScene.h"
+
+#include "Main.h"
+#include "lib/SoundMaster.h"
+
+GameScene::GameScene() : SceneBase(CLASS_NAME) {}
+
+void GameScene::_start() { registerLoop(); }
+
+void GameScene::_remove() {
+    SceneBase::_remove();
+    if (Main::getInstance()->soundMaster) Main::getInstance()->soundMaster->stopSEAll();
+}
+
+void GameScene::_chudan() {
+    unregisterLoop();
+    stageStopped_ = true;
+}
+
+void GameScene::_active() {
+    registerLoop();
+    stageStopped_ = false;
+}
+
+void GameScene::virtualityKeyDown() {
+    if (cutInPlaying_) return;
+    menuPressed_ = true;
+}
+
+void GameScene::play_loop() {
+    // The in-game menu is not built yet: a press is taken and dropped.
+    menuPressed_ = false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The pointer record of one registered display object: its listeners, its pressed
+// state, its callbacks and its own drag tick. Owned by MyClickManager.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "rt/core/display.h"
+
+class MyClickManager;
+
+using ClickCallback = std::function<void(rt::MouseEvent&)>;
+
+class MyClick : public std::enable_shared_from_this<MyClick> {
+public:
+    explicit MyClick(rt::DisplayObjectPtr object) : obj(std::move(object)) {}
+    ~MyClick();
+    MyClick(const MyClick&) = delete;
+    MyClick& operator=(const MyClick&) = delete;
+
+    rt::DisplayObjectPtr obj;  // kept alive for as long as the record exists
+    int32_t key = 0;
+    int32_t key_sub = 0;
+    int down_flg = 0;
+    double meido = 0;
+    double defMeido = 0;
+    bool clickFlg = true;
+    int downEventFlg = 0;
+    ClickCallback setFunc1, setFunc2, setFunc3, setFunc4, setFunc5;  // press, release, move, roll-out, roll-over
+    bool func1Flg = false, func2Flg = false, func3Flg = false, func4Flg = false, func5Flg = false;
+    // The release callback also answers releases of presses that began elsewhere.
+    bool upAnyFlg = false;
+    int downFrameNextFlg = 0;
+    bool meido_change_ng = false;
+    std::shared_ptr<rt::Sprite> sprite;  // the drag tick
+    rt::MouseEvent back_e{rt::ev::MOUSE_DOWN, true};
+    std::shared_ptr<rt::EventDispatcher> back_eTarget;  // keeps the press event's target alive
+    int32_t back_eX = 0, back_eY = 0;
+
+    // Listening to the object's events, each kind at most once.
+    void listenPress();
+    void listenRelease();
+    void listenOut();
+    void listenOver();
+    void createTicker();
+    void startTicker();
+    void stopTicker();
+    bool tickerRunning() const { return tickId_ != 0; }
+
+    // Every callback, its mark and the listening; keys, pressed mark and the
+    // lightness exemption stay.
+    void clear();
+
+    void applyMeido(double lightness);
+    void showFrame(int frame);
+
+private:
+    void onPress(rt::Event& e);
+    void onRelease(rt::Event& e);
+    void onOut(rt::Event& e);
+    void onOver(rt::Event& e);
+    void onTick();
+    // Arms the 1 ms timer that calls `fn` after the pointer event's dispatch.
+    void queue(const ClickCallback& fn, const rt::Event& e);
+
+    rt::ListenerId downId_ = 0, upId_ = 0, outId_ = 0, overId_ = 0, tickId_ = 0;
+};

@@ -1,0 +1,3 @@
+#include "system/MyIDFA.h"
+
+MyIDFA::MyIDFA() : SystemBaseClass("MyIDFA") { isSupportedPlatform = false; }

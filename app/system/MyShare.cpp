@@ -1,0 +1,3 @@
+#include "system/MyShare.h"
+
+MyShare::MyShare() : SystemBaseClass("MyShare") { isSupportedPlatform = false; }

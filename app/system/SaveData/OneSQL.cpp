@@ -1,0 +1,557 @@
+#include "system/SaveData/OneSQL.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "Main.h"
+#include "rt/core/runtime.h"
+#include "system/SaveData/SaveErrorScreen.h"
+#include "tessary/core/Log.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<OneSQL> OneSQL::instance_;
+
+namespace {
+
+constexpr const char* kLogName = "OneSQL";
+
+rt::Runtime& runtime() {
+    rt::Runtime* r = rt::Runtime::current();
+    if (!r) throw std::logic_error("OneSQL needs a running runtime");
+    return *r;
+}
+
+std::string joinLines(std::initializer_list<std::string> lines) {
+    std::string out;
+    bool first = true;
+    for (const auto& l : lines) {
+        if (!first) out += '\n';
+        out += l;
+        first = false;
+    }
+    return out;
+}
+
+// The settings SQLite recommends for files that may come from elsewhere: no schema
+// code is trusted, no extensions, no writable schema, and pages are checked as read.
+void applyDefensiveSettings(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // The save format has no triggers or views; one in a foreign file must not run.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA cell_size_check=ON; PRAGMA mmap_size=0;", nullptr, nullptr, nullptr);
+}
+
+// One-row pragma; nullopt when it failed.
+std::optional<std::string> pragmaText(sqlite3* db, const char* sql, std::string* error) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        } else if (rc == SQLITE_DONE) {
+            out = "";
+        }
+    }
+    if (!out && error) *error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return out;
+}
+
+SaveValue columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: return SaveValue(int64_t(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return SaveValue(sqlite3_column_double(st, i));
+        case SQLITE_NULL: return SaveValue::null();
+        default: {
+            const void* p = sqlite3_column_blob(st, i);
+            int n = sqlite3_column_bytes(st, i);
+            return SaveValue(std::string(p ? static_cast<const char*>(p) : "", size_t(n)));
+        }
+    }
+}
+
+int bindValue(sqlite3_stmt* st, int index, const SaveValue& v) {
+    switch (v.type()) {
+        case SaveValue::Type::Undefined:
+        case SaveValue::Type::Null: return sqlite3_bind_null(st, index);
+        case SaveValue::Type::Bool: return sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+        case SaveValue::Type::Number: {
+            double n = v.toNumber();
+            if (std::trunc(n) == n && std::fabs(n) < 9.2e18) return sqlite3_bind_int64(st, index, sqlite3_int64(n));
+            return sqlite3_bind_double(st, index, n);
+        }
+        default: {
+            std::string t = v.toText();
+            return sqlite3_bind_text(st, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- the instance ----
+
+OneSQL* OneSQL::getInstance(const std::string& appPrefix, const std::vector<std::string>* copyTables,
+                            const std::string& SD_PATH) {
+    if (instance_) return instance_.get();
+    instance_.reset(new OneSQL(appPrefix));
+    instance_->open(copyTables);
+    return instance_.get();
+}
+
+OneSQL* OneSQL::current() { return instance_.get(); }
+
+void OneSQL::releaseInstance() {
+    if (!instance_) return;
+    for (Connection c : {Connection::Read, Connection::Write, Connection::Master}) instance_->closeConnection(c);
+    if (auto* p = instance_->screen_->parent()) p->removeChild(instance_->screen_.get());
+    instance_.reset();
+}
+
+OneSQL::OneSQL(std::string name) : name_(std::move(name)) { screen_ = std::make_shared<SaveErrorScreen>(); }
+
+OneSQL::~OneSQL() {
+    for (Connection c : {Connection::Read, Connection::Write, Connection::Master}) closeConnection(c);
+}
+
+void OneSQL::open(const std::vector<std::string>* copyTables) {
+    rt::Runtime& rt = runtime();
+    rt::FileSystem& files = rt.files();
+    userDB_ = files.storagePath(name_ + "DB.db");
+    tmpDB_ = files.storagePath(name_ + "DB.dbtmp");
+    backupDB_ = files.storagePath(name_ + "DB_BACKUP.db");
+    masterDB_ = files.appPath(name_ + "DB_Master.db");
+    if (userDB_.empty() || backupDB_.empty() || masterDB_.empty())
+        throw std::logic_error("the store name does not make a file name: " + name_);
+    std::error_code ec;
+    fs::create_directories(userDB_.parent_path(), ec);
+
+    if (!files.exists(backupDB_)) firstFLg = 1;
+
+    std::optional<uint64_t> freeBytes = files.freeSpaceBytes(userDB_);
+    if (!freeBytes) Log::logWarning(kLogName, "the free space of the save folder cannot be measured");
+    freeSpaceAtLaunch_ = freeBytes.value_or(0);
+    if (freeBytes && *freeBytes < kRequiredFreeBytes) {
+        disp_err_pop(freeSpaceMessage(*freeBytes));
+        return;
+    }
+
+    masterWritable_ = rt.device().os.find("Windows") != std::string::npos;
+    if (!masterWritable_ && !files.exists(masterDB_)) {
+        disp_err_pop(masterMissingMessage());
+        return;
+    }
+
+    _open();
+    if (copyTables && isWorking()) copyMasterTables(*copyTables);
+}
+
+// ---- connections ----
+
+sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    applyDefensiveSettings(db);
+    // Reads every page: a file that is no database, or a damaged one, fails here rather
+    // than at the first statement. A hot journal left by a crash is rolled back here.
+    std::string err;
+    auto check = pragmaText(db, "PRAGMA quick_check", &err);
+    if (!check || *check != "ok") {
+        if (error) *error = check ? "quick_check: " + *check : err;
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+sqlite3*& OneSQL::handle(Connection c) {
+    switch (c) {
+        case Connection::Read: return conn;
+        case Connection::Write: return connIns;
+        case Connection::Master: return connMaster;
+    }
+    return conn;
+}
+
+bool OneSQL::openConnection(Connection c) {
+    std::string err;
+    sqlite3* db = nullptr;
+    switch (c) {
+        case Connection::Write:
+            db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err);
+            if (db) {
+                // Rollback journal, deleted at every commit, and a full sync: the file alone
+                // is the committed state, which is what the whole-file backup copies.
+                auto mode = pragmaText(db, "PRAGMA journal_mode=DELETE", &err);
+                bool ok = mode && *mode == "delete" && pragmaText(db, "PRAGMA synchronous=FULL", &err);
+                if (!ok) {
+                    if (mode && err.empty()) err = "journal mode " + *mode;
+                    sqlite3_close_v2(db);
+                    db = nullptr;
+                }
+            }
+            break;
+        case Connection::Read: db = openChecked(userDB_, SQLITE_OPEN_READONLY, &err); break;
+        case Connection::Master:
+            db = openChecked(masterDB_, masterWritable_ ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY,
+                             &err);
+            break;
+    }
+    if (!db) {
+        const char* which = c == Connection::Write ? "write" : c == Connection::Read ? "read" : "master";
+        Log::logWarning(kLogName, std::string("cannot open the ") + which + " connection: " + err);
+        return false;
+    }
+    handle(c) = db;
+    if (c == Connection::Write && !writeOpenedOnce_) {
+        writeOpenedOnce_ = true;
+        // A first launch starts with a backup of the new file; a failed copy is retried
+        // at the next backup refresh.
+        if (firstFLg && !runtime().files().copy(userDB_, backupDB_, true)) backUpupdFlg = 1;
+    }
+    return true;
+}
+
+void OneSQL::finalizeStatements(sqlite3* db) {
+    for (auto it = statements_.begin(); it != statements_.end();) {
+        if (it->first.first == db) {
+            sqlite3_finalize(it->second);
+            it = statements_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OneSQL::closeConnection(Connection c) {
+    sqlite3*& db = handle(c);
+    if (!db) return;
+    if (c == Connection::Write && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    finalizeStatements(db);
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+void OneSQL::_open() {
+    if (openErrFlg == 4) return;
+    int code = 0;
+    if (!connIns && !openConnection(Connection::Write)) code = 2;
+    if (!conn && !openConnection(Connection::Read)) code = 1;
+    if (!connMaster && !openConnection(Connection::Master)) code = 3;
+    openErrFlg = code;
+
+    if ((code == 1 || code == 2) && !autoRekabari) {
+        autoRekabari = 1;
+        rt::FileSystem& files = runtime().files();
+        auto saveTime = files.modificationTimeMs(userDB_);
+        auto backupTime = files.modificationTimeMs(backupDB_);
+        // Only when the backup cannot be older than what the save file holds.
+        if (saveTime && backupTime && *saveTime <= *backupTime) {
+            openErrFlg = 0;
+            if (replaceSaveWithBackup()) {
+                Log::logWarning(kLogName, "the save file could not be opened and was restored from the backup");
+                _open();
+                return;
+            }
+            openErrFlg = code;  // the copy failed: the player is asked, as without a restore
+        }
+    }
+    if (code == 3) disp_err_pop(masterLoadMessage(code));
+    else if (code == 1 || code == 2)
+        disp_err_pop(saveLoadMessage(code, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+}
+
+void OneSQL::_close() {
+    if (openErrFlg == 4) return;
+    for (Connection c : {Connection::Read, Connection::Write, Connection::Master}) closeConnection(c);
+}
+
+void OneSQL::removeSaveSideFiles() {
+    rt::FileSystem& files = runtime().files();
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path p = userDB_;
+        p += suffix;
+        if (files.exists(p)) files.remove(p);
+    }
+}
+
+bool OneSQL::replaceSaveWithBackup() {
+    closeConnection(Connection::Write);
+    closeConnection(Connection::Read);
+    removeSaveSideFiles();
+    return runtime().files().copy(backupDB_, userDB_, true);
+}
+
+// ---- backup and restore ----
+
+void OneSQL::backupEXE() {
+    if (openErrFlg != 0 || backUpupdFlg == 0 || flushFlg) return;
+    rt::FileSystem& files = runtime().files();
+    bool wasOpen = connIns != nullptr || reopenWriteAtBackup_;
+    closeConnection(Connection::Write);
+    bool ok = openConnection(Connection::Write);
+    if (ok) {
+        // The copy is whole only with no transaction open and no journal beside the file.
+        fs::path journal = userDB_;
+        journal += "-journal";
+        ok = sqlite3_get_autocommit(connIns) && (!conn || sqlite3_get_autocommit(conn)) && !files.exists(journal);
+        ok = ok && files.copy(userDB_, backupDB_, true);
+    }
+    if (!wasOpen) closeConnection(Connection::Write);
+    // A write connection that could not be reopened is tried again at the next refresh.
+    reopenWriteAtBackup_ = wasOpen && !connIns;
+    if (ok) backUpupdFlg = 0;
+    else Log::logWarning(kLogName, "the backup copy failed; it is tried again at the next refresh");
+}
+
+void OneSQL::_backup() {
+    if (backFlg) return;
+    backFlg = 1;
+    bool ok = false;
+    std::string err;
+    if (sqlite3* b = openChecked(backupDB_, SQLITE_OPEN_READONLY, &err)) {
+        sqlite3_close_v2(b);
+        ok = replaceSaveWithBackup();
+    } else {
+        Log::logWarning(kLogName, "the backup cannot be opened: " + err);
+    }
+    if (ok) {
+        backUpupdFlg = 0;
+        disp_err_pop(restoreDoneMessage());
+    } else {
+        disp_err_pop(restoreFailedMessage());
+    }
+}
+
+// ---- statements ----
+
+sqlite3_stmt* OneSQL::prepared(Connection c, const std::string& sql) {
+    sqlite3* db = handle(c);
+    auto key = std::make_pair(db, sql);
+    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (!st) return nullptr;  // only a comment or blanks
+    statements_[key] = st;
+    return st;
+}
+
+bool OneSQL::run(Connection c, const std::string& sql, const std::function<bool(sqlite3_stmt*)>& bind) {
+    if (!isWorking()) return false;
+    sqlite3* db = handle(c);
+    if (!db) return false;
+    lastSql = sql;
+    sqlite3_stmt* st = prepared(c, sql);
+    if (!st) {
+        showStatementError(db, sqlite3_extended_errcode(db));
+        return false;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!bind(st)) {
+        showStatementError(db, sqlite3_extended_errcode(db));
+        return false;
+    }
+    Result r;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) r.columns.push_back(sqlite3_column_name(st, i));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<SaveValue> row;
+        row.reserve(r.columns.size());
+        for (int i = 0; i < int(r.columns.size()); ++i) row.push_back(columnValue(st, i));
+        r.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        showStatementError(db, rc);
+        sqlite3_reset(st);
+        return false;
+    }
+    // Reset at once: an idle statement holds no lock, so nothing is open during a copy.
+    sqlite3_reset(st);
+    lastResult = std::move(r);
+    cursor = 0;
+    return true;
+}
+
+bool OneSQL::execute_in(Connection c, const std::string& sql, const Params& param) {
+    return run(c, sql, [&](sqlite3_stmt* st) {
+        for (size_t i = 0; i < param.size(); ++i)
+            if (bindValue(st, int(i) + 1, param[i]) != SQLITE_OK) return false;
+        return true;
+    });
+}
+
+bool OneSQL::execute_in(Connection c, const std::string& sql, const NamedParams& param) {
+    return run(c, sql, [&](sqlite3_stmt* st) {
+        for (const auto& [name, value] : param) {
+            int index = sqlite3_bind_parameter_index(st, name.c_str());
+            if (index == 0 || bindValue(st, index, value) != SQLITE_OK) return false;
+        }
+        return true;
+    });
+}
+
+void OneSQL::showStatementError(sqlite3* db, int rc) {
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL) {
+        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        return;
+    }
+    std::string message = sqlite3_errmsg(db);
+    std::string full = std::string("SQLite error ") + std::to_string(rc) + " (" + sqlite3_errstr(rc) + "): " + message;
+    disp_err_pop(statementErrorMessage(rc, message, full));
+}
+
+bool OneSQL::beginFlush() {
+    if (!isWorking() || !connIns) return false;
+    if (!execute_in(Connection::Write, "BEGIN")) return false;
+    flushFlg = 1;
+    return true;
+}
+
+bool OneSQL::commitFlush() {
+    bool ok = execute_in(Connection::Write, "COMMIT");
+    if (!ok) rollbackFlush();
+    flushFlg = 0;
+    return ok;
+}
+
+void OneSQL::rollbackFlush() {
+    if (connIns && !sqlite3_get_autocommit(connIns)) sqlite3_exec(connIns, "ROLLBACK", nullptr, nullptr, nullptr);
+    flushFlg = 0;
+}
+
+void OneSQL::copyMasterTables(const std::vector<std::string>& tables) {
+    for (const std::string& t : tables) {
+        if (!execute_in(Connection::Master,
+                        "SELECT sql FROM sqlite_master WHERE tbl_name = ?1 AND type IN ('table', 'index') "
+                        "AND sql IS NOT NULL ORDER BY type DESC",
+                        Params{SaveValue(t)}))
+            return;
+        Result defs = lastResult;
+        for (const auto& row : defs.rows) {
+            std::string sql = row.at(0).toText();
+            for (const char* what : {"CREATE TABLE ", "CREATE INDEX ", "CREATE UNIQUE INDEX "}) {
+                std::string w = what;
+                if (sql.compare(0, w.size(), w) == 0) {
+                    sql = w + "IF NOT EXISTS " + sql.substr(w.size());
+                    break;
+                }
+            }
+            if (!execute_in(Connection::Write, sql)) return;
+        }
+    }
+}
+
+// ---- files ----
+
+uint64_t OneSQL::getDBSize() const { return runtime().files().size(userDB_).value_or(0); }
+
+uint64_t OneSQL::getSpaceSIze() const { return runtime().files().freeSpaceBytes(userDB_).value_or(0); }
+
+std::string OneSQL::fileDateToString(const fs::path& file) {
+    auto ms = runtime().files().modificationTimeMs(file);
+    if (!ms) return {};
+    rt::DateParts d = rt::localDateParts(*ms);
+    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日 " +
+           std::to_string(d.hour) + "時" + std::to_string(d.minute) + "分" + std::to_string(d.second) + "秒";
+}
+
+std::string OneSQL::numberFormat(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// ---- the error screen ----
+
+void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::string>& btnMsg,
+                          std::function<void()> _func) {
+    openErrFlg = 4;
+    std::string first;
+    for (size_t start = 0; start <= errMSG.size() && first.empty();) {
+        size_t end = errMSG.find('\n', start);
+        if (end == std::string::npos) end = errMSG.size();
+        first = errMSG.substr(start, end - start);
+        start = end + 1;
+    }
+    Log::logError(kLogName, "storage stopped: " + first);
+    rt::DisplayObjectContainer* root = Main::getInstance();
+    if (!root) root = &runtime().stage();
+    screen_->show(*root, errMSG, btnMsg, std::move(_func));
+}
+
+const char* OneSQL::restoreButtonLabel() { return "バックアップデータを使う"; }
+
+std::string OneSQL::freeSpaceMessage(uint64_t freeBytes) {
+    return joinLines({"空き容量が不足しています。", "50MB 以上の空き容量が必要です",
+                      "残容量：" + numberFormat(freeBytes) + " byte"});
+}
+
+std::string OneSQL::masterMissingMessage() { return "マスターデータが存在しません"; }
+
+namespace {
+const char* kStep1To2[] = {"下記の手順を実施して下さい。",
+                           "",
+                           " 【手順その１】",
+                           "アプリを再起動してください。",
+                           "",
+                           " 【手順その２】",
+                           "アプリを再起動してもこのエラーが発生する場合は、",
+                           "端末の電源を再起動し、アプリを起動してください。"};
+}  // namespace
+
+std::string OneSQL::masterLoadMessage(int code) {
+    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000マスターデータの読み込みに失敗しました。";
+    for (const char* l : kStep1To2) out += std::string("\n") + l;
+    return out + "\n";
+}
+
+std::string OneSQL::saveLoadMessage(int code, const std::string& backupTime) {
+    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000\tセーブデータの読み込みに失敗しました。";
+    for (const char* l : kStep1To2) out += std::string("\n") + l;
+    out += joinLines({"", "", " 【手順その3】", "端末を再起動してもこのエラーが発生する場合は、",
+                      "バックアップデータを使用します。", "バックアップデータを使用するボタンを押してください。"});
+    // Without a backup file there is no time to name.
+    out += backupTime.empty() ? "\nバックアップデータがありません。"
+                              : "\nバックアップは  【" + backupTime + "】 までのデータになります。以降のデータは消失します。";
+    out += joinLines({"", "", "※ボタンを押した後は、", "画面が切り替わるまでしばらくお待ちください。"});
+    return out;
+}
+
+std::string OneSQL::restoreDoneMessage() {
+    return joinLines({"バックアップデータからの復旧に成功しました。", "アプリを再起動してください。"});
+}
+
+std::string OneSQL::restoreFailedMessage() { return "バックアップデータから復旧できませんでした。"; }
+
+std::string OneSQL::writeFailedMessage(uint64_t freeBytes) {
+    return joinLines({"データの書き込みに失敗しました。", "ストレージの空き容量が不足している可能性があります。",
+                      "残容量：" + numberFormat(freeBytes) + " byte"});
+}
+
+std::string OneSQL::statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText) {
+    return joinLines({"SQLエラー", "-------------------", "", std::to_string(errorNumber), message, fullText});
+}

@@ -1,0 +1,339 @@
+#include "system/SceneController.h"
+
+#include <stdexcept>
+
+#include "Main.h"
+#include "lib/Loading.h"
+#include "lib/SoundMaster.h"
+#include "rt/raster/bitmap_data.h"
+#include "rt/sys/context.h"
+#include "system/AdManager.h"
+#include "system/MainShori.h"
+#include "system/MyClickManager.h"
+#include "system/MyOptIn.h"
+#include "system/MySoundManager.h"
+#include "system/SaveData/MySqlLite.h"
+#include "system/Ad/InterAdType.h"
+#include "system/Ad/VideoAdResult.h"
+#include "tessary/core/Log.h"
+
+SceneController::SceneController(Main* main_, std::shared_ptr<AdManager> adManager_, InterAdCheck check)
+    : main(main_), adManager(std::move(adManager_)), interAdCheckCallback(std::move(check)) {
+    setName("SceneController");
+    loading = std::make_shared<Loading>();
+    loading->changeToLoading();
+    so_sql = MySqlLite::getInstance().get();
+    blackObiDisplay();
+}
+
+SceneController::~SceneController() = default;
+
+rt::DisplayObjectPtr SceneController::displayOf(const std::shared_ptr<IFScene>& s) {
+    return std::dynamic_pointer_cast<rt::DisplayObject>(s);
+}
+
+void SceneController::register_() {
+    if (loop_ && isListening(loop_)) return;
+    loop_ = addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { playLoop(); });
+}
+
+void SceneController::unregister_() {
+    removeEventListener(loop_);
+    loop_ = 0;
+}
+
+// ---- requesting a change -----------------------------------------------------
+
+void SceneController::toScene(const SceneClass& cls) {
+    changeDiv = 0;
+    if (targetScene) {
+        beforeScene = targetScene;
+        beforeClass = targetClass;
+        beforeScene->_remove();
+    }
+    if (taikiScene) taikiScene->_remove();
+    if (taikiScene2) taikiScene2->_remove();
+    targetClass = cls;
+    targetScene = nullptr;
+    startChange();
+}
+
+void SceneController::addScene(const SceneClass& cls) {
+    if (taikiScene2) throw std::logic_error("★ERROR:addSceneは二回まで！！！");
+    changeDiv = 1;
+    taikiScene2 = taikiScene;
+    taikiClass2 = taikiClass;
+    taikiScene = targetScene;
+    taikiClass = targetClass;
+    if (taikiScene) taikiScene->_taiki();
+    beforeClass = targetClass;
+    beforeScene = nullptr;
+    targetClass = cls;
+    targetScene = nullptr;
+    startChange();
+}
+
+void SceneController::toTaikiFukki() {
+    if (!targetScene) return;
+    changeDiv = 2;
+    beforeScene = targetScene;
+    beforeClass = targetClass;
+    beforeScene->_remove();
+    targetScene = taikiScene;
+    targetClass = taikiClass;
+    taikiScene = taikiScene2;
+    taikiClass = taikiClass2;
+    taikiScene2 = nullptr;
+    taikiClass2 = {};
+    startChange();
+}
+
+void SceneController::toTaikiAndTaikiFukki() {
+    if (!targetScene) return;
+    changeDiv = 2;
+    beforeScene = targetScene;
+    beforeClass = targetClass;
+    beforeScene->_remove();
+    if (taikiScene) taikiScene->_remove();
+    // The first waiting scene is left as well: it is deleted on the covered tick.
+    if (taikiScene) alsoLeaving_.push_back(taikiScene);
+    targetScene = taikiScene2;
+    targetClass = taikiClass2;
+    taikiScene = nullptr;
+    taikiClass = {};
+    taikiScene2 = nullptr;
+    taikiClass2 = {};
+    startChange();
+}
+
+bool SceneController::readiness() const {
+    if (adManager->isSinsaMode) return false;
+    if (adManager->isShownInterAdMC()) return false;
+    if (adManager->isReadyInterstitial) return true;
+    if (adManager->isReadyInterAdRectan) return true;
+    return false;
+}
+
+void SceneController::startChange() {
+    cm_disp_checkFlg = true;
+    currentInterEventTag = "SceneChange";
+    is_start = false;
+    if (beforeClass) adManager->addSceneChangeCnt();
+    showInterFlg = false;
+    // The rule is asked first: its side effect on the clear flag happens whatever
+    // the facade's readiness.
+    if (interAdCheckCallback && interAdCheckCallback(beforeClass, targetClass)) showInterFlg = readiness();
+    adManager->closeAllAdsAndJisha();
+    fpsCheckTime = rt::getTimer();
+    fpsCnt = 0;
+    missedGateWindows = 0;
+    use_fps_ok_per = onetime_fps_ok_per > 0 ? onetime_fps_ok_per : def_fps_ok_per;
+    use_fps_ok_sec = onetime_fps_ok_sec > 0 ? onetime_fps_ok_sec : def_fps_ok_sec;
+    register_();
+    fps_ok_flg = 0;
+    if (showInterFlg)
+        loading->changeToPreInter();
+    else
+        loading->changeToLoading();
+    main->addChild(loading);
+    loading->startFadeOut();
+    if (main->soundMaster) main->soundMaster->sm->no_play_del_all();
+    blackObiDisplay();
+}
+
+// ---- the per-frame handler ---------------------------------------------------
+
+void SceneController::playLoop() {
+    if (main->chudanFlg == 1) return;
+    ++fpsCnt;
+    if (loading->isFadingOut()) return;
+    if (loading->isFinishedFadeOut()) {
+        deleteLeaving();
+        buildTarget();
+        if (so_sql) so_sql->backupEXE();
+        main->addChild(loading);
+        blackObiDisplay();
+        loading->keepFadeOut();
+        if (adManager->isShownInterAdMC()) adManager->keepTopInterAdMC();
+        if (beforeClass && beforeClass == main->titleSceneClass && main->mainShori && main->mainShori->optIn)
+            main->mainShori->optIn->call();
+    }
+    if (!fps_ok_flg) {
+        double needed = int(main->fps * use_fps_ok_sec) * use_fps_ok_per;
+        if (fpsCnt >= needed) {
+            int64_t now = rt::getTimer();
+            if (now - fpsCheckTime <= int64_t(1000 * use_fps_ok_sec)) {
+                fps_ok_flg = 1;
+            } else if (++missedGateWindows >= kMaxMissedGateWindows) {
+                Log::logWarning("SceneController", "フレームレートが" + std::to_string(kMaxMissedGateWindows) +
+                                                       "回続けて基準に届かなかったため、画面切り替えを続けます。");
+                fps_ok_flg = 1;
+            } else {
+                fpsCnt = 0;
+                fpsCheckTime = now;
+            }
+        }
+        return;
+    }
+    if (adManager->isShownInterAdMC() || adManager->isPlayingInterstitial()) {
+        loading->keepFadeOut();
+        return;
+    }
+    if (showInterFlg) {
+        if (inter_hairu_flg == 0) {
+            inter_hairu_flg = 2;
+            inter_hairu_cnt = 0;
+            return;
+        }
+        if (inter_hairu_flg == 2) {
+            ++inter_hairu_cnt;
+            if (inter_hairu_cnt >= main->fps / 2.5) inter_hairu_flg = 3;
+            return;
+        }
+        if (inter_hairu_flg == 3 && cm_disp_checkFlg) {
+            cm_disp_checkFlg = false;
+            if (startInterstitial()) {
+                loading->keepFadeOut();
+                return;
+            }
+        }
+    }
+    openCover();
+}
+
+void SceneController::deleteLeaving() {
+    auto drop = [this](std::shared_ptr<IFScene>& scene, bool deleteIt) {
+        if (!scene) return;
+        auto d = displayOf(scene);
+        if (deleteIt) {
+            scene->_delete();
+            if (main->myClickManager && d) main->myClickManager->removeEventListenerAll(d.get());
+        }
+        if (d && d->parent() == main) main->removeChild(d.get());
+        scene = nullptr;
+    };
+    if (changeDiv == 1) {
+        // The scene pushed to waiting only leaves the screen.
+        if (taikiScene) {
+            auto d = displayOf(taikiScene);
+            if (d && d->parent() == main) main->removeChild(d.get());
+        }
+        return;
+    }
+    drop(beforeScene, true);
+    for (auto& s : alsoLeaving_) drop(s, true);
+    alsoLeaving_.clear();
+    if (changeDiv == 0) {
+        drop(taikiScene, true);
+        drop(taikiScene2, true);
+        taikiClass = {};
+        taikiClass2 = {};
+    }
+}
+
+void SceneController::buildTarget() {
+    if (changeDiv == 2) {
+        if (auto d = displayOf(targetScene)) main->addChild(d);
+        blackObiDisplay();
+        return;
+    }
+    for (auto& cls : sceneArr) {
+        if (!(cls == targetClass)) continue;
+        if (firstLoadFlg == 0) {
+            firstLoadFlg = 1;
+            main->appStartCallback();
+        }
+        targetScene = cls.factory();
+        if (auto d = displayOf(targetScene)) main->addChild(d);
+        blackObiDisplay();
+        return;
+    }
+    throw std::logic_error("★ERROR:" + targetClass.printed() + "はシーンコントローラーに登録されていません！！");
+}
+
+bool SceneController::startInterstitial() {
+    if (adManager->isReadyInterstitial) {
+        adManager->playInterstitial(currentInterEventTag,
+                                    [this](const std::string& r) { interstitialFinishedCallback(r); },
+                                    InterAdType::SCENE_CHANGE);
+        currentInterEventTag.clear();
+        return true;
+    }
+    if (adManager->isReadyInterAdRectan) {
+        adManager->showInterAdMC(InterAdType::SCENE_CHANGE);
+        return true;
+    }
+    return false;
+}
+
+void SceneController::openCover() {
+    inter_hairu_flg = 0;
+    inter_hairu_cnt = 0;
+    loading->startFadeIn([this] { opened(); });
+    unregister_();
+    is_start = true;
+    if (targetScene) {
+        if (changeDiv == 2)
+            targetScene->_fukki();
+        else
+            targetScene->_start();
+    }
+    onetime_fps_ok_per = 0;
+    onetime_fps_ok_sec = 0;
+}
+
+void SceneController::opened() { adManager->unHideAllAds(); }
+
+void SceneController::interstitialFinishedCallback(const std::string& result) {
+    if (result == VideoAdResult::FAILED || result == VideoAdResult::TIMEOUT) {
+        if (adManager->isReadyInterAdRectan)
+            adManager->showInterAdMC(InterAdType::SCENE_CHANGE);
+        else
+            adManager->callInterAdEndCallback();
+        return;
+    }
+    adManager->callInterAdEndCallback();
+    adManager->resetInterAdCondition();
+}
+
+// ---- suspend and resume ------------------------------------------------------
+
+void SceneController::_chudan() {
+    if (!is_start || !targetScene) return;
+    chudanScene = targetScene;
+    try {
+        chudanScene->_chudan();
+    } catch (const std::exception&) {
+    }
+}
+
+void SceneController::_active() {
+    if (!is_start || !targetScene || targetScene != chudanScene) return;
+    try {
+        targetScene->_active();
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- black bands -------------------------------------------------------------
+
+void SceneController::blackObiDisplay() {
+    if (!MainShori::kuroobiFlg) return;
+    if (!blackTopMC) {
+        auto band = [] {
+            auto mc = std::make_shared<rt::Sprite>();
+            auto bmp = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(50, 50, false, 0xFF000000));
+            mc->addChild(bmp);
+            mc->setScaleX(640.0 / 50);
+            mc->setScaleY(150.0 / 50);
+            return mc;
+        };
+        blackTopMC = band();
+        blackBottomMC = band();
+        int m = (main->displayHeight - Main::stageHeight) / 2;
+        blackTopMC->setPosition(0, -m - 149);
+        blackBottomMC->setPosition(0, Main::stageHeight + m - 1);
+    }
+    main->addChild(blackTopMC);
+    main->addChild(blackBottomMC);
+}

@@ -1,0 +1,218 @@
+// Pointer input: registrations on a small scene played by the headless player from
+// the scripts in tests/scripts/input, then the record rules the scripts cannot see.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "input_fixture.h"
+#include "rt/headless/script.h"
+#include "rt/sys/log.h"
+#include "system/IFScene.h"
+
+using namespace input_test;
+
+namespace {
+
+// A scene that counts as a scene for the lightness rule.
+class FixtureScene : public rt::Sprite, public IFScene {
+public:
+    void _start() override {}
+    void _remove() override {}
+    void _delete() override {}
+    void _taiki() override {}
+    void _fukki() override {}
+    void _chudan() override {}
+    void _active() override {}
+};
+
+// Main.scene:
+//   btn     (100,100) 100x100, click, key 3; child inner (10,10) 30x30 with key 7
+//   pad     (300,100) 100x100, press, release and roll-out
+//   hover   (100,400) 100x100, roll-over only
+//   outonly (300,400) 100x100, roll-out only
+//   drag    (100,700) 200x200, press, move and release
+struct InputPointerScript : InputTest {
+    std::shared_ptr<FixtureScene> scene;
+    std::unique_ptr<rt::ScriptPlayer> player;
+
+    static void line(const std::string& text) { rt::logLine("[Fixture] " + text); }
+    static std::string where(const rt::MouseEvent& e) {
+        return "stage=(" + num(e.stageX) + "," + num(e.stageY) + ") local=(" + num(e.localX) + "," + num(e.localY) +
+               ")";
+    }
+    static std::string targetName(const rt::MouseEvent& e) {
+        auto* d = dynamic_cast<rt::DisplayObject*>(e.target);
+        return d ? d->name() : "?";
+    }
+
+    void SetUp() override {
+        InputTest::SetUp();
+        scene = std::make_shared<FixtureScene>();
+        scene->setName("scene");
+        main->addChild(scene);
+        auto btn = clipAt(*scene, "btn", 100, 100, 100, 100);
+        auto inner = clipAt(*btn, "inner", 10, 10, 30, 30);
+        auto pad = clipAt(*scene, "pad", 300, 100, 100, 100);
+        auto hover = clipAt(*scene, "hover", 100, 400, 100, 100);
+        auto outonly = clipAt(*scene, "outonly", 300, 400, 100, 100);
+        auto drag = clipAt(*scene, "drag", 100, 700, 200, 200);
+        MyClickManager& c = clicks();
+        c.addEventListener(btn, [this](rt::MouseEvent& e) {
+            line("click btn target=" + targetName(e) + " " + where(e) + " key=" + std::to_string(clicks().getKey(e)));
+        });
+        c.setKey(btn, 3);
+        c.setKey(inner, 7);
+        c.addEventListenerDownUp(
+            pad, [](rt::MouseEvent& e) { line("press pad " + where(e)); },
+            [](rt::MouseEvent& e) { line("release pad " + where(e)); });
+        c.addEventListenerOut(pad, [](rt::MouseEvent& e) { line("out pad " + where(e)); });
+        c.addEventListenerOver(hover, [](rt::MouseEvent& e) { line("over hover " + where(e)); });
+        c.addEventListenerOut(outonly, [](rt::MouseEvent&) { line("out outonly"); });
+        c.addEventListenerDownUp(
+            drag, [](rt::MouseEvent& e) { line("press drag " + where(e)); },
+            [](rt::MouseEvent& e) { line("release drag " + where(e)); });
+        c.addEventListenerMove(drag, [](rt::MouseEvent& e) { line("move drag " + where(e)); });
+        // The raw events, logged while they are dispatched: callbacks must come after.
+        for (const char* type : {rt::ev::MOUSE_DOWN, rt::ev::MOUSE_UP})
+            rt->stage().addEventListener(type, [type](rt::Event&) { line(std::string("event ") + type); });
+
+        player = std::make_unique<rt::ScriptPlayer>(*rt);
+        player->define("unregister-scene", [this](const std::vector<std::string>&) -> std::optional<std::string> {
+            clicks().removeEventListenerAll(scene);
+            return std::nullopt;
+        });
+        player->define("stop-drags", [this](const std::vector<std::string>&) -> std::optional<std::string> {
+            clicks().moveTimerStopAll();
+            return std::nullopt;
+        });
+    }
+    void TearDown() override {
+        player.reset();
+        scene.reset();
+        InputTest::TearDown();
+    }
+
+    void play(const std::string& name) {
+        const auto path = std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "scripts" / "input" / (name + ".play");
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        if (auto bad = player->loadText(text.str(), name + ".play")) FAIL() << bad->message;
+        auto r = player->play();
+        EXPECT_TRUE(r.ok) << r.message;
+    }
+};
+
+}  // namespace
+
+TEST_F(InputPointerScript, ClicksComeAfterTheEventWithTargetCoordinatesAndKey) { play("clicks"); }
+TEST_F(InputPointerScript, SlideOffEndsThePressAndOnlyThenRollsOut) { play("slide_off"); }
+TEST_F(InputPointerScript, RollOverFiresWithoutPressAndBareRollOutNever) { play("hover"); }
+TEST_F(InputPointerScript, DragReportsEveryTickOnceThePointerLeftThePressPoint) { play("drag"); }
+TEST_F(InputPointerScript, UnregisteringTheSceneSilencesItsSubtreeButNotQueuedCalls) { play("unregister"); }
+
+// ---- record rules ----
+
+using InputClickRecords = InputTest;
+
+TEST_F(InputClickRecords, RemoveAllKeepsTheTargetsRecordAndDropsEverythingAttachedUnderIt) {
+    auto scene = std::make_shared<rt::Sprite>();
+    main->addChild(scene);
+    auto a = clipAt(*scene, "a", 0, 0, 50, 50);
+    auto deep = clipAt(*a, "deep", 0, 0, 10, 10);
+    auto away = clipAt(*scene, "away", 100, 0, 50, 50);
+    auto outside = clipAt(*main, "outside", 300, 0, 50, 50);
+    MyClickManager& c = clicks();
+    int calls = 0;
+    auto count = [&](rt::MouseEvent&) { ++calls; };
+    for (auto& o : {rt::DisplayObjectPtr(scene), rt::DisplayObjectPtr(a), rt::DisplayObjectPtr(deep),
+                    rt::DisplayObjectPtr(away), rt::DisplayObjectPtr(outside)})
+        c.addEventListener(o, count);
+    c.setKey(scene, 42);
+    scene->removeChild(away.get());  // taken out before the call: not found under the scene
+
+    c.removeEventListenerAll(scene);
+
+    EXPECT_TRUE(c.hitCheck(scene));
+    EXPECT_FALSE(c.hitCheck(a));
+    EXPECT_FALSE(c.hitCheck(deep));
+    EXPECT_TRUE(c.hitCheck(away));
+    EXPECT_TRUE(c.hitCheck(outside));
+    ASSERT_EQ(c.myClickArr.size(), 3u);
+    EXPECT_EQ(c.myClickArr[0]->obj, scene);  // the others keep their order
+    EXPECT_EQ(c.myClickArr[0]->key, 42);
+    EXPECT_FALSE(c.myClickArr[0]->func2Flg);
+    EXPECT_EQ(c.myClickArr[1]->obj, away);
+
+    // The cleared scene record can be registered again and works as new.
+    c.addEventListenerDownUp(scene, nullptr, count);
+    pointer(rt::InputRecord::Kind::Press, 20, 20);
+    pointer(rt::InputRecord::Kind::Release, 20, 20);
+    frames(2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(InputClickRecords, SecondPressOrClickRegistrationIsIgnoredAndTheFirstKeepsWorking) {
+    auto obj = clipAt(*main, "obj", 0, 0, 50, 50);
+    std::vector<std::string> got;
+    clicks().addEventListenerDownUp(
+        obj, [&](rt::MouseEvent&) { got.push_back("down"); }, [&](rt::MouseEvent&) { got.push_back("up"); });
+    clicks().addEventListener(obj, [&](rt::MouseEvent&) { got.push_back("second"); });
+    clicks().addEventListenerDown(obj, [&](rt::MouseEvent&) { got.push_back("third"); });
+    EXPECT_EQ(clicks().myClickArr.size(), 1u);
+    pointer(rt::InputRecord::Kind::Press, 10, 10);
+    frames(1);
+    EXPECT_TRUE(got.empty()) << "a callback ran inside the frame of its event";
+    pointer(rt::InputRecord::Kind::Release, 10, 10);
+    frames(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(InputClickRecords, DragTicksStopOnSuspendAndComeBackOnlyWithTheNextPress) {
+    auto obj = clipAt(*main, "obj", 0, 0, 200, 200);
+    int moves = 0;
+    clicks().addEventListenerMove(obj, [&](rt::MouseEvent&) { ++moves; });
+    pointer(rt::InputRecord::Kind::Press, 10, 10);
+    pointer(rt::InputRecord::Kind::Move, 30, 30);
+    frames(3);
+    EXPECT_EQ(moves, 3);
+    clicks().moveTimerStopAll();
+    pointer(rt::InputRecord::Kind::Move, 40, 40);
+    frames(3);
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(clicks().myClickArr[0]->down_flg, 1);  // the press itself goes on
+    pointer(rt::InputRecord::Kind::Release, 40, 40);
+    pointer(rt::InputRecord::Kind::Press, 50.5, 50);  // fractional: reported from the first tick
+    frames(1);
+    EXPECT_EQ(moves, 4);
+}
+
+TEST_F(InputClickRecords, LightnessTintsPressedObjectsButNeverDraggables) {
+    auto obj = clipAt(*main, "obj", 0, 0, 100, 100);
+    auto other = clipAt(*main, "other", 200, 0, 100, 100);
+    MyClickManager light(-0.5);
+    light.addEventListener(obj, [](rt::MouseEvent&) {});
+    light.addEventListener(other, [](rt::MouseEvent&) {});
+    light.addEventListenerMove(other, [](rt::MouseEvent&) {});
+    obj->setAlpha(0.5);
+    pointer(rt::InputRecord::Kind::Press, 50, 50);
+    frames(1);
+    EXPECT_DOUBLE_EQ(obj->colorTransform().redMultiplier, 0.5);
+    EXPECT_DOUBLE_EQ(obj->colorTransform().redOffset, 0);
+    EXPECT_DOUBLE_EQ(obj->alpha(), 0.5);
+    pointer(rt::InputRecord::Kind::Release, 50, 50);
+    pointer(rt::InputRecord::Kind::Press, 250, 50);
+    frames(1);
+    EXPECT_TRUE(obj->colorTransform().isIdentity());  // the idle lightness 0
+    EXPECT_TRUE(other->colorTransform().isIdentity());
+    pointer(rt::InputRecord::Kind::Release, 250, 50);
+    pointer(rt::InputRecord::Kind::Press, 50, 50);
+    frames(1);
+    light.setDefaultMeido(obj, 0.2);  // towards white, applied at once
+    EXPECT_DOUBLE_EQ(obj->colorTransform().redMultiplier, 0.8);
+    EXPECT_DOUBLE_EQ(obj->colorTransform().blueOffset, 51);
+    EXPECT_TRUE(light.downCancel(obj));
+    EXPECT_FALSE(light.downCancel(obj));
+}
