@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libicu-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick
 )
 
 missing=()

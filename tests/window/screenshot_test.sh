@@ -22,16 +22,10 @@ out=$2
 mkdir -p "$out"
 out=$(realpath "$out")
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_lib.sh
+. "$here/window_lib.sh"
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 for tool in xwd xwininfo; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package x11-apps / x11-utils)"
 done
@@ -40,82 +34,12 @@ for tool in convert compare identify; do
 done
 [ -x "$game" ] || fail "no game binary at $1"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zv-window-XXXXXX")
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  # Only what this script started, by its own process ids.
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# ---- a private X server on a free display --------------------------------------------
-# -displayfd lets the server pick a free display number and say which once it is ready.
-display=""
-: >"$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1400x24 -nolisten tcp 3>"$tmp/displayfd" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  if read -r n <"$tmp/displayfd" && [ -n "$n" ]; then
-    display=":$n"
-    break
-  fi
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  # A server without -displayfd: try numbers until one is free.
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  for n in $(seq 99 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1400x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -S "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      display=":$n"
-      break
-    fi
-    xvfb_pid=""
-  done
-fi
-[ -n "$display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
-echo "Xvfb on display $display"
+start_xvfb
 
 # ---- the window, frozen after FRAMES frames ----------------------------------------------
 # The disk driver writes what the game plays to a file, at the device's pace.
 audio_file="$tmp/audio.raw"
-DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio_file \
-  "$game" --stop-after-frames "$FRAMES" --storage "$tmp/window-storage" >"$out/window.log" 2>&1 &
-game_pid=$!
-
-frozen=""
-for _ in $(seq $((TIMEOUT_S * 10))); do
-  if grep -q "^window: frozen at frame $FRAMES\$" "$out/window.log"; then
-    frozen=yes
-    break
-  fi
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$frozen" ]; then
-  tail -n 20 "$out/window.log" >&2 || true
-  fail "the window never froze at frame $FRAMES (log: $out/window.log)"
-fi
+run_frozen_window "$game" "$FRAMES" "$audio_file" "$tmp/window-storage" "$TIMEOUT_S"
 
 # xwd includes the window border: crop to the window's own size inside it.
 info=$(xwininfo -display "$display" -name Zarvik5)
@@ -127,20 +51,7 @@ xwd -display "$display" -name Zarvik5 -silent >"$tmp/window.xwd"
 convert "xwd:$tmp/window.xwd" -crop "${width}x${height}+${border:-0}+${border:-0}" +repage \
   -alpha off "png24:$out/window.png"
 
-# Closing the window is the game's exiting path; SDL turns the TERM into a quit.
-kill "$game_pid"
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  kill -KILL "$game_pid" 2>/dev/null || true
-  fail "the window game did not end within 10 s of being closed (log: $out/window.log)"
-fi
-game_status=0
-wait "$game_pid" || game_status=$?
-game_pid=""
-[ "$game_status" -eq 0 ] || fail "the window game ended with status $game_status when closed (log: $out/window.log)"
+close_window
 
 # ---- the same frame headless ------------------------------------------------------------
 printf 'wait %d\nsnapshot headless.png\n' "$FRAMES" >"$tmp/snapshot.script"

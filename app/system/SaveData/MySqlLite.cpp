@@ -130,7 +130,6 @@ bool MySqlLite::flush() {
         }
         if (!ok) break;
         layer_->backUpupdFlg = 1;
-        layer_->execute_in(Conn::Write, "COMMIT"); layer_->execute_in(Conn::Write, "BEGIN");
     }
 
     // A failed statement has put up its screen and stopped the layer: nothing of this

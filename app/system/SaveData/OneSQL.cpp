@@ -291,11 +291,11 @@ void OneSQL::removeSaveSideFiles() {
     }
 }
 
-bool OneSQL::replaceSaveWithBackup() {
+bool OneSQL::replaceSaveWith(const fs::path& source) {
     closeConnection(Connection::Write);
     closeConnection(Connection::Read);
     removeSaveSideFiles();
-    return runtime().files().copy(backupDB_, userDB_, true);
+    return runtime().files().copy(source, userDB_, true);
 }
 
 // ---- backup and restore ----

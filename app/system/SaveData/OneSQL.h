@@ -92,6 +92,11 @@ public:
     bool execute_in(Connection c, const std::string& sql, const NamedParams& param);
     // The restore button's action.
     void _backup();
+    // Copies a database file over the save file with every save connection closed; a
+    // stale journal or write-ahead log of the replaced file is removed first, so it can
+    // never be played into the copy. The connections stay closed (reopen with _open).
+    bool replaceSaveWith(const std::filesystem::path& source);
+    bool replaceSaveWithBackup() { return replaceSaveWith(backupDB_); }
 
     // The flush's transaction on the write connection.
     bool beginFlush();
@@ -145,9 +150,6 @@ private:
     sqlite3_stmt* prepared(Connection c, const std::string& sql);
     bool run(Connection c, const std::string& sql, const std::function<bool(sqlite3_stmt*)>& bind);
     void showStatementError(sqlite3* db, int rc);
-    // Copies the backup over the save file with every save connection closed; a stale
-    // journal of the replaced file is removed so it can never be played into the copy.
-    bool replaceSaveWithBackup();
     void removeSaveSideFiles();
     void copyMasterTables(const std::vector<std::string>& tables);
 

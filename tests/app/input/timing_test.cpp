@@ -238,8 +238,9 @@ TEST_F(InputFade, DebugLinesNameTheObjectAndTheStep) {
     f.playLoop();
     const auto& lines = rt->log().lines();
     auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
-    const std::string tag = "[Fade] [" + std::to_string(id) + "] cover => ";
-    EXPECT_TRUE(has(tag.substr(0, tag.size() - 10) + " 生成 @ cover => フェードイン")) << tag;
+    const std::string head = "[Fade] [" + std::to_string(id) + "] ";
+    const std::string tag = head + "cover => ";
+    EXPECT_TRUE(has(head + "生成 @ cover => フェードイン"));
     EXPECT_TRUE(has(tag + "フェードイン(1/2), alpha: 0.75 (0 > 1)"));
     EXPECT_TRUE(has(tag + "フェード後の処理を実行"));
 }

@@ -1,0 +1,103 @@
+# Shared by the window checks: a private Xvfb, a frozen game window, and clean-up of
+# only what the calling script started. Source it after setting `out` (log folder);
+# it sets `tmp`, and defines skip/fail, start_xvfb, run_frozen_window, close_window.
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zv-window-XXXXXX")
+xvfb_pid=""
+window_pid=""
+_stop_pid() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
+_cleanup() {
+  _stop_pid "$window_pid"
+  _stop_pid "$xvfb_pid"
+  rm -rf "$tmp"
+}
+trap _cleanup EXIT
+trap 'exit 130' INT TERM
+
+# start_xvfb: starts a server on a free display and sets `display`.
+start_xvfb() {
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+  display=""
+  # -displayfd lets the server pick a free display number and say which once it is ready.
+  : >"$tmp/displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x1400x24 -nolisten tcp 3>"$tmp/displayfd" >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if read -r n <"$tmp/displayfd" && [ -n "$n" ]; then
+      display=":$n"
+      break
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$display" ]; then
+    # A server without -displayfd: try numbers until one is free.
+    _stop_pid "$xvfb_pid"
+    xvfb_pid=""
+    for n in $(seq 99 199); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+      Xvfb ":$n" -screen 0 1280x1400x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        display=":$n"
+        break
+      fi
+      xvfb_pid=""
+    done
+  fi
+  [ -n "$display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
+  echo "Xvfb on display $display"
+}
+
+# run_frozen_window BINARY FRAMES AUDIO_FILE STORAGE [TIMEOUT_S]: starts the window with
+# SDL's disk audio driver writing AUDIO_FILE and waits until it froze after FRAMES frames.
+run_frozen_window() {
+  local bin=$1 frames=$2 audio=$3 storage=$4 timeout=${5:-60}
+  DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio \
+    "$bin" --stop-after-frames "$frames" --storage "$storage" >"$out/window.log" 2>&1 &
+  window_pid=$!
+  for _ in $(seq $((timeout * 10))); do
+    grep -q "^window: frozen at frame $frames\$" "$out/window.log" && return 0
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  tail -n 20 "$out/window.log" >&2 || true
+  fail "the window never froze at frame $frames (log: $out/window.log)"
+}
+
+# close_window: closing is the game's exiting path (SDL turns the TERM into a quit);
+# it must end by itself, with status 0, within 10 s.
+close_window() {
+  kill "$window_pid"
+  for _ in $(seq 100); do
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$window_pid" 2>/dev/null; then
+    kill -KILL "$window_pid" 2>/dev/null || true
+    fail "the window did not end within 10 s of being closed (log: $out/window.log)"
+  fi
+  local status=0
+  wait "$window_pid" || status=$?
+  window_pid=""
+  [ "$status" -eq 0 ] || fail "the window ended with status $status when closed (log: $out/window.log)"
+}
