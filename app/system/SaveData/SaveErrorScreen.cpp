@@ -20,6 +20,7 @@ SaveErrorScreen::SaveErrorScreen() {
     addChild(background_);
 
     message_ = std::make_shared<rt::TextField>();
+    message_->setName("message");
     message_->setDefaultTextFormat(screenFormat());
     message_->setMultiline(true);
     message_->setWordWrap(true);
@@ -34,6 +35,7 @@ SaveErrorScreen::SaveErrorScreen() {
     buttonFace_ = std::make_shared<rt::Shape>();
     button_->addChild(buttonFace_);
     label_ = std::make_shared<rt::TextField>();
+    label_->setName("label");
     label_->setDefaultTextFormat(screenFormat());
     label_->setAutoSize(rt::TextField::AutoSize::Left);
     label_->setSelectable(false);

@@ -1,5 +1,5 @@
 #pragma once
-// An AS3-style bitmap: a width x height grid of ARGB pixels.
+// A bitmap as the game uses it: a width x height grid of ARGB pixels.
 //
 // The public pixel API speaks straight (un-premultiplied) 0xAARRGGBB colour, as game
 // code expects; storage is premultiplied so compositing needs no division. An opaque
@@ -16,7 +16,7 @@ namespace rt {
 
 class BitmapData {
 public:
-    // Largest width or height accepted (Flash's own limit); larger throws.
+    // Largest width or height accepted (what the mobile runtime allows); larger throws.
     static constexpr int kMaxDimension = 16384;
 
     // Throws std::invalid_argument for a negative or too large size; 0 is allowed.
@@ -60,7 +60,7 @@ public:
     // Frees the pixels; the bitmap becomes 0 x 0 and every later call is a harmless no-op.
     void dispose();
     bool isDisposed() const { return disposed_; }
-    // AS3 compatibility; nothing is cached, so there is nothing to do.
+    // Kept for the game's calls; nothing is cached, so there is nothing to do.
     void lock() {}
     void unlock() {}
 
