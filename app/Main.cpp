@@ -21,6 +21,7 @@
 #include "system/MyClickManager.h"
 #include "system/MyDB.h"
 #include "system/SaveData/MySqlLite.h"
+#include "rt/sys/log.h"
 #include "system/SceneController.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
@@ -112,6 +113,10 @@ void Main::start() {
     soundMaster->initMasterVolume();
     bitmapDataMaster = std::make_shared<BitmapDataMaster>();
     dataTables = std::make_shared<Tables>();
+    // The cache names stage and card pictures by tag, which only the tables know.
+    bitmapDataMaster->stageTagOf = [this](int n) { return dataTables->getStageTag(n); };
+    bitmapDataMaster->stickerTagOf = [this](int n) { return pro->getStickerTag(n); };
+    bitmapDataMaster->maximumStageNum = [this] { return dataTables->maximumStageNum(); };
     // 13. The data files, loaded asynchronously.
     textFileManager = std::make_shared<TextFileManager>("textfile/");
     textFileManager->setProgressCallback([this](int total, int loaded) { fileLoadProgressCallback(total, loaded); });
@@ -240,4 +245,25 @@ void Main::playBGM(const std::string& name) {
     if (instance_ && instance_->soundMaster) instance_->soundMaster->playBGM(name);
 }
 
-void Main::defineScriptCommands(rt::ScriptPlayer&) {}
+void Main::defineScriptCommands(rt::ScriptPlayer& player) {
+    // dump-save: every save key and its value as text, one log line each.
+    player.define(
+        "dump-save",
+        [this](const std::vector<std::string>&) -> std::optional<std::string> {
+            if (!so) return "there is no save store";
+            for (auto& [key, value] : so->data) rt::logLine("[save] " + key + "=" + value.toText());
+            return std::nullopt;
+        },
+        0, 0);
+    // expect-save KEY VALUE: the live value of KEY as text; "-" expects no value.
+    player.define(
+        "expect-save",
+        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
+            if (!so) return "there is no save store";
+            const SaveValue& v = so->get(args[0]);
+            std::string actual = v.isNull() ? "-" : v.toText();
+            if (actual == args[1]) return std::nullopt;
+            return "save key " + args[0] + " is " + actual + ", expected " + args[1];
+        },
+        2, 2);
+}

@@ -1,9 +1,18 @@
 #include "system/MainShori.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "Main.h"
+#include "lib/Pro.h"
+#include "lib/SoundMaster.h"
+#include "lib/Loading.h"
 #include "rt/core/runtime.h"
+#include "system/Ad/InterAdType.h"
 #include "system/AdManager.h"
 #include "system/MyAnalytics.h"
+#include "system/MyClickManager.h"
 #include "system/MyFirebase.h"
 #include "system/MyIDFA.h"
 #include "system/MyNotifications.h"
@@ -14,6 +23,7 @@
 #include "system/MyUMP.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SaveData/Migration.h"
+#include "system/SceneController.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/Device.h"
 
@@ -26,12 +36,38 @@ double MainShori::originalDisplayWidth = 0, MainShori::originalDisplayHeight = 0
 double MainShori::screenScale = 0;
 double MainShori::screenResolutionX = 0, MainShori::screenResolutionY = 0;
 std::string MainShori::vNo;
+std::string MainShori::platformVersion = "0";
 
-MainShori::MainShori() : SystemBaseClass("MainShori"), activatedDateMs_(rt::getTimer()) {
+namespace {
+
+int64_t nowEpochMs() {
+    if (auto* rt = rt::Runtime::current()) return rt->clock().epochMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t nowEpochSec() { return nowEpochMs() / 1000; }
+
+// A saved whole number (stored as a number or its decimal text); 0 when missing or no
+// number. 64 bits, so that seconds since 1970 stay right past 2038.
+int64_t wholeNumber(const SaveValue& v) {
+    double d = v.toNumber();
+    return std::isfinite(d) ? int64_t(std::trunc(d)) : 0;
+}
+
+}  // namespace
+
+MainShori::MainShori() : SystemBaseClass("MainShori"), activatedDate_(nowEpochMs()) {
     if (!instance) instance = this;
 }
 
 MainShori::~MainShori() {
+    if (auto app = application_.lock()) {
+        app->removeEventListener(activateId_);
+        app->removeEventListener(deactivateId_);
+        app->removeEventListener(exitingId_);
+    }
+    stopSilencing();
     if (instance == this) instance = nullptr;
 }
 
@@ -43,20 +79,39 @@ std::string MainShori::getAppVerFromManifest() {
 }
 
 void MainShori::init(const std::string& lang, bool enableDebugLog) {
+    // 1. Built before Main stored itself, so the base holds no link yet.
     main = Main::getInstance();
     isEnabledDebugLog = enableDebugLog;
     auto* rt = rt::Runtime::current();
 
+    // 2. Save-key migration.
+    migration = std::make_shared<Migration>();
     if (main->so) {
-        Migration migration;
-        main->so->data = migration.migrate(main->so->data);
+        main->so->data = migration->migrate(main->so->data);
         main->so->flush();
     }
+    // 3.
     if (rt) rt->stage().setColor(0x000000);
+    // 4. New-user marker, written at every launch until the install beacon succeeded once.
     if (getFromDB("install", SaveValue(0)).toInt() == 0) setForDB("System.EventUserKubun", SaveValue(1), true);
+    // 5. Versions from the descriptor.
     vNo = getAppVerFromManifest();
+    platformVersion = "0";
     if (rt) {
+        const auto& d = rt->platform().descriptor();
+        auto ns = d.find("namespace");
+        if (ns != d.end() && ns->is_string()) {
+            std::string s = ns->get<std::string>();
+            std::string last = s.substr(s.find_last_of('/') + 1);
+            if (!last.empty()) platformVersion = last;
+        }
+    }
+    // 6. Touch-point input: the runtime delivers the primary touch as mouse events,
+    // which is all the pointer input listens to.
+    if (rt) {
+        // 7. Keep-awake on iOS; the ambient audio mode is the runtime's only mode.
         if (Device::isIos()) rt->platform().setKeepAwake(true);
+        // 8. Frame rate and stage.
         rt->stage().setScaleMode("noScale");
         STAGE_WIDTH = rt->stage().fullScreenWidth();
         STAGE_HEIGHT = rt->stage().fullScreenHeight();
@@ -64,8 +119,11 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
         rt->stage().setQuality("low");
         rt->stage().setScaleMode("showAll");
     }
+    // 9-15.
     computeGeometry();
 
+    // 16-17. The advertising facade, then the services in their load-bearing order:
+    // the opt-in service reads push, tracking and consent while it is being built.
     main->adManager = std::make_shared<AdManager>(lang);
     share = std::make_shared<MyShare>();
     pushNotification = std::make_shared<MyPushNotifications>();
@@ -78,6 +136,19 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
     idfa = std::make_shared<MyIDFA>();
     ump = std::make_shared<MyUMP>();
     optIn = std::make_shared<MyOptIn>([this] { initAfterOptIn(); });
+
+    // 18.
+    subscribeLifecycle();
+}
+
+void MainShori::subscribeLifecycle() {
+    auto* rt = rt::Runtime::current();
+    if (!rt || !application_.expired()) return;
+    rt::EventDispatcher& app = rt->application();
+    application_ = app.weak_from_this();
+    activateId_ = app.addEventListener(rt::ev::ACTIVATE, [this](rt::Event&) { activate(false); });
+    deactivateId_ = app.addEventListener(rt::ev::DEACTIVATE, [this](rt::Event&) { deactivate(false); });
+    exitingId_ = app.addEventListener(rt::ev::EXITING, [this](rt::Event&) { exit(); });
 }
 
 void MainShori::computeGeometry() {
@@ -121,4 +192,152 @@ void MainShori::initAfterOptIn() {
     firebase->initialize();
     tenjin->setOptInOut(ump->isConsentObtained);
     if (main && main->adManager) main->adManager->setup(idfa->idfa, ump->canRequestAds);
+}
+
+// ---- suspend and resume ----------------------------------------------------
+
+void MainShori::deactivate(bool fromSystem) {
+    onDeactivate();
+    if (fromSystem) chudanSystemFlg = true;
+    if (!main || main->chudanFlg == 1) return;
+    logDebug("deactivate() @ 中断処理");
+    main->chudanFlg = 1;
+    auto* rt = rt::Runtime::current();
+    if (rt && Device::isIos()) rt->platform().setKeepAwake(false);
+    if (main->so) {
+        addPlayTime();
+        main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
+        main->so->flush();
+    }
+    if (main->myClickManager) main->myClickManager->moveTimerStopAll();
+    if (main->sceneController) main->sceneController->_chudan();
+    if (main->soundMaster) {
+        main->soundMaster->chudanBGM(true);
+        main->soundMaster->chudanSEAll(true);
+    }
+    if (main->adManager) main->adManager->hideAllAds();
+    if (analytics) analytics->onDeactivate();
+    if (optIn) optIn->onDeactivate();
+    if (tenjin) tenjin->onDeactivate();
+    main->deactivateCallback();
+    if (rt) rt->sound().stopAll();
+    startSilencing();
+    if (rt) {
+        main->fps = int(rt->stage().frameRate());
+        rt->stage().setFrameRate(0);
+    }
+}
+
+void MainShori::activate(bool fromSystem) {
+    onActivate();
+    // The platform's resume waits until the application's own pause has ended.
+    if (chudanSystemFlg && !fromSystem) return;
+    if (!main || main->chudanFlg == 0) return;
+    logDebug("activate() @ 復帰処理");
+    main->chudanFlg = 0;
+    auto* rt = rt::Runtime::current();
+    if (rt && Device::isIos()) rt->platform().setKeepAwake(true);
+    stopSilencing();
+    if (rt) rt->stage().setFrameRate(main->fps);
+    activatedDate_ = nowEpochMs();
+    main->activateCallback();
+    if (optIn) optIn->onActivate();
+    if (analytics) analytics->onActivate();
+    if (tenjin) tenjin->onActivate();
+    if (pushNotification) pushNotification->checkAuthStatusUpdate();
+    if (notification) notification->cancelReservedNotifications();
+    if (main->soundMaster) {
+        main->soundMaster->rePlayBGM(true);
+        main->soundMaster->rePlaySEAll(true);
+    }
+    if (main->adManager) {
+        main->adManager->onActivate();
+        main->adManager->unHideAllAds();
+    }
+    if (main->sceneController) main->sceneController->_active();
+    if (rebootCheck()) {
+        reboot(main);
+        return;
+    }
+    showResumeInterstitial();
+    if (fromSystem) chudanSystemFlg = false;
+}
+
+void MainShori::addPlayTime() {
+    int64_t now = nowEpochMs();
+    if (now < activatedDate_) return;  // the clock went back
+    int64_t stored = wholeNumber(main->so->get("System.PlayTimeSec"));
+    main->so->data["System.PlayTimeSec"] = SaveValue(stored + (now - activatedDate_) / 1000);
+}
+
+bool MainShori::rebootCheck() const {
+    if (chudanSystemFlg || !main || !main->so) return false;
+    int64_t last = wholeNumber(main->so->get("System.LastLaunch"));
+    if (last == 0) return false;
+    return nowEpochSec() - last >= int64_t(main->rebootMinutes) * 60;
+}
+
+void MainShori::reboot(Main* root) {
+    if (!root) return;
+    root->rebootCallback();
+    chudanSystemFlg = false;
+    if (root->adManager) {
+        root->adManager->closeAllAdsAndJisha();
+        root->adManager->reset();
+    }
+    if (root->soundMaster) {
+        root->soundMaster->stopBGM();
+        root->soundMaster->stopSEAll();
+    }
+    if (root->sceneController) root->sceneController->toScene(root->titleSceneClass);
+}
+
+void MainShori::showResumeInterstitial() {
+    if (chudanSystemFlg || !optIn || !optIn->optInCompleted) return;
+    AdManager* ad = main->adManager.get();
+    if (!ad || !ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan || ad->isShownJishaZengamen()) return;
+    SceneController* sc = main->sceneController.get();
+    if (sc && sc->loading && sc->loading->isShown()) return;
+    ad->showInterAdMC(InterAdType::CHUDAN);
+    if (sc) sc->blackObiDisplay();
+}
+
+void MainShori::startSilencing() {
+    stopSilencing();
+    auto* rt = rt::Runtime::current();
+    if (!main || !rt) return;
+    silenceOwner_ = main;
+    silenceOwnerAlive_ = main->lifetime();
+    silenceId_ = main->addEventListener(rt::ev::ENTER_FRAME, [rt](rt::Event&) { rt->sound().stopAll(); });
+}
+
+void MainShori::stopSilencing() {
+    if (silenceId_ && !silenceOwnerAlive_.expired()) silenceOwner_->removeEventListener(silenceId_);
+    silenceId_ = 0;
+    silenceOwner_ = nullptr;
+    silenceOwnerAlive_.reset();
+}
+
+// ---- exit ------------------------------------------------------------------
+
+void MainShori::exit() {
+    Main* root = main;
+    // Play progress is written lazily once a frame and the volumes some frames after
+    // their change: write both now, or the last frame's changes are lost.
+    if (root) {
+        if (root->pro) root->pro->play_loop();
+        if (root->so) root->so->flush();
+    }
+    SystemBaseClass::exit();
+    if (notification) notification->dispose();
+    if (root) root->exitCallback();
+    if (auto* rt = rt::Runtime::current()) rt->platform().exit(0);
+}
+
+void MainShori::_active(Main*, int) {
+    if (instance) instance->activate();
+}
+
+void MainShori::_chudan(Main*, int) {
+    if (instance) instance->deactivate();
 }

@@ -1,11 +1,20 @@
 #pragma once
 // The application lifecycle service: start-up of the services, the screen geometry,
 // suspend and resume, the restart after a long absence, the exit.
+//
+// deactivate()/activate() with the default fromSystem = true are the application's
+// own pauses (a video advertisement, the share sheet); the platform's events call
+// them with false. The platform's resume is ignored while the application's own
+// pause lasts, and such a pause never leads to a restart or a resume interstitial.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "rt/sys/event.h"
 #include "system/SystemBaseClass.h"
 
+class Main;
+class Migration;
 class MyOptIn;
 class MyIDFA;
 class MyUMP;
@@ -20,6 +29,8 @@ class MainShori : public SystemBaseClass {
 public:
     MainShori();
     ~MainShori() override;
+    MainShori(const MainShori&) = delete;
+    MainShori& operator=(const MainShori&) = delete;
     static MainShori* instance;
 
     static bool chudanSystemFlg;
@@ -30,12 +41,26 @@ public:
     static double screenScale;
     static double screenResolutionX, screenResolutionY;
     static std::string vNo;
+    // The platform version named by the descriptor ("0" when it names none); nothing reads it.
+    static std::string platformVersion;
 
     void init(const std::string& lang = "ja", bool enableDebugLog = false);
     void initAfterOptIn();
 
-    static std::string getAppVerFromManifest();
+    // Resume and suspend; see the class comment for fromSystem.
+    void activate(bool fromSystem = true);
+    void deactivate(bool fromSystem = true);
+    // The application's exiting event: writes what is pending, then ends the process.
+    void exit() override;
+    // Restart at the title scene after a long absence.
+    void reboot(Main* root);
 
+    static std::string getAppVerFromManifest();
+    // An application-caused resume and pause; both arguments are ignored.
+    static void _active(Main* root = nullptr, int unused = 0);
+    static void _chudan(Main* root = nullptr, int unused = 0);
+
+    std::shared_ptr<Migration> migration;
     std::shared_ptr<MyOptIn> optIn;
     std::shared_ptr<MyIDFA> idfa;
     std::shared_ptr<MyUMP> ump;
@@ -48,5 +73,20 @@ public:
 
 private:
     void computeGeometry();
-    int64_t activatedDateMs_;
+    void subscribeLifecycle();
+    void addPlayTime();
+    bool rebootCheck() const;
+    void showResumeInterstitial();
+    void startSilencing();
+    void stopSilencing();
+
+    // Epoch milliseconds: the start of the current play-time interval.
+    int64_t activatedDate_;
+
+    std::weak_ptr<rt::EventDispatcher> application_;
+    rt::ListenerId activateId_ = 0, deactivateId_ = 0, exitingId_ = 0;
+    // The per-frame handler on Main that keeps every sound stopped while suspended.
+    rt::EventDispatcher* silenceOwner_ = nullptr;
+    std::weak_ptr<void> silenceOwnerAlive_;
+    rt::ListenerId silenceId_ = 0;
 };

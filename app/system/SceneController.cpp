@@ -8,6 +8,7 @@
 #include "rt/raster/bitmap_data.h"
 #include "rt/sys/context.h"
 #include "system/AdManager.h"
+#include "system/DataIkouPop.h"
 #include "system/MainShori.h"
 #include "system/MyClickManager.h"
 #include "system/MyOptIn.h"
@@ -271,6 +272,11 @@ void SceneController::openCover() {
     inter_hairu_cnt = 0;
     loading->startFadeIn([this] { opened(); });
     unregister_();
+    // The transfer dialog comes back while codes are pending or an import awaits a restart.
+    if (main->so) {
+        if (main->so->torikomiSaikidou || main->so->get("dataikou").toInt() == 1) DataIkouPop::show();
+        else DataIkouPop::close();
+    }
     is_start = true;
     if (targetScene) {
         if (changeDiv == 2)

@@ -185,6 +185,11 @@ void LoopbackServer::garbageNext(const std::string& path) {
     faults_[path].push_back({Fault::Garbage, 0});
 }
 
+void LoopbackServer::answerNext(const std::string& path, std::string body, std::string contentType) {
+    std::lock_guard lock(mutex_);
+    faults_[path].push_back({Fault::Answer, 200, std::move(body), std::move(contentType)});
+}
+
 void LoopbackServer::clearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
@@ -246,6 +251,7 @@ Reply LoopbackServer::dispatch(Request& request) {
 
     if (fault && fault->kind == Fault::Fail) return {fault->value, "injected failure", "text/plain; charset=utf-8"};
     if (fault && fault->kind == Fault::Garbage) return {200, garbageBody(), "application/octet-stream"};
+    if (fault && fault->kind == Fault::Answer) return {fault->value, fault->body, fault->contentType};
     if (fault && fault->kind == Fault::Delay) sleepUnlessStopped(fault->value);
 
     if (!handler) return {404, "no route for " + request.method + " " + request.path, "text/plain; charset=utf-8"};

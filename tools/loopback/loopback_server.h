@@ -79,9 +79,13 @@ public:
     //  - delayNext: sleep `ms` (capped at kMaxDelayMs, cut short by stop()), then
     //    handle the request normally; for client time-outs.
     //  - garbageNext: answer 200 with garbageBody(); the handler is not run.
+    //  - answerNext: answer 200 with `body`; the handler is not run (a well-formed
+    //    reply that says something else than the route would).
     void failNext(const std::string& path, int status);
     void delayNext(const std::string& path, int ms);
     void garbageNext(const std::string& path);
+    void answerNext(const std::string& path, std::string body,
+                    std::string contentType = "application/x-www-form-urlencoded");
     void clearFaults();
     // Bytes that are neither valid URL variables, Base64, JSON nor UTF-8.
     static const std::string& garbageBody();
@@ -95,8 +99,9 @@ public:
 
 private:
     struct Fault {
-        enum Kind { Fail, Delay, Garbage } kind;
+        enum Kind { Fail, Delay, Garbage, Answer } kind;
         int value;  // status for Fail, milliseconds for Delay
+        std::string body = {}, contentType = {};  // for Answer
     };
     struct Impl;  // the cpp-httplib server, kept out of this header
 

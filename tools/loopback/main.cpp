@@ -1,7 +1,11 @@
 // zv-loopback: runs the loopback test server from the command line, for trying
 // the game against local routes by hand or from scripts.
 //
-//   zv-loopback [--port N] [--no-stdin]
+//   zv-loopback [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]
+//
+// --transfer serves the save-transfer endpoints (transfer_routes.h) besides /echo;
+// --transfer-codes makes their first issues hand out the given codes, in order, so a
+// script on another device knows what to type.
 //
 // Prints the bound port on stdout (the only thing it prints there, so a script
 // can read it) and serves until SIGINT/SIGTERM, or until stdin reaches EOF so a
@@ -11,13 +15,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "loopback_server.h"
+#include "transfer_routes.h"
 
 namespace {
 
@@ -30,7 +38,13 @@ void onSignal(int) {
 }
 
 int usage(const char* argv0) {
-    std::fprintf(stderr, "usage: %s [--port N] [--no-stdin]\n  --port N    port on 127.0.0.1 (0, the default, picks a free one)\n  --no-stdin  do not stop at EOF on stdin\n", argv0);
+    std::fprintf(stderr,
+                 "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]\n"
+                 "  --port N          port on 127.0.0.1 (0, the default, picks a free one)\n"
+                 "  --no-stdin        do not stop at EOF on stdin\n"
+                 "  --transfer        serve the save-transfer endpoints under /ikou_ver2/\n"
+                 "  --transfer-codes  the codes the first issues hand out (implies --transfer)\n",
+                 argv0);
     return 2;
 }
 
@@ -39,6 +53,8 @@ int usage(const char* argv0) {
 int main(int argc, char** argv) {
     int port = 0;
     bool watchStdin = true;
+    bool transfer = false;
+    std::vector<std::pair<std::string, std::string>> codes;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -48,6 +64,19 @@ int main(int argc, char** argv) {
             port = static_cast<int>(v);
         } else if (arg == "--no-stdin") {
             watchStdin = false;
+        } else if (arg == "--transfer") {
+            transfer = true;
+        } else if (arg == "--transfer-codes" && i + 1 < argc) {
+            transfer = true;
+            std::string list = argv[++i];
+            for (size_t pos = 0; pos <= list.size();) {
+                size_t comma = std::min(list.find(',', pos), list.size());
+                std::string item = list.substr(pos, comma - pos);
+                size_t colon = item.find(':');
+                if (colon == std::string::npos || colon == 0 || colon + 1 == item.size()) return usage(argv[0]);
+                codes.emplace_back(item.substr(0, colon), item.substr(colon + 1));
+                pos = comma + 1;
+            }
         } else {
             return usage(argv[0]);
         }
@@ -66,6 +95,11 @@ int main(int argc, char** argv) {
 
     loopback::LoopbackServer server;
     loopback::addEchoRoutes(server);
+    loopback::TransferRoutes transferRoutes;
+    if (transfer) {
+        for (const auto& [key, check] : codes) transferRoutes.queueCodes(key, check);
+        transferRoutes.install(server);
+    }
     const int bound = server.start(port);
     if (bound == 0) {
         std::fprintf(stderr, "zv-loopback: cannot listen on 127.0.0.1:%d\n", port);
@@ -73,8 +107,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d\n", bound);
     std::fflush(stdout);
-    std::fprintf(stderr, "zv-loopback: serving %s (GET/POST /echo); stop with Ctrl-C%s\n", server.baseUrl().c_str(),
-                 watchStdin ? " or EOF on stdin" : "");
+    std::fprintf(stderr, "zv-loopback: serving %s (GET/POST /echo%s); stop with Ctrl-C%s\n", server.baseUrl().c_str(),
+                 transfer ? ", POST /ikou_ver2/*.php" : "", watchStdin ? " or EOF on stdin" : "");
 
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const nfds_t count = watchStdin ? 2 : 1;

@@ -1,6 +1,7 @@
 #include "src/scene/GameScene.h"
 
 #include "Main.h"
+#include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 
 GameScene::GameScene() : SceneBase(CLASS_NAME) {}
@@ -28,6 +29,8 @@ void GameScene::virtualityKeyDown() {
 }
 
 void GameScene::play_loop() {
+    // Play progress reaches the store at most once per frame.
+    if (Main::getInstance()->pro) Main::getInstance()->pro->play_loop();
     // The in-game menu is not built yet: a press is taken and dropped.
     menuPressed_ = false;
 }

@@ -39,6 +39,8 @@ void TitleSelectScene::titlePassed() {
 }
 
 void TitleSelectScene::play_loop() {
+    // Play progress reaches the store at most once per frame.
+    if (Main::getInstance()->pro) Main::getInstance()->pro->play_loop();
     if (infoPop) {
         infoPop->playLoop();
         if (infoPop->isOpen()) return;

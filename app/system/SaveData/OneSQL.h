@@ -92,6 +92,9 @@ public:
     bool execute_in(Connection c, const std::string& sql, const NamedParams& param);
     // The restore button's action.
     void _backup();
+    // The error screen for a failed statement on `db`: the write-failed screen for a
+    // disk I/O error or a full disk, else the statement-error screen. Stops the layer.
+    void showStatementError(sqlite3* db, int rc);
     // Copies a database file over the save file with every save connection closed; a
     // stale journal or write-ahead log of the replaced file is removed first, so it can
     // never be played into the copy. The connections stay closed (reopen with _open).
@@ -149,7 +152,6 @@ private:
     void finalizeStatements(sqlite3* db);
     sqlite3_stmt* prepared(Connection c, const std::string& sql);
     bool run(Connection c, const std::string& sql, const std::function<bool(sqlite3_stmt*)>& bind);
-    void showStatementError(sqlite3* db, int rc);
     void removeSaveSideFiles();
     void copyMasterTables(const std::vector<std::string>& tables);
 

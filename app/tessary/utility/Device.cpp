@@ -1,16 +1,46 @@
 #include "tessary/utility/Device.h"
 
-#include <optional>
+#include <exception>
+#include <regex>
+#include <vector>
 
 #include "rt/core/runtime.h"
+#include "tessary/core/Log.h"
+#include "tessary/utility/IosHardware.h"
 
 namespace {
-std::optional<std::string> g_os, g_manufacturer, g_osName;
+std::optional<std::string> g_os, g_manufacturer, g_osName, g_osVersion, g_hardware;
+// Cached as "yes" / "no" so that "not worked out yet" stays apart from "no".
+std::optional<std::string> g_hasNotch, g_hasDynamicIsland;
 bool g_ipad = false;
+
+// Every blank separates two words, so two blanks in a row give an empty word.
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == ' ')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+std::string show(const std::optional<std::string>& v) { return v ? *v : "null"; }
+std::string show(bool v) { return v ? "true" : "false"; }
 }  // namespace
 
 const std::string& Device::orgOs() {
-    if (!g_os) g_os = rt::Runtime::current() ? rt::Runtime::current()->device().os : std::string();
+    if (!g_os) {
+        std::string os;
+        if (auto* rt = rt::Runtime::current()) {
+            const rt::DeviceProfile& d = rt->device();
+            os = d.os;
+            if (!d.hardwareModel.empty() && os.find(d.hardwareModel) == std::string::npos)
+                os += (os.empty() ? "" : " ") + d.hardwareModel;
+        }
+        g_os = os;
+    }
     return *g_os;
 }
 
@@ -38,11 +68,96 @@ const std::string& Device::osName() {
     return *g_osName;
 }
 
+std::optional<std::string> Device::osVersion() {
+    if (g_osVersion) return g_osVersion;
+    try {
+        size_t position = 0;  // 1-based; 0: the version is not read on this platform
+        if (isIos())
+            position = g_ipad ? 2 : 3;
+        else if (isWindows())
+            position = 2;
+        if (position == 0) {
+            g_osVersion = "-1";
+        } else {
+            auto w = words(orgOs());
+            if (w.size() < position) return std::nullopt;
+            g_osVersion = w[position - 1];
+        }
+    } catch (const std::exception& e) {
+        g_osVersion = "-1";
+        Log::logError("Device", "OS バージョンの取得に失敗。");
+        Log::logError("Device", e.what());
+        rt::logLine(e.what());
+    }
+    return g_osVersion;
+}
+
 bool Device::isIpad() { return isIos() && g_ipad; }
+
+std::optional<std::string> Device::hardware() {
+    if (!isIos()) return std::nullopt;
+    if (!g_hardware) {
+        static const std::regex ipad("iPad[0-9]*,[0-9]*");
+        static const std::regex iphone("iPhone[0-9]*,[0-9]*");
+        std::smatch m;
+        const std::string& os = orgOs();
+        if (std::regex_search(os, m, g_ipad ? ipad : iphone))
+            g_hardware = IosHardware::find(m.str());
+        else
+            g_hardware = IosHardware::Unknown;
+    }
+    return g_hardware;
+}
+
+bool Device::hasNotch() {
+    if (!isIos()) return false;
+    if (!g_hasNotch) g_hasNotch = IosHardware::hasNotch(*hardware()) ? "yes" : "no";
+    return *g_hasNotch == "yes";
+}
+
+bool Device::hasDynamicIsland() {
+    if (!isIos()) return false;
+    if (!g_hasDynamicIsland) g_hasDynamicIsland = IosHardware::hasDynamicIsland(*hardware()) ? "yes" : "no";
+    return *g_hasDynamicIsland == "yes";
+}
+
+void Device::INFO() {
+    std::string s;
+    s += "\n";
+    s += "====================\n";
+    s += std::string(" Device: ") + VERSION + "\n";
+    s += "====================\n";
+    s += "\n";
+    s += "  osName    : " + osName() + "\n";
+    s += "  osVersion : " + show(osVersion()) + "\n";
+    s += "\n";
+    s += "  isAndroid : " + show(isAndroid()) + "\n";
+    s += "  isIos     : " + show(isIos()) + "\n";
+    s += "  isIpad    : " + show(isIpad()) + "\n";
+    s += "  isWindows : " + show(isWindows()) + "\n";
+    s += "\n";
+    s += "  hardware         : " + show(hardware()) + "\n";
+    s += "  hasNotch         : " + show(hasNotch()) + "\n";
+    s += "  hasDynamicIsland : " + show(hasDynamicIsland()) + "\n";
+    s += "\n";
+    s += "  os           : " + orgOs() + "\n";
+    s += "  manufacturer : " + orgManufacturer() + "\n";
+    rt::logLine(s);
+}
 
 void Device::resetForTest() {
     g_os.reset();
     g_manufacturer.reset();
     g_osName.reset();
+    g_osVersion.reset();
+    g_hardware.reset();
+    g_hasNotch.reset();
+    g_hasDynamicIsland.reset();
     g_ipad = false;
+}
+
+void Device::setDescriptionsForTest(const std::string& os, const std::string& manufacturer) {
+    resetForTest();
+    g_os = os;
+    g_manufacturer = manufacturer;
 }

@@ -33,6 +33,9 @@ TEST_F(ShippedAssets, SymbolsHoldTheNamesTheirCodeRequires) {
         {"StickerScene", {}},
         {"InfoPop", {"mc_dialog", "mc_dialog.button_yes", "mc_dialog.button_no"}},
         {"EffectMC", {}},
+        {"ConnectingPop", {"pop", "bg", "pop.animation"}},
+        {"ErrorPop", {"pop", "bg", "pop.retryBtn", "pop.titleBtn", "pop.centerTitleBtn"}},
+        {"DefaultVideoLoading", {"bg", "popBase", "cancelButton"}},
     };
     for (auto& [symbol, names] : required) {
         SCOPED_TRACE(symbol);

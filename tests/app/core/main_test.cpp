@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Main.h"
+#include "Tables.h"
 #include "lib/ButtonManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
@@ -35,6 +38,14 @@ struct Root : ::testing::Test {
         rt->stage().addChild(main);
         main->adManager = std::make_shared<AdManager>();
         main->pro = std::make_shared<Pro>();
+        // Play progress keeps its stage records by save slot, from the shipped stage table.
+        main->dataTables = std::make_shared<Tables>();
+        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
+            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
+            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        main->pro->createPlayData();
+        main->dataTables->loadStageData("test");
         main->pro->stageMax = 32;
         main->pro->stageStats.assign(33, 3);
     }
@@ -91,9 +102,9 @@ TEST_F(Root, InterstitialRuleTable) {
         SCOPED_TRACE(c.what);
         main->pro->stageStats.assign(33, 3);
         clearStages(c.cleared);
-        main->pro->stageSelectNo = c.stage;
+        main->pro->setStageSelectNo(c.stage);
         main->pro->setClearInterForTest(c.clearInter);
-        main->pro->isRewardRetry = c.rewardRetry;
+        c.rewardRetry ? main->pro->enableRewardRetry() : main->pro->disableRewardRetry();
         secondsSinceInterstitial(c.seconds);
         EXPECT_EQ(main->interAdCheckCallback(c.from, c.to), c.allowed);
         EXPECT_EQ(main->pro->isClearInter(), c.clearFlagAfter);
@@ -102,7 +113,7 @@ TEST_F(Root, InterstitialRuleTable) {
 
 TEST_F(Root, SecondChangeAfterAGoodEndingNeedsTheFullGapAgain) {
     clearStages(3);
-    main->pro->stageSelectNo = 4;
+    main->pro->setStageSelectNo(4);
     main->pro->setClearInterForTest(true);
     secondsSinceInterstitial(61);
     EXPECT_TRUE(main->interAdCheckCallback(kGame, kTitle));

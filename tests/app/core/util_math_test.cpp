@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "common/MyUtil.h"
 #include "tessary/utility/MathF.h"
@@ -66,3 +67,19 @@ TEST(UtilRandom, DegenerateAndFullRanges) {
 }
 
 }  // namespace
+
+TEST(UtilRandom, AFixedSeedRepeatsAndFreshEntropyDoesNot) {
+    auto draw = [] {
+        std::vector<uint32_t> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Random::rangeUint(1, 4294967295u));
+        return v;
+    };
+    Random::seed(42);
+    auto a = draw();
+    Random::seed(42);
+    EXPECT_EQ(draw(), a) << "the headless player's seed makes runs repeatable";
+    Random::seedFromEntropy();
+    auto b = draw();
+    Random::seedFromEntropy();
+    EXPECT_NE(draw(), b) << "two installations do not draw the same ids";
+}

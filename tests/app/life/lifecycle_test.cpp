@@ -1,0 +1,306 @@
+// Suspend and resume: the lifecycle keys, the restart after a long absence, the
+// application's own pauses, the resume interstitial, play time and the exit.
+#include <algorithm>
+#include <functional>
+
+#include "life_fixture.h"
+#include "lib/Loading.h"
+#include "system/MyNotifications.h"
+#include "system/MyOptIn.h"
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+// A title scene that records what the scene controller does with it.
+class TitleProbe : public rt::Sprite, public IFScene {
+public:
+    static constexpr const char* CLASS_NAME = "TitleProbe";
+    TitleProbe() { note("built"); }
+    void _start() override { note("_start"); }
+    void _remove() override {}
+    void _delete() override {}
+    void _taiki() override {}
+    void _fukki() override {}
+    void _chudan() override { note("_chudan"); }
+    void _active() override { note("_active"); }
+
+private:
+    void note(const char* what) {
+        if (g_calls) g_calls->push_back(std::string("Title.") + what);
+    }
+};
+
+class LifeCycle : public life::LifeFixture {
+protected:
+    void SetUp() override {
+        g_calls = &calls;
+        boot();
+        launch();
+        main->titleSceneClass = SceneClass::of<TitleProbe>();
+        auto* m = main.get();
+        main->adManager->useInterAdMC([m](bool v, const std::string& k) { m->interAdStartCallback(v, k); },
+                                      [m](bool v, const std::string& k) { m->interAdEndCallback(v, k); });
+    }
+    void TearDown() override {
+        life::LifeFixture::TearDown();
+        g_calls = nullptr;
+    }
+    // A scene controller showing the title, its cover gone.
+    void withTitleScene() {
+        auto sc = std::make_shared<SceneController>(main.get(), main->adManager,
+                                                    [](const SceneClass&, const SceneClass&) { return false; });
+        sc->registScence(main->titleSceneClass);
+        main->sceneController = sc;
+        sc->toScene(main->titleSceneClass);
+        frames(60);
+        ASSERT_TRUE(sc->getStartClass() == main->titleSceneClass);
+        ASSERT_FALSE(sc->loading->isShown());
+        calls.clear();
+    }
+    // Everything the resume interstitial needs, so that only the case under test withholds it.
+    void readyResumeInterstitial() {
+        main->adManager->setChudanFukkiOn(true);
+        main->adManager->isReadyInterAdRectan = true;
+    }
+
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(LifeCycle, RestartOnlyAfterFifteenMinutesAway) {
+    withTitleScene();
+    struct Case {
+        double seconds;
+        bool restarts;
+    };
+    // One platform suspension after another: each measures its own absence.
+    const Case cases[] = {{899, false}, {900, true}, {0, false}, {899.9, false}, {3600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        runtime->log().clear();
+        calls.clear();
+        main->pro->enableTitleEnd();
+        main->adManager->setChudanFukkiOn(true);
+        main->adManager->setHouchiOn(true);
+
+        runtime->deactivate();
+        // The lifecycle keys are written and flushed at the suspension itself.
+        EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec()));
+        EXPECT_FALSE(store->flushed("System.PlayTimeSec").isUndefined());
+        away(c.seconds);
+        runtime->activate();
+        frames(60);
+
+        EXPECT_EQ(logged(life::kRebootLine), c.restarts);
+        const bool rebuilt = std::count(calls.begin(), calls.end(), "Title.built") == 1;
+        EXPECT_EQ(rebuilt, c.restarts) << ::testing::PrintToString(calls);
+        EXPECT_EQ(main->pro->isTitleEnd(), !c.restarts) << "the title opens on its title screen again";
+        EXPECT_EQ(main->adManager->getChudanFukkiOn(), !c.restarts);
+        EXPECT_EQ(main->adManager->houchiOn(), !c.restarts);
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+    }
+}
+
+TEST_F(LifeCycle, FirstSuspensionStoresTheTimeAndAMissingTimeNeverRestarts) {
+    ASSERT_TRUE(store->get("System.LastLaunch").isNull() || store->get("System.LastLaunch").toInt() == 0)
+        << "a fresh install";
+    runtime->deactivate();
+    EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec()));
+    away(1000);
+    runtime->activate();
+    EXPECT_TRUE(logged(life::kRebootLine)) << "the first resume goes through the check as usual";
+
+    // A missing or zero time never restarts, however long the absence.
+    for (SaveValue lost : {SaveValue(), SaveValue(0)}) {
+        runtime->log().clear();
+        runtime->deactivate();
+        store->data["System.LastLaunch"] = lost;
+        away(100000);
+        runtime->activate();
+        EXPECT_FALSE(logged(life::kRebootLine));
+    }
+}
+
+TEST_F(LifeCycle, AppCausedPauseHeldAnHourRestartsNothingAndOffersNoInterstitial) {
+    readyResumeInterstitial();
+    // A video advertisement: the facade pauses, the platform then suspends and resumes
+    // the app around the video, and the facade resumes at its end.
+    shori->deactivate();
+    EXPECT_TRUE(MainShori::chudanSystemFlg);
+    EXPECT_EQ(main->chudanFlg, 1);
+    runtime->deactivate();
+    away(3600);
+    runtime->activate();
+    EXPECT_EQ(main->chudanFlg, 1) << "the platform's resume waits for the app's own";
+    EXPECT_EQ(runtime->stage().frameRate(), 0);
+    EXPECT_FALSE(logged("[Main] activateCallback()"));
+    shori->activate();
+
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_FALSE(MainShori::chudanSystemFlg);
+    EXPECT_FALSE(logged(life::kRebootLine));
+    EXPECT_FALSE(main->adManager->isShownInterAdMC());
+    EXPECT_FALSE(logged(life::kChudanInterLine));
+
+    // The same absence caused by the platform alone does restart.
+    runtime->deactivate();
+    away(3600);
+    runtime->activate();
+    EXPECT_TRUE(logged(life::kRebootLine));
+}
+
+TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"all conditions hold", [] {}, true},
+        {"opt-in chain not completed", [this] { shori->optIn->optInCompleted = false; }, false},
+        {"resume interstitial off", [this] { main->adManager->setChudanFukkiOn(false); }, false},
+        {"no rectangle ready", [this] { main->adManager->isReadyInterAdRectan = false; }, false},
+        {"house full-screen advertisement on screen",
+         [this] {
+             main->domain = "ads.example.invalid";
+             main->adManager->useJishaZengamen();
+             main->adManager->showJishaZengamen();
+             ASSERT_TRUE(main->adManager->isShownJishaZengamen());
+         },
+         false},
+        {"loading cover on screen",
+         [this] { main->addChild(main->sceneController->loading); }, false},
+    };
+    withTitleScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        readyResumeInterstitial();
+        c.arrange();
+        runtime->log().clear();
+        runtime->deactivate();
+        away(60);
+        runtime->activate();
+        EXPECT_EQ(main->adManager->isShownInterAdMC(), c.shown);
+        EXPECT_EQ(logged(life::kChudanInterLine), c.shown);
+        // Undo the case for the next one.
+        main->adManager->closeInterAdMC();
+        main->adManager->closeJishaZengamen();
+        shori->optIn->optInCompleted = true;
+        main->removeChild(main->sceneController->loading);
+    }
+}
+
+TEST_F(LifeCycle, SuspendStopsTheFrameRateOnceAndResumeRestoresIt) {
+    runtime->stage().setFrameRate(30);
+    main->fps = 30;
+    runtime->deactivate();
+    EXPECT_EQ(main->chudanFlg, 1);
+    EXPECT_EQ(runtime->stage().frameRate(), 0);
+    runtime->deactivate();
+    EXPECT_EQ(main->fps, 30) << "a second deactivate must not take the 0 of the suspension";
+    EXPECT_EQ(countLogged("[Main] deactivateCallback() @ アプリ中断。"), 1);
+    size_t flushes = store->flushes.size();
+    shori->deactivate(false);
+    EXPECT_EQ(store->flushes.size(), flushes) << "no second write of the lifecycle keys";
+
+    runtime->activate();
+    EXPECT_EQ(runtime->stage().frameRate(), 30);
+    EXPECT_EQ(countLogged("[Main] activateCallback() @ アプリ復帰。"), 1);
+    runtime->activate();
+    EXPECT_EQ(countLogged("[Main] activateCallback() @ アプリ復帰。"), 1) << "running: only the active flag";
+}
+
+TEST_F(LifeCycle, SceneIsToldOfSuspendAndResume) {
+    withTitleScene();
+    runtime->deactivate();
+    runtime->activate();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Title._chudan", "Title._active"}));
+}
+
+TEST_F(LifeCycle, EverySoundStaysStoppedWhileSuspended) {
+    auto sound = runtime->assets().createSound("SE_BUTTON");
+    ASSERT_TRUE(sound);
+    runtime->sound().play(sound, 0, 100);
+    runtime->deactivate();
+    EXPECT_EQ(runtime->sound().activeChannels(), 0);
+    // A sound started behind the game's back is stopped at the next tick that comes.
+    runtime->sound().play(sound, 0, 100);
+    runtime->stage().setFrameRate(24);
+    frames(1);
+    EXPECT_EQ(runtime->sound().activeChannels(), 0);
+    runtime->stage().setFrameRate(0);
+
+    runtime->activate();
+    runtime->sound().play(sound, 0, 100);
+    frames(2);
+    EXPECT_EQ(runtime->sound().activeChannels(), 1) << "the silencing ends with the suspension";
+}
+
+TEST_F(LifeCycle, PlayTimeCountsEachStayInTheForeground) {
+    away(100);  // launch to the first suspension
+    runtime->deactivate();
+    EXPECT_EQ(store->flushed("System.PlayTimeSec").toInt(), 100);
+    away(5000);
+    runtime->deactivate();  // already suspended: nothing added
+    runtime->activate();
+    EXPECT_EQ(store->flushed("System.PlayTimeSec").toInt(), 100);
+    away(50.9);
+    runtime->deactivate();
+    EXPECT_EQ(store->flushed("System.PlayTimeSec").toInt(), 150);
+    // The clock went back during the stay: nothing is added.
+    runtime->activate();
+    away(-30);
+    runtime->deactivate();
+    EXPECT_EQ(store->flushed("System.PlayTimeSec").toInt(), 150);
+}
+
+TEST_F(LifeCycle, ExitWritesPendingProgressAndVolumeThenEnds) {
+    main->soundMaster = std::make_shared<SoundMaster>();
+    SoundDG::regist();
+    main->soundMaster->initMasterVolume();
+    frames(30);
+    // The last frame's progress (written lazily by the scene loops) and a volume
+    // change made just before quitting (written Main::fps frames later).
+    main->pro->tutorialEnd();
+    main->soundMaster->bgmVol(0.3);
+    ASSERT_TRUE(main->pro->isDirty());
+    runtime->exiting();
+
+    EXPECT_EQ(store->flushed("tutorial").toInt(), 1);
+    EXPECT_DOUBLE_EQ(store->flushed("bgmVol").toNumber(), 0.3);
+    EXPECT_FALSE(main->pro->isDirty());
+    EXPECT_TRUE(logged("[Main] exitCallback() @ アプリ終了。"));
+    EXPECT_TRUE(shori->notification->isDisposed);
+    EXPECT_EQ(shori->main, nullptr);
+    EXPECT_TRUE(runtime->platform().exitRequested());
+    EXPECT_EQ(runtime->platform().exitCode(), 0);
+}
+
+using LifeStartup = life::LifeFixture;
+
+TEST_F(LifeStartup, NewUserMarkerWhileTheInstallBeaconHasNotSucceeded) {
+    struct Case {
+        const char* what;
+        SaveValue install;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"no install key", SaveValue(), true},
+        {"install 0", SaveValue(0), true},
+        {"install as text \"0\"", SaveValue("0"), true},
+        {"install 1", SaveValue(1), false},
+        {"install as text \"1\"", SaveValue("1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        if (!c.install.isUndefined()) store->data["install"] = c.install;
+        store->data["System.EventUserKubun"] = SaveValue(0);
+        launch();
+        EXPECT_EQ(store->flushed("System.EventUserKubun").toInt(), c.marked ? 1 : 0);
+        TearDown();
+    }
+}
