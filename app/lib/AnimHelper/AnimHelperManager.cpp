@@ -280,21 +280,18 @@ void AnimHelperManager::play_loop() {
 }
 
 void AnimHelperManager::moveEasing() {
-    AnimHelper& ch = *posAnimHelper;
-    ch.updateDirectEasing();
-    ch.setTargetPos(ch.currentValueX(), ch.currentValueY());
-    if (!ch.isMoveEasing()) {
-        ch.setOldValue(ch.currentValueX(), ch.currentValueY());
-        ch.setCurrentValue(ch.endValueX(), ch.endValueY());
-        ch.setTargetPos(ch.endValueX(), ch.endValueY());
-        _easingConsecutivesCnt = _easingConsecutivesTimes = 0;
-        arrive(ch, _moveAnimFlg);
-    }
+    posAnimHelper->updateDirectEasing();
+    settleEasedMove();
 }
 
 void AnimHelperManager::moveRidgeEasing() {
+    posAnimHelper->updateRidgeEasing();
+    settleEasedMove();
+}
+
+// Both eased moves follow the eased value and land exactly on the end once it stops.
+void AnimHelperManager::settleEasedMove() {
     AnimHelper& ch = *posAnimHelper;
-    ch.updateRidgeEasing();
     ch.setTargetPos(ch.currentValueX(), ch.currentValueY());
     if (!ch.isMoveEasing()) {
         ch.setOldValue(ch.currentValueX(), ch.currentValueY());
@@ -365,28 +362,28 @@ void AnimHelperManager::rotationGradually() {
 void AnimHelperManager::moveGravityAnim() {
     AnimHelper& ch = *posAnimHelper;
     ch.updateMoveFall();
-    if (ch.isMostRecentSamePosition(ch.targetPosX(), ch.targetPosY()) || ch.isBounceMax()) {
-        ch.setBounceNum(0, 0);
-        ch.setOldValue(ch.targetPosX(), ch.targetPosY());
-        ch.setTargetPos(ch.endValueX(), ch.endValueY());
-        arrive(ch, _moveAnimFlg);
-    } else {
-        ch.setOldValue(ch.targetPosX(), ch.targetPosY());
-        ch.setTargetPos(ch.currentValueX(), ch.currentValueY());
-    }
+    gravityStep(ch, _moveAnimFlg, ch.targetPosX(), ch.targetPosY(),
+                [&ch](double x, double y) { ch.setTargetPos(x, y); });
 }
 
 void AnimHelperManager::scalingGravityAnim() {
     AnimHelper& ch = *sizeAnimHelper;
     ch.updateMoveFall();
-    if (ch.isMostRecentSamePosition(ch.targetSizeW(), ch.targetSizeH()) || ch.isBounceMax()) {
+    gravityStep(ch, _scalingAnimFlg, ch.targetSizeW(), ch.targetSizeH(),
+                [&ch](double w, double h) { ch.setTargetSize(w, h); });
+}
+
+// The end of a fall step (after updateMoveFall), on position or size: the fall ends when
+// the value stops moving or the bounces run out.
+void AnimHelperManager::gravityStep(AnimHelper& ch, int& flag, double targetX, double targetY,
+                                    const std::function<void(double, double)>& setTarget) {
+    ch.setOldValue(targetX, targetY);
+    if (ch.isMostRecentSamePosition(targetX, targetY) || ch.isBounceMax()) {
         ch.setBounceNum(0, 0);
-        ch.setOldValue(ch.targetSizeW(), ch.targetSizeH());
-        ch.setTargetSize(ch.endValueX(), ch.endValueY());
-        arrive(ch, _scalingAnimFlg);
+        setTarget(ch.endValueX(), ch.endValueY());
+        arrive(ch, flag);
     } else {
-        ch.setOldValue(ch.targetSizeW(), ch.targetSizeH());
-        ch.setTargetSize(ch.currentValueX(), ch.currentValueY());
+        setTarget(ch.currentValueX(), ch.currentValueY());
     }
 }
 

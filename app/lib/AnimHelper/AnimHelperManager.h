@@ -106,6 +106,9 @@ private:
     using Row = std::array<double, CONSECUTIVE_TYPE_MAX + 1>;
 
     void arrive(AnimHelper& ch, int& kind);
+    void settleEasedMove();
+    void gravityStep(AnimHelper& ch, int& flag, double targetX, double targetY,
+                     const std::function<void(double, double)>& setTarget);
     void takeOver(AnimHelper& ch, const Clip& clip);
     void startEasing(AnimHelper& ch, int& kind, int newKind, const Clip& clip, double sx, double sy, double ex,
                      double ey, double factor);

@@ -81,12 +81,15 @@ TEST_F(TransferHttp, TimeOutComesFiveSecondsAfterEachRequestStarts) {
     std::vector<std::pair<int64_t, MyHTTP::Reply>> replies;
     std::function<void(const MyHTTP::Reply&)> onReply = [&](const MyHTTP::Reply& r) {
         replies.emplace_back(runtime->clock().nowMs(), r);
-        if (replies.size() == 1) EXPECT_TRUE(http->_request("echo", {}, onReply));
+        if (replies.size() == 1) {
+            EXPECT_TRUE(http->_request("echo", {}, onReply));
+        }
     };
     int64_t start = runtime->clock().nowMs();
     ASSERT_TRUE(http->_request("echo", {}, onReply));
-    // 24 frames a second: frame 119 is at 4958 ms, frame 120 at 5000 ms.
-    frames(119);
+    // 24 frames a second, the clock advancing at the end of each: the 121st frame
+    // after the start runs at 5000 ms.
+    frames(120);
     EXPECT_TRUE(replies.empty());
     frames(1);
     ASSERT_EQ(replies.size(), 1u);

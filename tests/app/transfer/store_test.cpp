@@ -3,6 +3,7 @@
 // installs a verified download, and every failed receive leaves the save as it was.
 #include <regex>
 
+#include "rt/net/codec.h"
 #include "system/MyHTTP.h"
 #include "transfer_env.h"
 
@@ -120,7 +121,7 @@ TEST_F(TransferSend, TimedOutIssueCallsBackZero) {
     server.delayNext(TransferRoutes::path("get_savekey.php"), loopback::LoopbackServer::kMaxDelayMs);
     int ok = -1;
     store->sendSaveData([&](int o, const std::string&, const std::string&) { ok = o; });
-    frames(119);
+    frames(120);
     EXPECT_EQ(ok, -1);
     frames(1);
     EXPECT_EQ(ok, 0);
@@ -234,8 +235,11 @@ TEST_F(TransferReceive, FailedReceiveLeavesTheSaveAsItWasAndSavingGoesOn) {
         size_t checks = server.requestCount(check);
         EXPECT_EQ(receive(c.key, c.code), 0);
         expectUnchangedAndWritable(before, c.name);
-        if (!c.installs) EXPECT_EQ(inodeOf(savePath()), inode) << "nothing was copied over the save file";
-        if (c.installs) EXPECT_EQ(server.requestCount(check), checks + 1) << "it failed after the server's check";
+        if (c.installs) {
+            EXPECT_EQ(server.requestCount(check), checks + 1) << "it failed after the server's check";
+        } else {
+            EXPECT_EQ(inodeOf(savePath()), inode) << "nothing was copied over the save file";
+        }
         EXPECT_EQ(server.requestCount(TransferRoutes::path("save_comp.php")), 0u);
         server.clearFaults();
     }

@@ -124,7 +124,7 @@ protected:
         rt::RuntimeOptions o;
         o.assetsDir = fs::path(ZV_SOURCE_DIR) / "assets";
         o.storageDir = storage;
-        o.echoLog = false;
+        o.echoLog = std::getenv("ZV_TRANSFER_ECHO") != nullptr;
         runtime = std::make_unique<rt::Runtime>(o);
         runtime->files().setFreeSpaceOverride(1'000'000'000);
         main = Main::createWithoutStartup();
