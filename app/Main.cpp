@@ -26,6 +26,7 @@
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
+#include "system/TransferScriptCommands.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/MathF.h"
 #include "tessary/utility/Random.h"
@@ -246,6 +247,7 @@ void Main::playBGM(const std::string& name) {
 }
 
 void Main::defineScriptCommands(rt::ScriptPlayer& player) {
+    TransferScriptCommands::define(player);
     // dump-save: every save key and its value as text, one log line each.
     player.define(
         "dump-save",

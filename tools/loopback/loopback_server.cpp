@@ -12,6 +12,8 @@ namespace loopback {
 namespace {
 
 constexpr size_t kWorkerThreads = 32;
+// The largest request body read; a save file is far below it.
+constexpr size_t kMaxBodyBytes = 64u * 1024 * 1024;
 
 bool equalsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -85,28 +87,46 @@ int LoopbackServer::start(int port) {
     // More workers than any test opens connections, so none waits for an idle one.
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
 
-    auto serve = [this](const httplib::Request& in, httplib::Response& out) {
+    auto serve = [this](const httplib::Request& in, httplib::Response& out, const std::string& body) {
         Request req;
         req.method = in.method;
         req.path = in.path;
-        req.body = in.body;
+        req.body = body;
         req.contentType = in.get_header_value("Content-Type");
         for (const auto& [name, value] : in.headers) req.headers.emplace(name, value);
         // in.params mixes query and form fields; keep them apart for the tests.
         if (size_t q = in.target.find('?'); q != std::string::npos) req.query = parsePairs(in.target.substr(q + 1));
-        if (req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) req.form = parsePairs(in.body);
+        if (req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) req.form = parsePairs(body);
 
         Reply reply = dispatch(req);
         out.status = reply.status;
         out.set_content(reply.body, reply.contentType.c_str());
     };
+    // Methods with a body read it themselves: the library's own reading refuses a
+    // form body over 8 KB (a compile-time limit of the packaged build), and the game
+    // posts whole save files as forms.
+    auto withoutBody = [serve](const httplib::Request& in, httplib::Response& out) { serve(in, out, in.body); };
+    auto withBody = [serve](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& read) {
+        std::string body;
+        bool whole = read([&body](const char* data, size_t length) {
+            if (body.size() + length > kMaxBodyBytes) return false;
+            body.append(data, length);
+            return true;
+        });
+        if (!whole) {
+            out.status = 413;
+            out.set_content("body too large or cut short", "text/plain; charset=utf-8");
+            return;
+        }
+        serve(in, out, body);
+    };
     const std::string any = ".*";
-    http.Get(any, serve);
-    http.Post(any, serve);
-    http.Put(any, serve);
-    http.Patch(any, serve);
-    http.Delete(any, serve);
-    http.Options(any, serve);
+    http.Get(any, withoutBody);
+    http.Post(any, withBody);
+    http.Put(any, withBody);
+    http.Patch(any, withBody);
+    http.Delete(any, withBody);
+    http.Options(any, withoutBody);
 
     const char* host = "127.0.0.1";  // never reachable from other machines
     int bound = 0;

@@ -262,9 +262,17 @@ void MySqlLite::sendSaveData(std::function<void(int, const std::string&, const s
     if (sent) sendFunc_ = std::move(res_func);
 }
 
+bool MySqlLite::refreshBackupNow() {
+    if (!layer_ || !layer_->isWorking()) return false;
+    // Copied even when nothing was written since the last copy: a first launch's
+    // backup predates the table, so only a fresh copy surely equals the save file.
+    layer_->backUpupdFlg = 1;
+    layer_->backupEXE();
+    return layer_->isWorking() && layer_->backUpupdFlg == 0;
+}
+
 void MySqlLite::sendUpload() {
-    backupEXE();
-    if (!layer_ || !layer_->isWorking() || layer_->backUpupdFlg) {
+    if (!refreshBackupNow()) {
         Log::logWarning(kTransferLog, "the backup could not be refreshed; nothing is sent");
         sendFinished(0);
         return;
@@ -341,8 +349,7 @@ void MySqlLite::receiveDownloaded(const MyHTTP::Reply& r) {
     }
 
     // The backup must equal the save file: it is what a failed install restores.
-    backupEXE();
-    if (!layer_->isWorking() || layer_->backUpupdFlg) {
+    if (!refreshBackupNow()) {
         Log::logWarning(kTransferLog, "the backup could not be refreshed; nothing is received");
         receiveFinished(0);
         return;
@@ -385,8 +392,7 @@ void MySqlLite::receiveDownloaded(const MyHTTP::Reply& r) {
 void MySqlLite::receiveCheck(const std::vector<uint8_t>& bytes) {
     std::string text = rt::base64Encode(std::span<const uint8_t>(bytes));
     // A flush made while the file was read belongs in the backup too.
-    backupEXE();
-    if (!layer_->isWorking() || layer_->backUpupdFlg) {
+    if (!refreshBackupNow()) {
         Log::logWarning(kTransferLog, "the backup could not be refreshed; nothing is received");
         removeTmp();
         receiveFinished(0);

@@ -99,6 +99,8 @@ private:
     // app_id with the running exchange's codes, as every endpoint after the first takes them.
     std::vector<std::pair<std::string, std::string>> codeFields() const;
     void setCodes(const std::string& savekey, const std::string& rand_id);
+    // Copies the save file over the backup now; false when the copy failed.
+    bool refreshBackupNow();
     void sendUpload();
     void sendFinished(int ok, const std::string& savekey = "", const std::string& rand_id = "");
     void receiveDownloaded(const std::map<std::string, std::string>& reply);

@@ -381,4 +381,5 @@ TEST_F(TransferSceneChange, FailedImportDoesNotHoldTheDialog) {
     EXPECT_FALSE(DataIkouPop::isShown());
     store->data["after"] = SaveValue(1);
     EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(layer().isWorking()) << layer().errorScreen()->messageField()->text();
 }

@@ -220,9 +220,15 @@ TEST_F(TransferReceive, FailedReceiveLeavesTheSaveAsItWasAndSavingGoesOn) {
         {"a view", [&] { download(crafted({{"savekey", kKey}}, {"CREATE VIEW v AS SELECT 1"})); }},
         {"an extra index", [&] { download(crafted({{"savekey", kKey}}, {"CREATE INDEX by_value ON etc_data_zarvik5 (value)"})); }},
         {"other columns",
-         [&] { download(crafted({{"savekey", kKey}}, {}, "CREATE TABLE etc_data_zarvik5 (key TEXT PRIMARY KEY, value TEXT, type TEXT, x TEXT)")); }},
+         [&] {
+             download(crafted({}, {"INSERT INTO etc_data_zarvik5 VALUES ('savekey', 'K7ZQ2M4P', 'P', 'x')"},
+                              "CREATE TABLE etc_data_zarvik5 (key TEXT PRIMARY KEY, value TEXT, type TEXT, x TEXT)"));
+         }},
         {"a generated column",
-         [&] { download(crafted({{"savekey", kKey}}, {}, "CREATE TABLE etc_data_zarvik5 (key TEXT PRIMARY KEY, value TEXT, type TEXT AS (value))")); }},
+         [&] {
+             download(crafted({}, {"INSERT INTO etc_data_zarvik5 (key, value) VALUES ('savekey', 'K7ZQ2M4P')"},
+                              "CREATE TABLE etc_data_zarvik5 (key TEXT PRIMARY KEY, value TEXT, type TEXT AS (value))"));
+         }},
         {"damaged pages", [&] { download(damaged); }},
         {"oversize", [&] { download(std::string(MySqlLite::kMaxImportBytes + 1, '\0')); }},
     };

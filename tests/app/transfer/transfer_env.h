@@ -25,6 +25,7 @@
 #include "system/MyClickManager.h"
 #include "system/SaveData/MySqlLite.h"
 #include "system/SaveData/OneSQL.h"
+#include "system/SaveData/SaveErrorScreen.h"
 #include "transfer_routes.h"
 
 namespace transfertest {
