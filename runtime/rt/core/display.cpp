@@ -148,6 +148,11 @@ void DisplayObject::notifyStageChange(bool added) {
 
 // ---- containers -------------------------------------------------------------
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_)
+        if (c->parent_ == this) c->parent_ = nullptr;
+}
+
 DisplayObject* DisplayObjectContainer::addChild(DisplayObjectPtr child) {
     return addChildAt(std::move(child), numChildren() - (child && child->parent_ == this ? 1 : 0));
 }

@@ -125,6 +125,8 @@ private:
 
 class DisplayObjectContainer : public DisplayObject {
 public:
+    // Children that outlive their container (someone still holds them) lose their parent link.
+    ~DisplayObjectContainer() override;
     DisplayKind kind() const override { return DisplayKind::Container; }
     bool isInteractive() const override { return true; }
 

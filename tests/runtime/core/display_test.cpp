@@ -231,3 +231,16 @@ TEST_F(Tree, SubtreeDrawnIntoABitmapIgnoresItsOwnTransformAndSkipsHiddenChildren
     EXPECT_NEAR(int(p >> 24), 128, 2);
     EXPECT_EQ(p & 0xFF, 0xFFu);
 }
+
+TEST_F(Tree, AChildThatOutlivesItsContainerHasNoParent) {
+    auto kept = button("kept", 0, 0, 10, 10);
+    {
+        auto holder = std::make_shared<Sprite>();
+        auto inner = std::make_shared<Sprite>();
+        holder->addChild(inner);
+        inner->addChild(kept);
+    }
+    EXPECT_EQ(kept->parent(), nullptr);
+    rt::MouseEvent e(ev::MOUSE_UP, true);
+    EXPECT_TRUE(kept->dispatchEvent(e)) << "bubbling stops at the object itself";
+}
