@@ -10,6 +10,7 @@
 #include "lib/ButtonManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
@@ -23,17 +24,10 @@
 namespace {
 
 struct Root : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zv-main-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::unique_ptr<rt::Runtime> rt;
+    zvtest::TempRuntime rt{std::filesystem::path(ZV_SOURCE_DIR "/assets")};
     std::shared_ptr<Main> main;
 
     void SetUp() override {
-        rt::RuntimeOptions o;
-        o.assetsDir = ZV_SOURCE_DIR "/assets";
-        o.storageDir = dir;
-        o.echoLog = false;
-        rt = std::make_unique<rt::Runtime>(o);
         main = Main::createWithoutStartup();
         rt->stage().addChild(main);
         main->adManager = std::make_shared<AdManager>();
@@ -52,8 +46,6 @@ struct Root : ::testing::Test {
     void TearDown() override {
         main->sceneController.reset();
         main.reset();
-        rt.reset();
-        std::filesystem::remove_all(dir);
     }
     void clearStages(int n) {
         for (int i = 1; i <= n; ++i) main->pro->stageStats[size_t(i)] = i % 2 ? 5 : 4;

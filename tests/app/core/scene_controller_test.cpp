@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "lib/Loading.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "system/AdManager.h"
 #include "system/SceneController.h"
 
@@ -42,9 +43,7 @@ using SceneB = RecordingScene<kB>;
 using SceneC = RecordingScene<kC>;
 
 struct Controller : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zv-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::unique_ptr<rt::Runtime> rt;
+    zvtest::TempRuntime rt{std::filesystem::path(ZV_SOURCE_DIR "/assets")};
     std::shared_ptr<Main> main;
     std::shared_ptr<SceneController> sc;
     std::vector<std::string> calls;
@@ -53,11 +52,6 @@ struct Controller : ::testing::Test {
 
     void SetUp() override {
         g_calls = &calls;
-        rt::RuntimeOptions o;
-        o.assetsDir = ZV_SOURCE_DIR "/assets";
-        o.storageDir = dir;
-        o.echoLog = false;
-        rt = std::make_unique<rt::Runtime>(o);
         main = Main::createWithoutStartup();
         rt->stage().addChild(main);
         main->adManager = std::make_shared<AdManager>();
@@ -76,9 +70,7 @@ struct Controller : ::testing::Test {
         sc.reset();
         main->sceneController.reset();
         main.reset();
-        rt.reset();
         g_calls = nullptr;
-        std::filesystem::remove_all(dir);
     }
     // Runs frames until the cover has opened over a started scene; returns the count.
     int framesUntilStarted(int limit = 200) {

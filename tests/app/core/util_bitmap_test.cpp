@@ -8,30 +8,16 @@
 
 #include "common/MyUtil.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "rt/net/codec.h"
 #include "tessary/utility/BitmapUtil.h"
 
 namespace {
 
 struct UtilBitmapUtil : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("zv-util-bmp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::unique_ptr<rt::Runtime> runtime;
-
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "assets");
-        std::ofstream(dir / "assets" / "bitmaps.json") << R"({"TEST_BMP": {"w": 6, "h": 4, "color": "#3366CC"}})";
-        rt::RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        runtime = std::make_unique<rt::Runtime>(o);
-    }
-    void TearDown() override {
-        runtime.reset();
-        std::filesystem::remove_all(dir);
-    }
+    zvtest::TempRuntime runtime{{{}, [](const std::filesystem::path& assets) {
+        std::ofstream(assets / "bitmaps.json") << R"({"TEST_BMP": {"w": 6, "h": 4, "color": "#3366CC"}})";
+    }}};
 
     // A red opaque bitmap with one blue pixel at (5, 5).
     static rt::BitmapData marked() {

@@ -4,27 +4,13 @@
 #include <filesystem>
 
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "tessary/utility/McUtil.h"
 
 namespace {
 
 struct UtilMcUtil : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zv-util-mc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::unique_ptr<rt::Runtime> runtime;
-
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "assets");
-        rt::RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        runtime = std::make_unique<rt::Runtime>(o);
-    }
-    void TearDown() override {
-        runtime.reset();
-        std::filesystem::remove_all(dir);
-    }
+    zvtest::TempRuntime runtime;
 
     static rt::MovieClipPtr clipAt(int frame, bool playing) {
         auto mc = std::make_shared<rt::MovieClip>();

@@ -8,34 +8,24 @@
 #include "Main.h"
 #include "common/MyUtil.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "rt/net/codec.h"
 #include "system/Utils/SysUtil.h"
 
 namespace {
 
 struct UtilMyUtil : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("zv-util-my-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::unique_ptr<rt::Runtime> runtime;
+    zvtest::TempRuntime runtime;
     std::shared_ptr<Main> main;
     std::vector<std::string> opened;
 
     void SetUp() override {
-        std::filesystem::create_directories(dir / "assets");
-        rt::RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        runtime = std::make_unique<rt::Runtime>(o);
         runtime->platform().setOpenUrlHook([this](const std::string& url) { opened.push_back(url); });
         main = Main::createWithoutStartup();
         main->domain = "app.example.test";
     }
     void TearDown() override {
         main.reset();
-        runtime.reset();
-        std::filesystem::remove_all(dir);
     }
     bool logged(const std::string& line) const {
         for (const auto& l : runtime->log().lines())
