@@ -6,14 +6,9 @@
 
 Delay::Delay(bool standalone, bool debugLog) : BaseClass("Delay", debugLog) {
     if (standalone) {
-        ticker_ = std::make_shared<rt::Sprite>();
-        // The ticker belongs to this object, so the raw capture cannot outlive it.
-        tickId_ = ticker_->addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { playLoop(); });
+        // The tick belongs to this object, so the raw capture cannot outlive it.
+        ticker_ = std::make_unique<FrameTick>([this] { playLoop(); });
     }
-}
-
-Delay::~Delay() {
-    if (ticker_) ticker_->removeEventListener(tickId_);
 }
 
 uint32_t Delay::newProcess(uint32_t waitFrame, DelayProcess::Callback callback) {
@@ -105,10 +100,7 @@ void Delay::dispose() {
     if (disposed_) return;
     logDebug("dispose()");
     disposed_ = true;
-    if (ticker_) {
-        ticker_->removeEventListener(tickId_);
-        ticker_.reset();
-    }
+    ticker_.reset();
     processes_.clear();
     removeIndexes_.clear();
 }

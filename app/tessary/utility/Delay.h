@@ -9,6 +9,7 @@
 #include "rt/core/display.h"
 #include "tessary/core/BaseClass.h"
 #include "tessary/core/IFDisposable.h"
+#include "tessary/utility/FrameTick.h"
 #include "tessary/utility/DelayProcess.h"
 
 class Delay : public BaseClass, public IFDisposable {
@@ -16,7 +17,6 @@ public:
     static constexpr const char* VERSION = "1.0.0";
 
     explicit Delay(bool standalone = true, bool debugLog = false);
-    ~Delay() override;
     Delay(const Delay&) = delete;
     Delay& operator=(const Delay&) = delete;
 
@@ -36,8 +36,7 @@ public:
 private:
     void unlink(DelayProcess& p);
 
-    std::shared_ptr<rt::Sprite> ticker_;
-    rt::ListenerId tickId_ = 0;
+    std::unique_ptr<FrameTick> ticker_;
     std::vector<DelayProcessPtr> processes_;
     std::vector<size_t> removeIndexes_;
     bool stepping_ = false;

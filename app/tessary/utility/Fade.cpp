@@ -19,13 +19,9 @@ const char* word(bool fadeOut) { return fadeOut ? "フェードアウト" : "フ
 
 Fade::Fade(bool standalone, bool debugLog) : BaseClass("Fade", debugLog) {
     if (standalone) {
-        ticker_ = std::make_shared<rt::Sprite>();
-        tickId_ = ticker_->addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { playLoop(); });
+        // The tick belongs to this object, so the raw capture cannot outlive it.
+        ticker_ = std::make_unique<FrameTick>([this] { playLoop(); });
     }
-}
-
-Fade::~Fade() {
-    if (ticker_) ticker_->removeEventListener(tickId_);
 }
 
 uint32_t Fade::fadeIn(const rt::DisplayObjectPtr& object, uint32_t duration, double startAlpha, double endAlpha,
@@ -120,10 +116,7 @@ void Fade::dispose() {
     if (disposed_) return;
     logDebug("dispose()");
     disposed_ = true;
-    if (ticker_) {
-        ticker_->removeEventListener(tickId_);
-        ticker_.reset();
-    }
+    ticker_.reset();
     fades_.clear();
     removeIndexes_.clear();
 }

@@ -8,6 +8,7 @@
 #include "rt/core/display.h"
 #include "tessary/core/BaseClass.h"
 #include "tessary/core/IFDisposable.h"
+#include "tessary/utility/FrameTick.h"
 #include "tessary/utility/FadeProcess.h"
 
 class Fade : public BaseClass, public IFDisposable {
@@ -15,7 +16,6 @@ public:
     static constexpr const char* VERSION = "1.0.1";
 
     explicit Fade(bool standalone = true, bool debugLog = false);
-    ~Fade() override;
     Fade(const Fade&) = delete;
     Fade& operator=(const Fade&) = delete;
 
@@ -35,8 +35,7 @@ private:
     uint32_t start(bool fadeOut, const rt::DisplayObjectPtr& object, uint32_t duration, double startAlpha,
                    double endAlpha, FadeProcess::Callback callback);
 
-    std::shared_ptr<rt::Sprite> ticker_;
-    rt::ListenerId tickId_ = 0;
+    std::unique_ptr<FrameTick> ticker_;
     std::vector<std::unique_ptr<FadeProcess>> fades_;
     std::vector<size_t> removeIndexes_;
     bool disposed_ = false;

@@ -13,6 +13,7 @@
 
 #include "Main.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 #include "system/MyClickManager.h"
 
 namespace input_test {
@@ -43,8 +44,13 @@ inline rt::MovieClipPtr clipAt(rt::DisplayObjectContainer& parent, const std::st
 }
 
 struct InputTest : ::testing::Test {
-    std::filesystem::path dir;
-    std::unique_ptr<rt::Runtime> rt;
+    zvtest::TempRuntime rt{{{}, [](const std::filesystem::path& assets) {
+        std::filesystem::create_directories(assets / "symbols");
+        std::ofstream(assets / "app.json") << R"({"versionNumber": "1.0.0", "id": "test"})";
+        std::ofstream(assets / "bitmaps.json") << kBitmaps;
+        std::ofstream(assets / "sounds.json") << "{}";
+        std::ofstream(assets / "symbols" / "EffectMC.json") << R"({"frames": 10})";
+    }}};
     std::shared_ptr<Main> main;
 
     static constexpr const char* kBitmaps = R"({
@@ -56,19 +62,6 @@ struct InputTest : ::testing::Test {
     })";
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zv-input-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(tmpl.data()));
-        dir = tmpl;
-        std::filesystem::create_directories(dir / "assets" / "symbols");
-        std::ofstream(dir / "assets" / "app.json") << R"({"versionNumber": "1.0.0", "id": "test"})";
-        std::ofstream(dir / "assets" / "bitmaps.json") << kBitmaps;
-        std::ofstream(dir / "assets" / "sounds.json") << "{}";
-        std::ofstream(dir / "assets" / "symbols" / "EffectMC.json") << R"({"frames": 10})";
-        rt::RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        rt = std::make_unique<rt::Runtime>(o);
         main = Main::createWithoutStartup();
         rt->stage().addChild(main);
         main->myClickManager = std::make_shared<MyClickManager>();
@@ -79,9 +72,6 @@ struct InputTest : ::testing::Test {
             if (auto* p = main->parent()) p->removeChild(main.get());
         }
         main.reset();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt->runFrame();
