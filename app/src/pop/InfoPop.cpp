@@ -1,66 +1,43 @@
 #include "src/pop/InfoPop.h"
 
 #include "Main.h"
-#include "lib/ButtonManager.h"
 #include "lib/ConstantTag.h"
-#include "lib/SoundMaster.h"
-#include "rt/core/runtime.h"
 #include "src/scene/TitleSelectScene.h"
+#include "system/MainShori.h"
 #include "system/SceneController.h"
 
-InfoPop::InfoPop() {
-    setName("InfoPop");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "InfoPop");
-    setPosition(Main::stageWidth / 2.0, Main::stageHeight / 2.0);
-    dialog_ = child<rt::MovieClip>("mc_dialog");
-    if (dialog_) {
-        yes_ = dialog_->child<rt::DisplayObjectContainer>("button_yes");
-        no_ = dialog_->child<rt::DisplayObjectContainer>("button_no");
-    }
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
-    if (bm && no_) bm->addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
-    setVisible(false);
+InfoPop::InfoPop() : BasePop(SYMBOL) {
+    yes_ = part("button_yes");
+    addButton(yes_, BUTTON_YES);
+    addCloseButton(part("button_no"), [this] { buttonFlg = BUTTON_CLOSE; });
 }
 
 void InfoPop::popOpen(int form) {
+    openCommon();
     infoType = form;
-    if (dialog_) dialog_->gotoAndStop(form);
-    setVisible(true);
-    isOpen_ = true;
-    if (parent()) parent()->setChildIndex(this, parent()->numChildren() - 1);
+    if (dialogMC) dialogMC->gotoAndStop(form);
     Main::playSE("SE_BUTTON");
 }
 
 void InfoPop::playLoop() {
-    int code = buttonCode_;
-    buttonCode_ = 0;
-    if (!isOpen_ || code == 0) return;
+    int code = takeButton();
+    if (!isOpen() || isAnimating()) return;
     if (code == BUTTON_CLOSE) {
         closeCommon();
-        return;
-    }
-    switch (infoType) {
-        case ConstantTag::INFO_TO_SELECT:
+    } else if (code == BUTTON_YES) {
+        if (infoType == ConstantTag::INFO_TO_SELECT) {
             // The scene change removes the dialog.
-            Main::getInstance()->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
             Main::playSE("SE_BUTTON");
-            break;
-        case ConstantTag::INFO_EXIT_GAME:
-            if (auto* rt = rt::Runtime::current()) rt->platform().exit(0);
-            break;
-        default:
-            break;
+        } else if (infoType == ConstantTag::INFO_EXIT_GAME) {
+            // What waits for a later frame (progress, volumes) is written first.
+            main->mainShori->exit();
+        }
     }
-}
-
-void InfoPop::closeCommon() {
-    isOpen_ = false;
-    setVisible(false);
 }
 
 void InfoPop::remove() {
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->removeEventListenerSingle(yes_);
-    if (bm && no_) bm->removeEventListenerSingle(no_);
+    removeButton(yes_);
+    yes_ = nullptr;
+    BasePop::remove();
 }
