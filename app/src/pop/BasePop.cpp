@@ -2,15 +2,12 @@
 
 #include "Main.h"
 #include "lib/ButtonManager.h"
-#include "rt/core/assets.h"
-#include "rt/core/runtime.h"
 #include "system/MyClickManager.h"
 #include "tessary/utility/McUtil.h"
 
-BasePop::BasePop(const std::string& symbol, Timeline timeline) {
+BasePop::BasePop(const std::string& symbol, const std::vector<std::string>& requiredNames, Timeline timeline)
+    : rt::SymbolClip(symbol, requiredNames) {
     setName(symbol);
-    auto* rt = rt::Runtime::current();
-    if (!rt || !rt->assets().populate(*this, symbol)) throw std::runtime_error("no dialog symbol " + symbol);
     main = Main::getInstance();
     dialogMC = child<rt::MovieClip>("mc_dialog");
     if (timeline == Timeline::Standard) {

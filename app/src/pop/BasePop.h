@@ -18,18 +18,21 @@
 //   ... its own codes ...
 //   return true;
 //
-// Subclass construction: BasePop(symbol) fills the clip from its symbol and finds
+// Subclass construction: BasePop(symbol, requiredNames) fills the clip from its symbol,
+// checks the names its code looks up (rt::AssetError when one is missing) and finds
 // `mc_dialog`; the subclass then looks up its buttons in dialogMC, registers them with
 // the ButtonManager (scale 0.9) and calls addCloseButton().
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "rt/core/movie_clip.h"
+#include <vector>
+
+#include "rt/core/symbol_clip.h"
 
 class Main;
 
-class BasePop : public rt::MovieClip {
+class BasePop : public rt::SymbolClip {
 public:
     static constexpr int BUTTON_CLOSE = 100;
     static constexpr int FRAME_OPENED = 10;
@@ -43,8 +46,10 @@ public:
     // and 10, frameEnd on 21). A dialog with a timeline of its own installs its own.
     enum class Timeline { Standard, Own };
 
-    // Fills the clip from the named symbol; a symbol that does not exist is an error.
-    explicit BasePop(const std::string& symbol, Timeline timeline = Timeline::Standard);
+    // Fills the clip from the named symbol; a missing symbol or required child throws
+    // rt::AssetError.
+    explicit BasePop(const std::string& symbol, const std::vector<std::string>& requiredNames = {},
+                     Timeline timeline = Timeline::Standard);
     ~BasePop() override;
 
     // True from the open operation until frameEnd, so also while closing.

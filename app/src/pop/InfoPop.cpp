@@ -6,7 +6,7 @@
 #include "system/MainShori.h"
 #include "system/SceneController.h"
 
-InfoPop::InfoPop() : BasePop(SYMBOL) {
+InfoPop::InfoPop() : BasePop(SYMBOL, requiredNames()) {
     yes_ = part("button_yes");
     addButton(yes_, BUTTON_YES);
     addCloseButton(part("button_no"), [this] { buttonFlg = BUTTON_CLOSE; });

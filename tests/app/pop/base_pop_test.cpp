@@ -145,5 +145,5 @@ TEST_F(BasePopTest, ASymbolThatDoesNotExistIsAnError) {
     struct Missing : BasePop {
         Missing() : BasePop("NoSuchDialog") {}
     };
-    EXPECT_THROW(Missing(), std::runtime_error);
+    EXPECT_THROW(Missing(), rt::AssetError);
 }

@@ -18,6 +18,7 @@
 #include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
 #include "system/AdManager.h"
+#include "system/ClassCatalogue.h"
 #include "system/MyClickManager.h"
 #include "temp_runtime.h"
 
@@ -31,6 +32,7 @@ struct PopFixture : ::testing::Test {
         rt->stage().setFrameRate(24);
         main = Main::createWithoutStartup();
         rt->stage().addChild(main);
+        ClassCatalogue::get().registerClips(rt->assets());
         main->myClickManager = std::make_shared<MyClickManager>();
         main->buttonManager = std::make_shared<ButtonManager>();
         main->adManager = std::make_shared<AdManager>();
