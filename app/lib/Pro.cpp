@@ -479,13 +479,16 @@ void Pro::setReviewFlg(int state) {
 bool Pro::getClearPopTiming() {
     if (stageMax < ConstantTag::BONUS_STAGE || clearpopState_ > 1) return false;
     if (!isStageClearTaikiMore(ConstantTag::LAST_STAGE)) return false;
-    // The new state reaches the store with the next save.
+    // The new state reaches the store with the next save, so a notice shown once does
+    // not come back after a relaunch.
     if (clearpopState_ == 0) {
         clearpopState_ = getStickerNokori() > 0 ? 1 : 2;
+        markDirty();
         return true;
     }
     if (getStickerNokori() <= 0) {
         clearpopState_ = 2;
+        markDirty();
         return true;
     }
     return false;

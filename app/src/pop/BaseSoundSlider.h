@@ -5,16 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "rt/core/movie_clip.h"
-#include "rt/core/input.h"
+#include <vector>
+
+#include "rt/core/symbol_clip.h"
+#include "rt/sys/event.h"
 
 namespace rt {
 class TextField;
 }
 
-class BaseSoundSlider : public rt::MovieClip {
+class BaseSoundSlider : public rt::SymbolClip {
 public:
-    BaseSoundSlider() = default;
+    static std::vector<std::string> requiredNames() { return {"mc_gauge", "mc_gaugeMask", "mc_handler", "txt_vol"}; }
+    explicit BaseSoundSlider(const std::string& symbol) : rt::SymbolClip(symbol, requiredNames()) {}
     // Finds the drawn children (each optional) and makes them untappable.
     void checkAlreadyInstalled();
     void setTouchSe(const std::string& name) { touchSe_ = name; }
@@ -51,6 +54,8 @@ private:
 
 class SoundBgmSlider : public BaseSoundSlider {
 public:
+    static constexpr const char* CLASS_NAME = "SoundBgmSlider";
+    SoundBgmSlider() : BaseSoundSlider(CLASS_NAME) {}
     void refreshVol() override;
 
 protected:
@@ -59,6 +64,8 @@ protected:
 
 class SoundSeSlider : public BaseSoundSlider {
 public:
+    static constexpr const char* CLASS_NAME = "SoundSeSlider";
+    SoundSeSlider() : BaseSoundSlider(CLASS_NAME) {}
     void refreshVol() override;
 
 protected:

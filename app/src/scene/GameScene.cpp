@@ -3,10 +3,24 @@
 #include "Main.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "Tables.h"
+#include "src/scene/TitleSelectScene.h"
+#include "system/ClassCatalogue.h"
+#include "system/SceneController.h"
+#include "tessary/core/Log.h"
 
 GameScene::GameScene() : SceneBase(CLASS_NAME) {}
 
-void GameScene::_start() { registerLoop(); }
+void GameScene::_start() {
+    registerLoop();
+    Main* m = Main::getInstance();
+    // A stage whose class does not exist brings the game back to the stage select.
+    const std::string stageClass = "STAGE_" + m->dataTables->getStageTag(m->pro->stageSelectNo);
+    if (!ClassCatalogue::get().find(stageClass)) {
+        Log::logWarning(CLASS_NAME, "no stage class " + stageClass + "; back to the stage select");
+        m->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+    }
+}
 
 void GameScene::_remove() {
     SceneBase::_remove();

@@ -3,6 +3,8 @@
 
 #include "rt/core/assets.h"
 #include "rt/core/runtime.h"
+#include "src/pop/InfoPop.h"
+#include "src/scene/TitleSelectScene.h"
 
 namespace {
 
@@ -28,10 +30,10 @@ TEST_F(ShippedAssets, SymbolsHoldTheNamesTheirCodeRequires) {
     const std::map<std::string, std::vector<std::string>> required = {
         {"Loading", {"_in"}},
         {"LoadingFace", {}},
-        {"TitleSelectScene", {"mc_title", "mc_select", "mc_title.button_start"}},
+        {"TitleSelectScene", TitleSelectScene::requiredNames()},
         {"GameScene", {}},
         {"StickerScene", {}},
-        {"InfoPop", {"mc_dialog", "mc_dialog.button_yes", "mc_dialog.button_no"}},
+        {"InfoPop", InfoPop::requiredNames()},
         {"EffectMC", {}},
         {"ConnectingPop", {"pop", "bg", "pop.animation"}},
         {"ErrorPop", {"pop", "bg", "pop.retryBtn", "pop.titleBtn", "pop.centerTitleBtn"}},
