@@ -23,6 +23,7 @@
 #include "system/MyDB.h"
 #include "system/SaveData/MySqlLite.h"
 #include "rt/sys/log.h"
+#include "system/ProgressScriptCommands.h"
 #include "system/SceneController.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
@@ -251,6 +252,7 @@ void Main::playBGM(const std::string& name) {
 
 void Main::defineScriptCommands(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    ProgressScriptCommands::define(player);
     // dump-save: every save key and its value as text, one log line each.
     player.define(
         "dump-save",

@@ -429,6 +429,20 @@ void Pro::stickerHintRelease(int albumNo) {
     markDirty();
 }
 
+void Pro::forceStageStat(int stageNo, int state) {
+    const int slot = slotOf(stageNo);
+    if (slot == 0) return;
+    stageStats[size_t(slot)] = state;
+    markDirty();
+}
+
+void Pro::forceStickerStat(int albumNo, int state) {
+    if (albumNo < 1 || albumNo > stickerMax()) return;
+    const Sticker& s = stickers_[size_t(albumNo)];
+    stickerReleases_[size_t(s.slot)][size_t(s.localNo)] = state;
+    markDirty();
+}
+
 // ---- hints ----
 
 int Pro::getStageHintRelease(int slot, int hintNo) const {
