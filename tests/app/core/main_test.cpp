@@ -13,6 +13,7 @@
 #include "system/MyClickManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
+#include "shipped_tables.h"
 #include "temp_runtime.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
@@ -36,11 +37,7 @@ struct Root : ::testing::Test {
         main->adManager = std::make_shared<AdManager>();
         main->pro = std::make_shared<Pro>();
         // Play progress keeps its stage records by save slot, from the shipped stage table.
-        main->dataTables = std::make_shared<Tables>();
-        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
-            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
-            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        main->dataTables = zvtest::shippedTables();
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
         main->pro->stageMax = 32;

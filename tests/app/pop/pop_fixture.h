@@ -20,6 +20,7 @@
 #include "system/AdManager.h"
 #include "system/ClassCatalogue.h"
 #include "system/MyClickManager.h"
+#include "shipped_tables.h"
 #include "temp_runtime.h"
 
 namespace poptest {
@@ -39,11 +40,7 @@ struct PopFixture : ::testing::Test {
         main->soundMaster = std::make_shared<SoundMaster>(main.get());
         main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
         main->pro = std::make_shared<Pro>();
-        main->dataTables = std::make_shared<Tables>();
-        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
-            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
-            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        main->dataTables = zvtest::shippedTables();
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
         auto* tables = main->dataTables.get();
