@@ -3,10 +3,28 @@
 #include "Main.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "Tables.h"
+#include "src/scene/TitleSelectScene.h"
+#include "system/ClassCatalogue.h"
+#include "system/SceneController.h"
+#include "tessary/core/Log.h"
 
 GameScene::GameScene() : SceneBase(CLASS_NAME) {}
 
-void GameScene::_start() { registerLoop(); }
+void GameScene::_start() {
+    registerLoop();
+    Main* m = Main::getInstance();
+    const std::string name = STAGE_PREFIX + m->dataTables->getStageTag(m->pro->stageSelectNo);
+    const CatalogueEntry* entry = ClassCatalogue::get().find(name);
+    if (!entry || entry->kind != ClassKind::Stage) {
+        Log::logWarning("GameScene", name + "というステージクラスはありません。");
+        m->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
+        return;
+    }
+    stage_ = entry->make();
+    stage_->setPosition(0, 0);
+    addChild(stage_);
+}
 
 void GameScene::_remove() {
     SceneBase::_remove();
