@@ -41,7 +41,7 @@ std::string setting(const char* name) {
 
 Main::Main() : domain(setting("ZARVIK5_DOMAIN")), push_domain(setting("ZARVIK5_PUSH_DOMAIN")) {
     setName("Main");
-    titleSceneClass = SceneClass::of<TitleSelectScene>();
+    titleSceneClass = SceneClass::named(TitleSelectScene::CLASS_NAME);
 }
 
 Main::~Main() {
@@ -154,7 +154,7 @@ void Main::fileLoadCompletionCallback(const std::vector<std::pair<std::string, s
     dataTables->loadStageData("fileLoadCompletionCallback");
     textFileManager->dispose();
     textFileManager = nullptr;
-    sceneController->toScene(SceneClass::of<TitleSelectScene>());
+    sceneController->toScene(titleSceneClass);
 }
 
 bool Main::interAdCheckCallback(const SceneClass& maeScene, const SceneClass& tugiScene) {
@@ -226,7 +226,7 @@ void Main::keyDown(rt::KeyboardEvent& e) {
         adManager->closeJishaWall();
         return;
     }
-    SceneClass cls = sceneController ? sceneController->getStartClass() : SceneClass{};
+    SceneClass cls = sceneController->getStartClass();
     if (!cls) return;
     auto scene = sceneController->getStartScene();
     if (cls == SceneClass::of<TitleSelectScene>()) {
@@ -238,10 +238,6 @@ void Main::keyDown(rt::KeyboardEvent& e) {
     }
 }
 
-void Main::playSE(const std::string& name) {
-    if (instance_ && instance_->soundMaster) instance_->soundMaster->playSE(name);
-}
+void Main::playSE(const std::string& name) { instance_->soundMaster->playSE(name); }
 
-void Main::playBGM(const std::string& name) {
-    if (instance_ && instance_->soundMaster) instance_->soundMaster->playBGM(name);
-}
+void Main::playBGM(const std::string& name) { instance_->soundMaster->playBGM(name); }

@@ -22,8 +22,7 @@ ButtonManager::ButtonManager() : SystemBaseClass("ButtonManager") {
 }
 
 void ButtonManager::playSound(const std::string& name) {
-    Main* m = Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playSE(name);
+    Main::playSE(name);
 }
 
 ButtonManager::Entry* ButtonManager::entry(const rt::DisplayObject* button) {

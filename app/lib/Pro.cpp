@@ -30,36 +30,20 @@ std::string pad3(int n) { return Str::zeroPadding(n, 3); }
 
 Pro::Pro() : SystemBaseClass("Pro") {
     stageStats.assign(size_t(MAX_SLOT) + 1, 0);
-    if (Main* m = Main::getInstance()) {
-        deviceLengthCorrectionX_ = marginX(m->displayWidth);
-        deviceLengthCorrectionY_ = marginY(m->displayHeight);
-    }
+    Main* m = Main::getInstance();
+    deviceLengthCorrectionX_ = marginX(m->displayWidth);
+    deviceLengthCorrectionY_ = marginY(m->displayHeight);
 }
 
 // ---- the store ----
 
-Tables* Pro::tables() const {
-    Main* m = main ? main : Main::getInstance();
-    return m ? m->dataTables.get() : nullptr;
-}
+Tables* Pro::tables() const { return Main::getInstance()->dataTables.get(); }
 
-SaveValue Pro::stored(const std::string& key) const {
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->so) return m->so->get(key);
-    auto it = unsaved_.find(key);
-    return it == unsaved_.end() ? SaveValue() : it->second;
-}
+SaveValue Pro::stored(const std::string& key) const { return Main::getInstance()->so->get(key); }
 
-SaveValue* Pro::storeSlot(const std::string& key) {
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->so) return &m->so->data[key];
-    return &unsaved_[key];
-}
+SaveValue* Pro::storeSlot(const std::string& key) { return &Main::getInstance()->so->data[key]; }
 
-bool Pro::flushStore() {
-    Main* m = main ? main : Main::getInstance();
-    return m && m->so ? m->so->flush() : false;
-}
+bool Pro::flushStore() { return Main::getInstance()->so->flush(); }
 
 // ---- start-up ----
 
@@ -541,20 +525,17 @@ void Pro::disableResultDispAcquiredSticker() {
 
 void Pro::playBGM(const std::string& name) {
     currentPlayingBgm_ = name;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playBGM(name);
+    Main::getInstance()->soundMaster->playBGM(name);
 }
 
 void Pro::playFadeBGM(const std::string& name) {
     currentPlayingBgm_ = name;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playFadeBGM(name);
+    Main::getInstance()->soundMaster->playFadeBGM(name);
 }
 
 void Pro::stopCheckBGM() {
     if (currentPlayingBgm_ == DEFAULT_BGM) return;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->stopFadeBGM(500);
+    Main::getInstance()->soundMaster->stopFadeBGM(500);
 }
 
 // ---- layout and text ----

@@ -28,7 +28,7 @@ void GameScene::_start() {
 
 void GameScene::_remove() {
     SceneBase::_remove();
-    if (Main::getInstance()->soundMaster) Main::getInstance()->soundMaster->stopSEAll();
+    Main::getInstance()->soundMaster->stopSEAll();
 }
 
 void GameScene::_chudan() {
@@ -48,7 +48,7 @@ void GameScene::virtualityKeyDown() {
 
 void GameScene::play_loop() {
     // Play progress reaches the store at most once per frame.
-    if (Main::getInstance()->pro) Main::getInstance()->pro->play_loop();
+    Main::getInstance()->pro->play_loop();
     // The in-game menu is not built yet: a press is taken and dropped.
     menuPressed_ = false;
 }
