@@ -82,7 +82,7 @@ void Pro::addToPlayData() {
     }
     addedPlayData_ = true;
 
-    // 1. The stages of the table.
+    // The stages of the table.
     stageMax = t->stageNum();
     slotByStage_.assign(size_t(stageMax) + 1, 0);
     tagByStage_.assign(size_t(stageMax) + 1, std::string());
@@ -98,7 +98,7 @@ void Pro::addToPlayData() {
         stickerNumByStage_[size_t(s)] = t->getStickerNum(s);
     }
 
-    // 2. Entries for slots seen for the first time.
+    // Entries for slots seen for the first time.
     SaveValue* flags = storeSlot("initDataFlgs");
     SaveValue* stats = storeSlot("stageStats");
     SaveValue* hints = storeSlot("hintReleases");
@@ -121,17 +121,17 @@ void Pro::addToPlayData() {
             (*cards)[slot][c] = ConstantTag::STICKER_STEP_HINT_KAIHO;
     }
 
-    // 3. The first launch opens the first stages.
+    // The first launch opens the first stages.
     if (stored("iniStage").toInt() == 0) {
         *storeSlot("iniStage") = 1;
         for (int s = 1; s <= std::min(ConstantTag::INITIAL_RELEASE, stageMax); ++s)
             if (int slot = slotOf(s)) (*stats)[size_t(slot)] = ConstantTag::STEP_TAIKI;
     }
 
-    // 4.
+    // Everything written so far reaches the file at once.
     flushStore();
 
-    // 5. The records in memory.
+    // The records in memory.
     stageStats.assign(size_t(MAX_SLOT) + 1, 0);
     hintReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>(size_t(ConstantTag::MAX_STAGE_HINT) + 1, 0));
     stickerReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>());
@@ -164,7 +164,7 @@ void Pro::addToPlayData() {
         }
     }
 
-    // 6. The album list.
+    // The album list.
     stickers_.assign(1, Sticker{});
     for (int s = 1; s <= stageMax; ++s)
         for (int l = 1; l <= stickerCountOf(s); ++l)

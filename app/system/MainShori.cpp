@@ -79,20 +79,20 @@ std::string MainShori::getAppVerFromManifest() {
 }
 
 void MainShori::init(const std::string& lang, bool enableDebugLog) {
-    // 1. Built before Main stored itself, so the base holds no link yet.
+    // Built before Main stored itself, so the base holds no link yet.
     main = Main::getInstance();
     isEnabledDebugLog = enableDebugLog;
     auto* rt = rt::Runtime::current();
 
-    // 2. Save-key migration.
+    // Save-key migration.
     migration = std::make_shared<Migration>();
     main->so->data = migration->migrate(main->so->data);
     main->so->flush();
-    // 3.
+    // A black stage behind the letterbox bands.
     if (rt) rt->stage().setColor(0x000000);
-    // 4. New-user marker, written at every launch until the install beacon succeeded once.
+    // New-user marker, written at every launch until the install beacon succeeded once.
     if (getFromDB("install", SaveValue(0)).toInt() == 0) setForDB("System.EventUserKubun", SaveValue(1), true);
-    // 5. Versions from the descriptor.
+    // Versions from the descriptor.
     vNo = getAppVerFromManifest();
     platformVersion = "0";
     if (rt) {
@@ -104,12 +104,12 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
             if (!last.empty()) platformVersion = last;
         }
     }
-    // 6. Touch-point input: the runtime delivers the primary touch as mouse events,
+    // Touch-point input: the runtime delivers the primary touch as mouse events,
     // which is all the pointer input listens to.
     if (rt) {
-        // 7. Keep-awake on iOS; the ambient audio mode is the runtime's only mode.
+        // Keep-awake on iOS; the ambient audio mode is the runtime's only mode.
         if (Device::isIos()) rt->platform().setKeepAwake(true);
-        // 8. Frame rate and stage.
+        // Frame rate and stage.
         rt->stage().setScaleMode("noScale");
         STAGE_WIDTH = rt->stage().fullScreenWidth();
         STAGE_HEIGHT = rt->stage().fullScreenHeight();
@@ -117,10 +117,10 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
         rt->stage().setQuality("low");
         rt->stage().setScaleMode("showAll");
     }
-    // 9-15.
+    // Display size, scale and the letterbox offset.
     computeGeometry();
 
-    // 16-17. The advertising facade, then the services in their load-bearing order:
+    // The advertising facade, then the services in their load-bearing order:
     // the opt-in service reads push, tracking and consent while it is being built.
     main->adManager = std::make_shared<AdManager>(lang);
     share = std::make_shared<MyShare>();
@@ -135,7 +135,7 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
     ump = std::make_shared<MyUMP>();
     optIn = std::make_shared<MyOptIn>([this] { initAfterOptIn(); });
 
-    // 18.
+    // Suspend, resume and exit of the application.
     subscribeLifecycle();
 }
 
