@@ -48,7 +48,7 @@ void CardCompletePop::playLoop() {
         closeCommon();
     } else if (code == BUTTON_TITLE) {
         main->pro->disableTitleEnd();
-        main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+        main->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
     }
 }
 

@@ -305,7 +305,7 @@ bool TitleSelectScene::actByState() {
                 cur.selectNotifi = 0;
                 if (n == selectStageNo) {
                     m->pro->setStageSelectNo(n);
-                    m->sceneController->toScene(SceneClass::of<GameScene>());
+                    m->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
                     Main::playSE("SE_UI_KIRIKAE");
                     return true;
                 }
@@ -386,7 +386,7 @@ void TitleSelectScene::buttons(int code) {
             settingPop->popOpen();
             break;
         case BUTTON_PICTORIAL:
-            m->sceneController->toScene(SceneClass::of<StickerScene>());
+            m->sceneController->toScene(SceneClass::named(StickerScene::CLASS_NAME));
             break;
         case BUTTON_JISYA:
             m->adManager->showJishaWall();

@@ -7,10 +7,7 @@
 
 #include "Main.h"
 #include "Tables.h"
-#include "lib/BitmapDataMaster.h"
 #include "lib/ButtonManager.h"
-#include "system/ClassCatalogue.h"
-#include "system/MyClickManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "shipped_tables.h"
@@ -24,6 +21,7 @@
 #include "tessary/core/BaseClass.h"
 #include "tessary/core/BaseClipClass.h"
 #include "tessary/core/Log.h"
+#include "test_main.h"
 
 namespace {
 
@@ -32,12 +30,9 @@ struct Root : ::testing::Test {
     std::shared_ptr<Main> main;
 
     void SetUp() override {
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        main->adManager = std::make_shared<AdManager>();
-        main->pro = std::make_shared<Pro>();
+        main = zvtest::makeMain();
         // Play progress keeps its stage records by save slot, from the shipped stage table.
-        main->dataTables = zvtest::shippedTables();
+        zvtest::loadShippedTexts(*main->dataTables);
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
         main->pro->stageMax = 32;
@@ -129,11 +124,7 @@ TEST_F(Root, RuleLogsItsLinesAndTheTimingLinesOnlyAtTheTimingStep) {
 }
 
 TEST_F(Root, BackKeyClosesOverlaysFirstThenReachesTheStartedSceneAndNothingDuringAChange) {
-    // The title scene with the services it is built on.
-    ClassCatalogue::get().registerClips(rt->assets());
     main->buttonManager = std::make_shared<ButtonManager>();
-    main->myClickManager = std::make_shared<MyClickManager>();
-    main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
     main->sceneController = std::make_shared<SceneController>(main.get(), main->adManager, nullptr);
     main->sceneController->registScence(kTitle);
     rt->runFrame();

@@ -1,27 +1,20 @@
 #pragma once
-// A runtime on the shipped assets with the root object, its input, buttons, sound,
-// advertising facade, play progress and the parsed data tables: what the dialogs,
-// tiles and pages of the title and select scene need, without a running scene.
+// A runtime on the shipped assets with the root object and its services, and the data
+// tables parsed from the shipped files: what the dialogs, tiles and pages of the title
+// and select scene need, without a running scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "Main.h"
 #include "Tables.h"
-#include "lib/ButtonManager.h"
-#include "lib/BitmapDataMaster.h"
 #include "lib/Pro.h"
-#include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
-#include "system/AdManager.h"
-#include "system/ClassCatalogue.h"
-#include "system/MyClickManager.h"
 #include "shipped_tables.h"
 #include "temp_runtime.h"
+#include "test_main.h"
 
 namespace poptest {
 
@@ -31,25 +24,12 @@ struct PopFixture : ::testing::Test {
 
     void SetUp() override {
         rt->stage().setFrameRate(24);
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        ClassCatalogue::get().registerClips(rt->assets());
-        main->myClickManager = std::make_shared<MyClickManager>();
-        main->buttonManager = std::make_shared<ButtonManager>();
-        main->adManager = std::make_shared<AdManager>();
-        main->soundMaster = std::make_shared<SoundMaster>(main.get());
-        main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
-        main->pro = std::make_shared<Pro>();
-        main->dataTables = zvtest::shippedTables();
+        main = zvtest::makeMain();
+        zvtest::loadShippedTexts(*main->dataTables);
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
-        auto* tables = main->dataTables.get();
-        main->bitmapDataMaster->stageTagOf = [tables](int n) { return tables->getStageTag(n); };
     }
     void TearDown() override {
-        main->buttonManager.reset();
-        main->myClickManager.reset();
-        main->soundMaster.reset();
         if (auto* p = main->parent()) p->removeChild(main.get());
         main.reset();
     }
@@ -67,8 +47,8 @@ struct PopFixture : ::testing::Test {
         frames(2);
     }
     bool logged(const std::string& text) const { return rt->log().contains(text); }
-    // Stage states by stage number.
-    void setStage(int stageNo, int state) { main->pro->stageStats[size_t(main->dataTables->getSaveKanriNo(stageNo))] = state; }
+    // A stage's state by stage number.
+    void setStage(int stageNo, int state) { main->pro->forceStageStat(stageNo, state); }
 };
 
 }  // namespace poptest

@@ -1,4 +1,4 @@
-#include "system/ProgressScriptCommands.h"
+#include "headless/ProgressScriptCommands.h"
 
 #include <charconv>
 #include <optional>
