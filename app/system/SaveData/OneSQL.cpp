@@ -562,6 +562,11 @@ void OneSQL::backupEXE() {
         fs::path journal = userDB_;
         journal += "-journal";
         ok = sqlite3_get_autocommit(connIns) && (!conn || sqlite3_get_autocommit(conn)) && !files.exists(journal);
+        // Only a real save replaces the backup: a save file deleted or emptied under the
+        // running game reopens as a new, empty database.
+        bool hasTable = false;
+        std::string why;
+        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable;
         ok = ok && files.copy(userDB_, backupDB_, true);
     }
     if (!wasOpen) closeConnection(Connection::Write);

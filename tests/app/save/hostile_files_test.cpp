@@ -161,6 +161,24 @@ TEST_F(SaveHostile, DamagedSaveAndBackupAreBothKept) {
     }
 }
 
+// A save file deleted or emptied while the game runs reopens as a new database at the
+// next backup refresh: it never replaces the backup.
+TEST_F(SaveHostile, SaveLostDuringTheRunNeverReplacesTheBackup) {
+    for (bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "emptied");
+        clearStorage();
+        validSaveAndBackup("valid");
+        auto store = launch();
+        store->data["progress"] = SaveValue(std::string("later"));
+        ASSERT_TRUE(store->flush());
+        if (deleted) fs::remove(savePath());
+        else writeBytes(savePath(), "");
+        store->backupEXE();
+        EXPECT_EQ(tableRows(backupPath())["progress"].value, "valid");
+        EXPECT_EQ(layer().backUpupdFlg, 1) << "tried again at the next refresh";
+    }
+}
+
 TEST_F(SaveHostile, LeftoverCopiesOfAKilledRunAreRemovedAtLaunch) {
     std::vector<fs::path> leftovers = {storage / ".zarvik5DB_BACKUP.db.tmp-4242-1", storage / ".zarvik5DB.db.tmp-4242-7"};
     for (const auto& p : leftovers) writeBytes(p, "half a copy");
