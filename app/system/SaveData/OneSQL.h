@@ -9,6 +9,11 @@
 // The save file runs in rollback-journal mode with full sync: after a commit the file
 // alone holds the data and no journal or write-ahead log lies beside it, so the
 // whole-file backup copy is complete whenever no transaction is open.
+//
+// Progress is never traded for a file that holds less: a restore copies the backup only
+// after it passed the checks a save must pass, a save file that is replaced is moved
+// aside rather than destroyed, and the backup is refreshed only from a save that holds
+// the store's table.
 #include <sqlite3.h>
 
 #include <cstdint>
