@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -455,7 +455,8 @@ void OneSQL::_open() {
     if (!connMaster && !openConnection(Connection::Master)) code = 3;
     openErrFlg = code;
 
-    if (code == 2 && writeReadOnly_) {
+    // The read connection of a file that could not be made fails as well (code 1).
+    if ((code == 1 || code == 2) && writeReadOnly_) {
         // Storage that refuses writes is no damaged save: nothing to restore.
         disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
         return;

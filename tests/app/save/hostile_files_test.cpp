@@ -193,7 +193,6 @@ TEST_F(SaveHostile, LeftoverCopiesOfAKilledRunAreRemovedAtLaunch) {
 // is restored or moved. Permissions bind only a user without override rights.
 TEST_F(SaveHostile, ReadOnlyStorageShowsTheWriteFailedScreen) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind this user";
-    validSaveAndBackup("valid");
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -204,9 +203,17 @@ TEST_F(SaveHostile, ReadOnlyStorageShowsTheWriteFailedScreen) {
              fs::remove(savePath());
              fs::permissions(storage, fs::perms::owner_read | fs::perms::owner_exec);
          }},
+        {"read-only folder, a first launch",
+         [&] {
+             fs::remove(savePath());
+             fs::remove(backupPath());
+             fs::permissions(storage, fs::perms::owner_read | fs::perms::owner_exec);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        clearStorage();
+        validSaveAndBackup("valid");
         std::string backup = readBytes(backupPath());
         c.arrange();
         auto store = launch();
@@ -215,6 +222,8 @@ TEST_F(SaveHostile, ReadOnlyStorageShowsTheWriteFailedScreen) {
         shutdown();
         fs::permissions(storage, fs::perms::owner_all);
         if (fs::exists(savePath())) fs::permissions(savePath(), fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(readBytes(backupPath()), backup);
+        if (fs::exists(backupPath())) {
+            EXPECT_EQ(readBytes(backupPath()), backup);
+        }
     }
 }
