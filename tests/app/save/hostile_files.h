@@ -68,7 +68,7 @@ struct HostileFile {
     bool saveFolderOnly = false;  // no bytes to download (a missing file, a pipe)
 };
 
-// A valid file with bytes changed at `at` (from the end when negative).
+// A valid save holding the rows, then changed by `change`.
 inline std::function<void(const fs::path&, const Rows&)> damaged(std::function<void(std::string&)> change) {
     return [change](const fs::path& target, const Rows& rows) {
         makeDb(target, rows);
