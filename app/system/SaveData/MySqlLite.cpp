@@ -175,11 +175,7 @@ constexpr const char* kSaveGet = "ikou_ver2/save_get.php";
 constexpr const char* kSaveCheck = "ikou_ver2/save_check.php";
 constexpr const char* kSaveComp = "ikou_ver2/save_comp.php";
 
-Main& rootObject() {
-    Main* m = Main::getInstance();
-    if (!m) throw std::logic_error("the save transfer needs the root object");
-    return *m;
-}
+Main& rootObject() { return *Main::getInstance(); }
 
 std::string appId() { return std::to_string(rootObject().appID); }
 

@@ -749,9 +749,7 @@ void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::st
         start = end + 1;
     }
     Log::logError(kLogName, "storage stopped: " + first);
-    rt::DisplayObjectContainer* root = Main::getInstance();
-    if (!root) root = &runtime().stage();
-    screen_->show(*root, errMSG, btnMsg, std::move(_func));
+    screen_->show(*Main::getInstance(), errMSG, btnMsg, std::move(_func));
 }
 
 const char* OneSQL::restoreButtonLabel() { return "バックアップデータを使う"; }
