@@ -1,5 +1,6 @@
 #include "rt/core/assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -118,6 +119,24 @@ AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) 
     std::string error;
     if (auto b = readJson(root_ / "bitmaps.json", error)) bitmaps_ = std::move(*b);
     else if (std::filesystem::exists(root_ / "bitmaps.json")) loadErrors_["bitmaps.json"] = error;
+    // Further tables of bitmaps (a generator's output, say) in bitmaps/, merged by name.
+    std::vector<std::filesystem::path> more;
+    for (auto& entry : std::filesystem::directory_iterator(root_ / "bitmaps", ec))
+        if (entry.path().extension() == ".json") more.push_back(entry.path());
+    std::sort(more.begin(), more.end());
+    if (!bitmaps_.is_object()) bitmaps_ = json::object();
+    for (auto& path : more) {
+        const std::string where = "bitmaps/" + path.filename().string();
+        auto b = readJson(path, error);
+        if (!b || !b->is_object()) {
+            loadErrors_[where] = b ? "not an object" : error;
+            continue;
+        }
+        for (auto& [name, spec] : b->items()) {
+            if (bitmaps_.contains(name)) loadErrors_[where + " " + name] = "bitmap defined twice";
+            else bitmaps_[name] = spec;
+        }
+    }
     if (auto s = readJson(root_ / "sounds.json", error)) sounds_ = std::move(*s);
     else if (std::filesystem::exists(root_ / "sounds.json")) loadErrors_["sounds.json"] = error;
 }

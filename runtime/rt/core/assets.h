@@ -37,7 +37,7 @@ struct SoundSpec {
 
 class AssetLibrary {
 public:
-    // `root` is the assets folder: symbols/*.json, bitmaps.json, sounds.json.
+    // `root` is the assets folder: symbols/*.json, bitmaps.json (and bitmaps/*.json), sounds.json.
     explicit AssetLibrary(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
