@@ -17,6 +17,7 @@
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
 #include "system/AdManager.h"
+#include "system/ClassCatalogue.h"
 #include "system/MainShori.h"
 #include "system/MyClickManager.h"
 #include "system/MyDB.h"
@@ -54,7 +55,10 @@ std::shared_ptr<Main> Main::createWithoutStartup() {
     if (instance_) return instance_->selfAs<Main>();
     std::shared_ptr<Main> m(new Main());
     instance_ = m.get();
-    if (auto* rt = rt::Runtime::current()) m->fps = int(rt->stage().frameRate());
+    if (auto* rt = rt::Runtime::current()) {
+        m->fps = int(rt->stage().frameRate());
+        ClassCatalogue::get().registerClips(rt->assets());
+    }
     // Field initialisers: the lifecycle service and the install beacon exist before
     // the start-up body, so the service base records no link to Main for them.
     return m;
@@ -102,9 +106,8 @@ void Main::start() {
         this, adManager, [this](const SceneClass& a, const SceneClass& b) { return interAdCheckCallback(a, b); });
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
-    sceneController->registScence(SceneClass::of<TitleSelectScene>());
-    sceneController->registScence(SceneClass::of<GameScene>());
-    sceneController->registScence(SceneClass::of<StickerScene>());
+    for (const CatalogueEntry* e : ClassCatalogue::get().ofKind(ClassKind::Scene))
+        sceneController->registScence(SceneClass::named(e->name));
     // 8-12. Input, play progress, sound, bitmaps, tables.
     myClickManager = std::make_shared<MyClickManager>();
     pro = std::make_shared<Pro>();
