@@ -11,6 +11,7 @@
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
 #include "tessary/pop/ErrorPop.h"
@@ -32,6 +33,7 @@ ClassCatalogue::ClassCatalogue()
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),
           row<CopiedNoticeClip>(ClassKind::Clip),
+          row<QuizChoicePanel>(ClassKind::Clip),
       } {}
 
 ClassCatalogue& ClassCatalogue::get() {

@@ -6,6 +6,7 @@
 
 #include "quiz_fixture.h"
 #include "src/stage/mc/QuizChoicePanel.h"
+#include "system/ClassCatalogue.h"
 
 using namespace quiz_test;
 
@@ -16,7 +17,7 @@ struct QuizChoicePanelTest : QuizTest {
 
     void SetUp() override {
         QuizTest::SetUp();
-        QuizChoicePanel::registerClass(rt->assets());
+        ClassCatalogue::get().registerClips(rt->assets());
         left = place(1, 160, 700);
         right = place(2, 480, 700);
     }

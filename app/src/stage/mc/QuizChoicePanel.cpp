@@ -3,17 +3,9 @@
 #include "Main.h"
 #include "lib/BitmapDataMaster.h"
 #include "lib/SoundMaster.h"
-#include "rt/core/runtime.h"
 #include "system/MyClickManager.h"
 
-QuizChoicePanel::QuizChoicePanel() {
-    setName(SYMBOL);
-    if (auto* r = rt::Runtime::current()) r->assets().populate(*this, SYMBOL);
-}
-
-void QuizChoicePanel::registerClass(rt::AssetLibrary& assets) {
-    assets.registerClass(SYMBOL, [] { return std::make_shared<QuizChoicePanel>(); });
-}
+QuizChoicePanel::QuizChoicePanel() : rt::SymbolClip(SYMBOL) {}
 
 int QuizChoicePanel::halfSecond() const { return int(main->fps * 0.5); }
 

@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "lib/AnimHelper/AnimHelperManager.h"
-#include "rt/core/assets.h"
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 #include "rt/geom.h"
 
 class Main;
 
-class QuizChoicePanel : public rt::MovieClip {
+class QuizChoicePanel : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "QuizChoicePanel";
     static constexpr const char* SYMBOL = "QuizChoicePanel";
 
     // The x the chosen panel slides to: the middle of the screen.
@@ -27,8 +27,6 @@ public:
     static constexpr int STRETCH_ZOOM_OUT = 2;
 
     QuizChoicePanel();
-    // Makes the asset library build this class wherever a symbol places a panel.
-    static void registerClass(rt::AssetLibrary& assets);
 
     void init(int panelNo);
     void remove();
