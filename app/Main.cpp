@@ -271,4 +271,23 @@ void Main::defineScriptCommands(rt::ScriptPlayer& player) {
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];
         },
         2, 2);
+    // play-stage N [retry]: plays stage N as a tap on its tile would (a retry with "retry").
+    player.define(
+        "play-stage",
+        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
+            if (!pro || !dataTables || !sceneController) return "the game has not started";
+            int stageNo = 0;
+            try {
+                stageNo = std::stoi(args[0]);
+            } catch (const std::exception&) {
+                return "play-stage takes a stage number, not " + args[0];
+            }
+            if (stageNo < 1 || stageNo > dataTables->maximumStageNum()) return "there is no stage " + args[0];
+            if (args.size() > 1 && args[1] != "retry") return "play-stage: unknown option " + args[1];
+            pro->setStageSelectNo(stageNo);
+            if (args.size() > 1) pro->enableRetry();
+            sceneController->toScene(SceneClass::of<GameScene>());
+            return std::nullopt;
+        },
+        1, 2);
 }

@@ -49,6 +49,9 @@ public:
     bool hasBitmap(const std::string& name) const;
     bool hasSound(const std::string& name) const;
     std::vector<std::string> symbolNames() const;
+    // Adds (or replaces) a symbol from its definition: fixtures and tools that bring
+    // scenes of their own next to the shipped ones.
+    void addSymbol(const std::string& className, nlohmann::json def) { symbols_[className] = std::move(def); }
 
     // A new clip of the named symbol, or nullptr (logged) when there is none.
     MovieClipPtr createClip(const std::string& className);

@@ -1,0 +1,34 @@
+#pragma once
+// The bar at the top of the game scene: stage number, title, the settings and menu
+// buttons and the row of the stage's cards. The scene slides it in and out.
+#include <functional>
+#include <memory>
+
+#include "rt/core/movie_clip.h"
+
+namespace rt {
+class TextField;
+}
+
+class GameHeader : public rt::MovieClip {
+public:
+    static constexpr const char* CLASS_NAME = "GameHeader";
+
+    GameHeader();
+    // Fills the header for the selected stage and lifts it by the screen's correction.
+    void init();
+    // The two buttons shrink to 0.9 and call back silently (the scene plays the click).
+    void setSettingEvent(std::function<void()> callback);
+    void setMenuEvent(std::function<void()> callback);
+    void remove();
+
+    std::shared_ptr<rt::DisplayObjectContainer> buttonSetting() const { return buttonSetting_; }
+    std::shared_ptr<rt::DisplayObjectContainer> buttonMenu() const { return buttonMenu_; }
+    // The drawn row of card frames (filled by the card row's own class).
+    std::shared_ptr<rt::DisplayObjectContainer> cardAcquisitionInfo() const { return cardRow_; }
+
+private:
+    void wire(const std::shared_ptr<rt::DisplayObjectContainer>& button, std::function<void()> callback);
+    std::shared_ptr<rt::TextField> stageNoTxt_, titleTxt_;
+    std::shared_ptr<rt::DisplayObjectContainer> buttonSetting_, buttonMenu_, cardRow_;
+};
