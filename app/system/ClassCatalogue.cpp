@@ -11,6 +11,7 @@
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
@@ -29,6 +30,7 @@ ClassCatalogue::ClassCatalogue()
           row<DefaultVideoLoading>(ClassKind::Pop),
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
+          row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),

@@ -1,5 +1,6 @@
-// The quiz's pictures: two answer panels for each of the six questions and the six
-// question numbers, written to <assets>/bitmaps/quiz.json.
+// The quiz's pictures: two answer panels for each of the six questions, the six
+// question numbers, the stage's cut-in icon and its one item, written to
+// <assets>/bitmaps/quiz.json.
 //
 // A panel is the size of the panel's drawn placeholder (symbols/QuizChoicePanel.json),
 // since its hint pulse scales from that size. Captions name the answer each panel
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kPanelSide = 260;
+constexpr int kPanelSide = 240;
 constexpr int kNumberWidth = 120;
 constexpr int kNumberHeight = 80;
 
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
             {"captionSize", 32},
         };
     }
+    out["CUTIN_STAGE_ICON_QUIZ"] = {
+        {"w", 160}, {"h", 160}, {"color", "#6A3DB8"}, {"caption", "クイズ"}, {"captionColor", "#FFFFFF"}, {"captionSize", 36},
+    };
+    // Reserved by the stage, never handed out.
+    out["ITEM_BMP_QUIZ_1"] = {{"w", 300}, {"h", 300}, {"color", "#F4E1B0"}, {"caption", "まんが"}, {"captionSize", 48}};
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "bitmaps";
     std::filesystem::create_directories(dir);
     std::ofstream file(dir / "quiz.json");

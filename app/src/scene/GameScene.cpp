@@ -18,6 +18,7 @@
 #include "src/scene/TitleSelectScene.h"
 #include "src/stage/base/STAGE_BASE.h"
 #include "system/AdManager.h"
+#include "system/ClassCatalogue.h"
 #include "system/MyClickManager.h"
 #include "system/SceneController.h"
 #include "tessary/core/Log.h"
@@ -131,6 +132,7 @@ bool GameScene::buildStage() {
     const std::string className = "STAGE_" + stageTag;
     try {
         if (stageMaker()) gameMC = stageMaker()(className);
+        else gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
     } catch (const std::exception& e) {
         // A scene that lacks what its class needs goes back to the select, never a null dereference later.
         Log::logError(CLASS_NAME, std::string("_start() @ ") + e.what());

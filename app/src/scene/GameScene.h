@@ -39,7 +39,8 @@ public:
     static constexpr double HEADER_SLIDE = 220;
 
     // Builds the stage class of a name ("STAGE_" + tag): nullptr when there is none;
-    // throws when the class's scene lacks a child it requires.
+    // throws when the class's scene lacks a child it requires. Unset, the class
+    // catalogue's stage rows are used.
     using StageMaker = std::function<std::shared_ptr<STAGE_BASE>(const std::string& className)>;
     static StageMaker& stageMaker();
 

@@ -40,8 +40,8 @@ struct QuizChoicePanelTest : QuizTest {
 };
 
 TEST_F(QuizChoicePanelTest, SetUpTakesThePlaceholdersSizeAndShowsTheQuestionsPictureCentred) {
-    EXPECT_EQ(left->defaultWidth, 260);
-    EXPECT_EQ(left->defaultHeight, 260);
+    EXPECT_EQ(left->defaultWidth, 240);
+    EXPECT_EQ(left->defaultHeight, 240);
     EXPECT_FALSE(left->getChildByName("mc_placeholder"));
     EXPECT_FALSE(left->visible());
     show(*right, 4);
@@ -49,10 +49,10 @@ TEST_F(QuizChoicePanelTest, SetUpTakesThePlaceholdersSizeAndShowsTheQuestionsPic
     auto* picture = dynamic_cast<rt::Bitmap*>(right->getChildAt(0).get());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->bitmapData(), main->bitmapDataMaster->getQuizPanelBmp(4, 2));
-    EXPECT_EQ(picture->x(), -130);
-    EXPECT_EQ(picture->y(), -130);
+    EXPECT_EQ(picture->x(), -120);
+    EXPECT_EQ(picture->y(), -120);
     EXPECT_TRUE(right->visible());
-    EXPECT_EQ(right->width(), 260);
+    EXPECT_EQ(right->width(), 240);
 }
 
 TEST_F(QuizChoicePanelTest, ATapIsRememberedOnlyWhileShownAndUntilReset) {
@@ -83,7 +83,7 @@ TEST_F(QuizChoicePanelTest, TheChosenPanelSlidesToTheCentreAndAnnouncesOnceOnArr
         EXPECT_EQ(left->x(), QuizChoicePanel::SELECTED_POS);
         EXPECT_EQ(left->y(), 700);
         EXPECT_FALSE(left->isAnim());
-        EXPECT_NEAR(left->width(), 260, 1e-9);
+        EXPECT_NEAR(left->width(), 240, 1e-9);
         steps(*left, 30);
         EXPECT_EQ(played("SE_TO_BE_ANNOUNCED"), 1);
     }
@@ -115,17 +115,17 @@ TEST_F(QuizChoicePanelTest, HintModeWaitsFiveSecondsThenPulsesBetween110And90Per
     show(*right, 3);
     right->activeHintMode();
     steps(*right, 119);
-    EXPECT_EQ(right->width(), 260) << "still during the delay";
+    EXPECT_EQ(right->width(), 240) << "still during the delay";
     steps(*right, 1);
-    EXPECT_GT(right->width(), 260);
+    EXPECT_GT(right->width(), 240);
     steps(*right, 11);  // 12 frames of growing
-    EXPECT_NEAR(right->width(), 286, 1e-9);
-    EXPECT_NEAR(right->height(), 286, 1e-9);
+    EXPECT_NEAR(right->width(), 264, 1e-9);
+    EXPECT_NEAR(right->height(), 264, 1e-9);
     steps(*right, 12);
-    EXPECT_NEAR(right->width(), 234, 1e-9);
+    EXPECT_NEAR(right->width(), 216, 1e-9);
     EXPECT_EQ(right->stretchPhase(), QuizChoicePanel::STRETCH_ZOOM_OUT);
     steps(*right, 12);
-    EXPECT_NEAR(right->width(), 286, 1e-9);
+    EXPECT_NEAR(right->width(), 264, 1e-9);
     EXPECT_EQ(right->x(), 480) << "the pulse never moves the panel";
 }
 
@@ -137,7 +137,7 @@ TEST_F(QuizChoicePanelTest, ChoosingDuringTheHintDelayEndsHintModeBeforeAnyPulse
     EXPECT_FALSE(right->hintMode());
     for (int i = 0; i < 200; ++i) {
         right->enterFrame();
-        ASSERT_NEAR(right->width(), 260, 1e-9) << "frame " << i;
+        ASSERT_NEAR(right->width(), 240, 1e-9) << "frame " << i;
     }
 }
 
