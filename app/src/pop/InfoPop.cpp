@@ -8,15 +8,11 @@
 #include "src/scene/TitleSelectScene.h"
 #include "system/SceneController.h"
 
-InfoPop::InfoPop() {
-    setName("InfoPop");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "InfoPop");
+InfoPop::InfoPop() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     setPosition(Main::stageWidth / 2.0, Main::stageHeight / 2.0);
-    dialog_ = child<rt::MovieClip>("mc_dialog");
-    if (dialog_) {
-        yes_ = dialog_->child<rt::DisplayObjectContainer>("button_yes");
-        no_ = dialog_->child<rt::DisplayObjectContainer>("button_no");
-    }
+    dialog_ = requiredChild<rt::MovieClip>("mc_dialog");
+    yes_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_yes");
+    no_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_no");
     auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
     if (bm && yes_) bm->addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
     if (bm && no_) bm->addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
@@ -25,7 +21,7 @@ InfoPop::InfoPop() {
 
 void InfoPop::popOpen(int form) {
     infoType = form;
-    if (dialog_) dialog_->gotoAndStop(form);
+    dialog_->gotoAndStop(form);
     setVisible(true);
     isOpen_ = true;
     if (parent()) parent()->setChildIndex(this, parent()->numChildren() - 1);

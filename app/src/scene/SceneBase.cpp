@@ -4,15 +4,12 @@
 #include "lib/ButtonManager.h"
 #include "lib/McInBmpDisposer.h"
 #include "lib/SoundMaster.h"
-#include "rt/core/runtime.h"
 #include "system/AdManager.h"
 #include "system/MyClickManager.h"
 #include "tessary/utility/McUtil.h"
 
-SceneBase::SceneBase(const std::string& symbol) {
-    setName(symbol);
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, symbol);
-}
+SceneBase::SceneBase(const std::string& symbol, const std::vector<std::string>& requiredNames)
+    : rt::SymbolClip(symbol, requiredNames) {}
 
 void SceneBase::registerLoop() {
     if (loop_ && isListening(loop_)) return;

@@ -9,11 +9,12 @@
 #include "system/MainShori.h"
 #include "system/MyOptIn.h"
 
-TitleSelectScene::TitleSelectScene() : SceneBase(CLASS_NAME) {
-    title_ = getChildByName("mc_title");
-    select_ = getChildByName("mc_select");
-    if (auto t = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(title_))
-        startButton_ = t->child<rt::DisplayObjectContainer>("button_start");
+std::vector<std::string> TitleSelectScene::requiredNames() { return {"mc_title", "mc_select", "mc_title.button_start"}; }
+
+TitleSelectScene::TitleSelectScene() : SceneBase(CLASS_NAME, requiredNames()) {
+    title_ = requiredChild<rt::DisplayObject>("mc_title");
+    select_ = requiredChild<rt::DisplayObject>("mc_select");
+    startButton_ = requiredChild<rt::DisplayObjectContainer>("mc_title.button_start");
 }
 
 TitleSelectScene::~TitleSelectScene() = default;

@@ -247,16 +247,16 @@ TEST_F(StageEnv, AStageSceneWithoutARequiredChildOrWithAnEmptyOneIsRefused) {
     try {
         ProbeStage({"anim_a", "hitArea_useKeyDoor"});
         FAIL() << "a missing child was accepted";
-    } catch (const StageLoadError& e) {
-        EXPECT_STREQ(e.what(), "stage STAGE_PROBE: the scene has no child hitArea_useKeyDoor");
+    } catch (const rt::AssetError& e) {
+        EXPECT_STREQ(e.what(), "symbol STAGE_PROBE has no child hitArea_useKeyDoor");
     }
     try {
         ProbeStage({"mc_empty"});
         FAIL() << "an empty child was accepted";
     } catch (const StageLoadError& e) {
-        EXPECT_STREQ(e.what(), "stage STAGE_PROBE: the child mc_empty has no size");
+        EXPECT_STREQ(e.what(), "symbol STAGE_PROBE: the child mc_empty has no size");
     }
-    EXPECT_THROW(ProbeStage({}, "STAGE_NOWHERE"), StageLoadError);
+    EXPECT_THROW(ProbeStage({}, "STAGE_NOWHERE"), rt::AssetError);
 }
 
 TEST_F(StageEnv, RemovalLeavesNothingBehind) {
