@@ -12,7 +12,6 @@
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
-#include "rt/headless/script.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
@@ -22,12 +21,10 @@
 #include "system/MyClickManager.h"
 #include "system/MyDB.h"
 #include "system/SaveData/MySqlLite.h"
-#include "rt/sys/log.h"
 #include "system/SceneController.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
-#include "system/TransferScriptCommands.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/MathF.h"
 #include "tessary/utility/Random.h"
@@ -247,47 +244,4 @@ void Main::playSE(const std::string& name) {
 
 void Main::playBGM(const std::string& name) {
     if (instance_ && instance_->soundMaster) instance_->soundMaster->playBGM(name);
-}
-
-void Main::defineScriptCommands(rt::ScriptPlayer& player) {
-    TransferScriptCommands::define(player);
-    // dump-save: every save key and its value as text, one log line each.
-    player.define(
-        "dump-save",
-        [this](const std::vector<std::string>&) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            for (auto& [key, value] : so->data) rt::logLine("[save] " + key + "=" + value.toText());
-            return std::nullopt;
-        },
-        0, 0);
-    // expect-save KEY VALUE: the live value of KEY as text; "-" expects no value.
-    player.define(
-        "expect-save",
-        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            const SaveValue& v = so->get(args[0]);
-            std::string actual = v.isNull() ? "-" : v.toText();
-            if (actual == args[1]) return std::nullopt;
-            return "save key " + args[0] + " is " + actual + ", expected " + args[1];
-        },
-        2, 2);
-    // play-stage N [retry]: plays stage N as a tap on its tile would (a retry with "retry").
-    player.define(
-        "play-stage",
-        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
-            if (!pro || !dataTables || !sceneController) return "the game has not started";
-            int stageNo = 0;
-            try {
-                stageNo = std::stoi(args[0]);
-            } catch (const std::exception&) {
-                return "play-stage takes a stage number, not " + args[0];
-            }
-            if (stageNo < 1 || stageNo > dataTables->maximumStageNum()) return "there is no stage " + args[0];
-            if (args.size() > 1 && args[1] != "retry") return "play-stage: unknown option " + args[1];
-            pro->setStageSelectNo(stageNo);
-            if (args.size() > 1) pro->enableRetry();
-            sceneController->toScene(SceneClass::of<GameScene>());
-            return std::nullopt;
-        },
-        1, 2);
 }

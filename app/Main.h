@@ -12,10 +12,6 @@
 #include "rt/sys/event.h"
 #include "system/SceneClass.h"
 
-namespace rt {
-class ScriptPlayer;
-}
-
 class BaseSaveStore;
 class SceneController;
 class MyClickManager;
@@ -41,9 +37,6 @@ public:
     static std::shared_ptr<Main> createWithoutStartup();
     static Main* getInstance();
     ~Main() override;
-
-    // Commands the game adds to the headless player (save dumps and checks).
-    void defineScriptCommands(rt::ScriptPlayer& player);
 
     // ---- application constants ----
     const int appID = 241;

@@ -7,9 +7,7 @@
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
 
-GameHeader::GameHeader() {
-    setName("mc_header");
-    if (auto* runtime = rt::Runtime::current()) runtime->assets().populate(*this, CLASS_NAME);
+GameHeader::GameHeader() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     stageNoTxt_ = child<rt::TextField>("txt_stageNo");
     titleTxt_ = child<rt::TextField>("txt_title");
     buttonSetting_ = child<rt::DisplayObjectContainer>("button_setting");

@@ -3,16 +3,19 @@
 // buttons and the row of the stage's cards. The scene slides it in and out.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
 namespace rt {
 class TextField;
 }
 
-class GameHeader : public rt::MovieClip {
+class GameHeader : public rt::SymbolClip {
 public:
     static constexpr const char* CLASS_NAME = "GameHeader";
+    static std::vector<std::string> requiredNames() { return {"txt_stageNo", "txt_title", "button_setting", "button_menu", "mc_cardAcquisitionInfo"}; }
 
     GameHeader();
     // Fills the header for the selected stage and lifts it by the screen's correction.

@@ -123,7 +123,7 @@ struct Menu : LeastPop<IFMenuPop> {
         panel.addButton("button_stage", "ステージ選択", 580, [] {
             Main* m = Main::getInstance();
             m->pro->setSceneChangeTiming("menu");
-            m->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            m->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
         });
     }
     void popOpen() override { panel.open(); }
@@ -147,10 +147,10 @@ public:
         panel.addButton("button_retry", "リトライ", 580, [] {
             Main* m = Main::getInstance();
             m->pro->enableRetry();
-            m->sceneController->toScene(SceneClass::of<GameScene>());
+            m->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
         });
         panel.addButton("button_select", "ステージ選択", 700, [] {
-            Main::getInstance()->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            Main::getInstance()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
         });
     }
     rt::DisplayObjectPtr display() override { return panel.view(); }

@@ -9,9 +9,7 @@
 #include "system/AdManager.h"
 #include "tessary/utility/McUtil.h"
 
-StageCutIn::StageCutIn() {
-    setName("anim_cutIn");
-    if (auto* runtime = rt::Runtime::current()) runtime->assets().populate(*this, CLASS_NAME);
+StageCutIn::StageCutIn() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     McUtil::stopAllMovieClips(*this);
     kanban_ = std::dynamic_pointer_cast<rt::MovieClip>(getChildByName("anim_kanban"));
     if (frameOfLabel("ANIM_START")) gotoAndStop("ANIM_START");

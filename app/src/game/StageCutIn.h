@@ -3,17 +3,20 @@
 // game scene does nothing else; when it begins to fade it reports, once, that the stage
 // may start its opening animations. A retry skips it.
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
 namespace rt {
 class Bitmap;
 class TextField;
 }  // namespace rt
 
-class StageCutIn : public rt::MovieClip {
+class StageCutIn : public rt::SymbolClip {
 public:
     static constexpr const char* CLASS_NAME = "StageCutIn";
+    static std::vector<std::string> requiredNames() { return {"anim_kanban", "anim_kanban.mc_stageNo.txt_stageNo", "anim_kanban.mc_stageIcon", "anim_kanban.mc_stageTitle.txt_title"}; }
     static constexpr int CUT_IN_END = 0;
     static constexpr int CUT_IN_DISP_DELAY = 1;
     static constexpr int CUT_IN_ANIM = 2;

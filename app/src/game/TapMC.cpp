@@ -6,9 +6,8 @@
 #include "rt/core/runtime.h"
 #include "tessary/utility/McUtil.h"
 
-TapMC::TapMC() {
+TapMC::TapMC() : rt::SymbolClip(CLASS_NAME) {
     setName(CLASS_NAME);
-    if (auto* runtime = rt::Runtime::current()) runtime->assets().populate(*this, CLASS_NAME);
     fps_ = Main::getInstance()->fps;
     McUtil::disableTap(this);
     setVisible(false);

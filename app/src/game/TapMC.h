@@ -1,9 +1,9 @@
 #pragma once
 // One tap ripple: grows from 0.2 to 0.7 over fps frames, fading out over the second
 // half, then idles hidden until the scene's pool reuses it.
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
-class TapMC : public rt::MovieClip {
+class TapMC : public rt::SymbolClip {
 public:
     static constexpr const char* CLASS_NAME = "TapMC";
     static constexpr int ANIM_END = 0;

@@ -31,19 +31,16 @@ void info(const std::string& text) { Log::logInfo(GameScene::CLASS_NAME, text); 
 
 }  // namespace
 
-GameScene::StageMaker& GameScene::stageMaker() {
-    static StageMaker maker;
-    return maker;
-}
-
-GameScene::GameScene() : SceneBase(CLASS_NAME) {}
+GameScene::GameScene() : SceneBase(CLASS_NAME, requiredNames()) {}
 GameScene::~GameScene() = default;
 
-// A drawn child replaced by the instance of its class, built from the same symbol, at
+// The drawn child as its class: the asset library builds it so where the class is in
+// the catalogue; otherwise it is replaced by an instance built from the same symbol, at
 // the same depth and place.
 template <class T>
 std::shared_ptr<T> GameScene::bindChild(const std::string& name) {
     auto drawn = getChildByName(name);
+    if (auto typed = std::dynamic_pointer_cast<T>(drawn)) return typed;
     auto made = std::make_shared<T>();
     made->setName(name);
     if (drawn) {
@@ -129,10 +126,9 @@ void GameScene::_start() {
 }
 
 bool GameScene::buildStage() {
-    const std::string className = "STAGE_" + stageTag;
+    const std::string className = STAGE_PREFIX + stageTag;
     try {
-        if (stageMaker()) gameMC = stageMaker()(className);
-        else gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
+        gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
     } catch (const std::exception& e) {
         // A scene that lacks what its class needs goes back to the select, never a null dereference later.
         Log::logError(CLASS_NAME, std::string("_start() @ ") + e.what());
@@ -140,7 +136,7 @@ bool GameScene::buildStage() {
     }
     if (!gameMC) {
         Log::logError(CLASS_NAME, "_start() @ " + className + " を作れません。ステージ選択に戻ります。");
-        M()->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+        M()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
         return false;
     }
     gameMC->setPosition(0, 0);

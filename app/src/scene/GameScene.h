@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rt/geom.h"
 #include "src/scene/SceneBase.h"
@@ -38,11 +39,12 @@ public:
     static constexpr double FINGER_DISPLACEMENT_VALUE = 50;
     static constexpr double HEADER_SLIDE = 220;
 
-    // Builds the stage class of a name ("STAGE_" + tag): nullptr when there is none;
-    // throws when the class's scene lacks a child it requires. Unset, the class
-    // catalogue's stage rows are used.
-    using StageMaker = std::function<std::shared_ptr<STAGE_BASE>(const std::string& className)>;
-    static StageMaker& stageMaker();
+    // A stage class is named by this prefix and the stage's tag ("STAGE_RAIN").
+    static constexpr const char* STAGE_PREFIX = "STAGE_";
+    static std::vector<std::string> requiredNames() {
+        return {"anim_cutIn", "mc_header", "mc_footer", "mc_tapEffectArea", "button_right", "button_left",
+                "button_up", "button_down", "button_start", "button_camera", "anim_itemFull"};
+    }
 
     GameScene();
     ~GameScene() override;

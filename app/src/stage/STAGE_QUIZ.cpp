@@ -76,16 +76,13 @@ void STAGE_QUIZ::init() {
         McUtil::disableTap(questions[size_t(q)]);
     }
     for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) {
-        const std::string name = "mc_answerPanel" + std::to_string(p);
-        auto panel = std::dynamic_pointer_cast<QuizChoicePanel>(findByPath(name));
-        if (!panel) throw StageLoadError("stage " + std::string(CLASS_NAME) + ": " + name + " is no answer panel");
+        auto panel = requiredChild<QuizChoicePanel>("mc_answerPanel" + std::to_string(p));
         panel->init(p);
         ansPanels[size_t(p)] = panel;
     }
 
-    stageText = std::dynamic_pointer_cast<rt::TextField>(findByPath("mc_questionFrame.text_stage"));
-    quizText = std::dynamic_pointer_cast<rt::TextField>(findByPath("mc_questionFrame.text_quiz"));
-    if (!stageText || !quizText) throw StageLoadError("stage " + std::string(CLASS_NAME) + ": the board has no text fields");
+    stageText = requiredChild<rt::TextField>("mc_questionFrame.text_stage");
+    quizText = requiredChild<rt::TextField>("mc_questionFrame.text_quiz");
     for (const auto& field : {stageText, quizText}) {
         field->setEmbedFonts(true);
         field->setMouseEnabled(false);

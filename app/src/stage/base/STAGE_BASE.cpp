@@ -19,20 +19,19 @@ int selectedStage() { return Main::getInstance()->pro->stageSelectNo; }
 
 }  // namespace
 
+StageLoadError::StageLoadError(const std::string& symbol, const std::string& child)
+    : rt::AssetError(symbol, child), message_("symbol " + symbol + ": the child " + child + " has no size") {}
+
 STAGE_BASE::STAGE_BASE(const std::string& symbol, const std::vector<std::string>& requiredNames)
-    : stageNo(selectedStage()),
+    : rt::SymbolClip(symbol, requiredNames),
+      stageNo(selectedStage()),
       stageTag(Main::getInstance()->dataTables->getStageTag(stageNo)),
       isStartButton(Main::getInstance()->dataTables->getStageIsStartBtn(stageNo)),
       main(Main::getInstance()) {
-    setName(symbol);
-    auto* runtime = rt::Runtime::current();
-    if (!runtime || !runtime->assets().populate(*this, symbol))
-        throw StageLoadError("stage " + symbol + ": there is no symbol " + symbol);
+    // Sizes divide and place things in the stage scripts: a child without one is a drawing slip.
     for (const auto& path : requiredNames) {
         auto child = findByPath(path);
-        if (!child) throw StageLoadError("stage " + symbol + ": the scene has no child " + path);
-        if (child->width() <= 0 || child->height() <= 0)
-            throw StageLoadError("stage " + symbol + ": the child " + path + " has no size");
+        if (child && (child->width() <= 0 || child->height() <= 0)) throw StageLoadError(symbol, path);
     }
     changeAnimStat(STAT_RECEPTION);
     cameraMoveSpeedFrame = int(main->fps * 2);

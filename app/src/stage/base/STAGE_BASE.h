@@ -18,26 +18,30 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "lib/ConstantTag.h"
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
 class Main;
 class ItemMC;
 
-// A stage scene that lacks a child its class requires (or whose child has no size).
-class StageLoadError : public std::runtime_error {
+// A stage scene whose child, required by its class, has no size.
+class StageLoadError : public rt::AssetError {
 public:
-    using std::runtime_error::runtime_error;
+    StageLoadError(const std::string& symbol, const std::string& child);
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
 };
 
-class STAGE_BASE : public rt::MovieClip {
+class STAGE_BASE : public rt::SymbolClip {
 public:
-    // Fills the stage from its symbol and checks the required names on every frame;
-    // throws StageLoadError naming the symbol and the first missing or empty child.
+    // Fills the stage from its symbol and checks the required names; throws
+    // rt::AssetError naming the symbol and the first missing child, StageLoadError
+    // for a required child without size.
     STAGE_BASE(const std::string& symbol, const std::vector<std::string>& requiredNames);
     ~STAGE_BASE() override;
 

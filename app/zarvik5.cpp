@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Main.h"
+#include "headless/GameScriptCommands.h"
 #include "rt/core/runtime.h"
 #include "rt/headless/cli.h"
 #include "rt/headless/headless.h"
@@ -39,6 +40,6 @@ int main(int argc, char** argv) {
 
     if (window) return window->run(o);
     rt::ScriptPlayer player(runtime);
-    root->defineScriptCommands(player);
+    GameScriptCommands::define(player);
     return rt::runHeadless(runtime, o, player);
 }
