@@ -1,6 +1,6 @@
 #pragma once
-// A headless runtime on the game's assets with the root object, pointer input, the
-// bitmap cache and the sound facade in place, and the runtime's sound log.
+// A headless runtime on the game's assets with the root object and its services, and
+// the runtime's sound log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,20 +8,12 @@
 #include <string>
 
 #include "Main.h"
-#include "SoundDG.h"
-#include "lib/BitmapDataMaster.h"
-#include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
 #include "rt/sound/sound_log.h"
-#include "system/MyClickManager.h"
-#include "system/SaveData/BaseSaveStore.h"
 #include "temp_runtime.h"
+#include "test_main.h"
 
 namespace quiz_test {
-
-struct MemoryStore : BaseSaveStore {
-    bool flush() override { return true; }
-};
 
 struct QuizTest : ::testing::Test {
     zvtest::TempRuntime rt{std::filesystem::path(ZV_SOURCE_DIR) / "assets"};
@@ -30,21 +22,10 @@ struct QuizTest : ::testing::Test {
 
     void SetUp() override {
         rt->sound().setLog(&sounds);
-        main = Main::createWithoutStartup();
+        main = zvtest::makeMain();
         ASSERT_EQ(main->fps, 24);
-        rt->stage().addChild(main);
-        main->so = std::make_shared<MemoryStore>();
-        main->myClickManager = std::make_shared<MyClickManager>();
-        main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
-        main->soundMaster = std::make_shared<SoundMaster>();
-        SoundDG::regist();
-        main->soundMaster->muteSet();
-        main->soundMaster->initMasterVolume();
     }
     void TearDown() override {
-        main->soundMaster.reset();
-        SoundDG::main = nullptr;
-        main->myClickManager.reset();
         if (auto* p = main->parent()) p->removeChild(main.get());
         main.reset();
     }

@@ -11,6 +11,7 @@
 #include "common/TextWrite.h"
 #include "rt/core/runtime.h"
 #include "temp_runtime.h"
+#include "test_main.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct TextWriteTest : ::testing::Test {
     std::shared_ptr<Main> main;
 
     void SetUp() override {
-        main = Main::createWithoutStartup();
+        main = zvtest::makeMain(zvtest::MainSetup().offStage());
         ASSERT_EQ(main->fps, 24);
     }
 
