@@ -124,6 +124,9 @@ private:
     void cameraMoveLoop() {}
     void itemLoop() {}
     void mouseLoop() { mouseFlg = 0; }
+    // At the end: the bar slides away, and an item under the finger goes back to its slot.
+    void footerDownAtEnd() {}
+    void cancelCarriedItem() {}
     void serveItemRequests();
     void serveButtonRequests();
 };
