@@ -45,7 +45,7 @@ class ClassCatalogue {
 public:
     static ClassCatalogue& get();
 
-    // The row of that name, or nullptr.
+    // The row of that name, or nullptr. Rows stay where they are until the next add().
     const CatalogueEntry* find(const std::string& name) const;
     // The rows of one kind, in catalogue order.
     std::vector<const CatalogueEntry*> ofKind(ClassKind kind) const;

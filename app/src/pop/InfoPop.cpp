@@ -13,9 +13,9 @@ InfoPop::InfoPop() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     dialog_ = requiredChild<rt::MovieClip>("mc_dialog");
     yes_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_yes");
     no_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_no");
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
-    if (bm && no_) bm->addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
+    ButtonManager& buttons = *Main::getInstance()->buttonManager;
+    buttons.addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
+    buttons.addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
     setVisible(false);
 }
 
@@ -39,7 +39,7 @@ void InfoPop::playLoop() {
     switch (infoType) {
         case ConstantTag::INFO_TO_SELECT:
             // The scene change removes the dialog.
-            Main::getInstance()->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            Main::getInstance()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
             Main::playSE("SE_BUTTON");
             break;
         case ConstantTag::INFO_EXIT_GAME:
@@ -56,7 +56,7 @@ void InfoPop::closeCommon() {
 }
 
 void InfoPop::remove() {
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->removeEventListenerSingle(yes_);
-    if (bm && no_) bm->removeEventListenerSingle(no_);
+    ButtonManager& buttons = *Main::getInstance()->buttonManager;
+    buttons.removeEventListenerSingle(yes_);
+    buttons.removeEventListenerSingle(no_);
 }

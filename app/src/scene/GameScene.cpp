@@ -279,6 +279,9 @@ void GameScene::serveEndTag() {
     if (menuPop && menuPop->isOpen()) menuPop->rewardCloseCommon();
     std::swap(headerStartPos, headerEndPos);
     startHeaderMove();
+    footerDownAtEnd();
+    // Item drags no longer run from here on: a carried item would stay frozen mid-screen.
+    cancelCarriedItem();
 }
 
 // ---- dialogs ----

@@ -56,6 +56,8 @@ public:
     void _active() override;
     // The back key: a press of the menu button, unless the cut-in plays.
     void virtualityKeyDown();
+    // The stage being played; nullptr before the start or when the stage has no class.
+    const std::shared_ptr<STAGE_BASE>& stage() const { return gameMC; }
 
     // ---- state (public: read by tests and the headless checks) ----
     int stageSelectNo = 0;
@@ -122,6 +124,9 @@ private:
     void cameraMoveLoop() {}
     void itemLoop() {}
     void mouseLoop() { mouseFlg = 0; }
+    // At the end: the bar slides away, and an item under the finger goes back to its slot.
+    void footerDownAtEnd() {}
+    void cancelCarriedItem() {}
     void serveItemRequests();
     void serveButtonRequests();
 };

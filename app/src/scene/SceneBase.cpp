@@ -24,21 +24,21 @@ void SceneBase::unregisterLoop() {
 void SceneBase::_remove() {
     unregisterLoop();
     Main* m = Main::getInstance();
-    if (m->buttonManager) m->buttonManager->removeEventListenerAll();
-    if (m->myClickManager) m->myClickManager->removeEventListenerAll(this);
-    if (m->adManager) m->adManager->closeAllAdsAndJisha();
+    m->buttonManager->removeEventListenerAll();
+    m->myClickManager->removeEventListenerAll(this);
+    m->adManager->closeAllAdsAndJisha();
     McUtil::stopAllMovieClips(*this);
 }
 
 void SceneBase::_delete() {
     Main* m = Main::getInstance();
-    if (m->mcInBmpDisposer) m->mcInBmpDisposer->deleteDisplayObject(this, false);
+    m->mcInBmpDisposer->deleteDisplayObject(this, false);
     removeChildren();
 }
 
 void SceneBase::_taiki() {
     unregisterLoop();
     Main* m = Main::getInstance();
-    if (m->adManager) m->adManager->closeAllAdsAndJisha();
-    if (m->soundMaster) m->soundMaster->stopBGM();
+    m->adManager->closeAllAdsAndJisha();
+    m->soundMaster->stopBGM();
 }

@@ -18,6 +18,7 @@
 #include "rt/sound/sound_log.h"
 #include "src/stage/base/STAGE_BASE.h"
 #include "temp_runtime.h"
+#include "test_main.h"
 
 namespace stagetest {
 

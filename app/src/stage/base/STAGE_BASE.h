@@ -227,6 +227,7 @@ protected:
     rt::DisplayObjectPtr titleTxt;
 
 private:
+    void registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing);
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);
 
