@@ -167,6 +167,20 @@ void Tables::parseQuizTable() {
     quizRows_ = parseRows(text(QUIZ_FILE));
     for (Row& row : quizRows_)
         for (std::string& cell : row) cell = resolveLineBreaks(cell);
+    if (quizNum() != QUIZ_QUESTION_NUM)
+        Log::logError(kName, "問題データの行数が " + std::to_string(QUIZ_QUESTION_NUM) + " ではありません: " +
+                                 std::to_string(quizNum()));
+    for (size_t q = 1; q < quizRows_.size(); ++q) {
+        Row& row = quizRows_[q];
+        const std::string cell = cellAt(row, 4);
+        const int answer = toInt(cell);
+        if (answer == 1 || answer == 2) continue;
+        const int clamped = answer < 1 ? 1 : 2;
+        Log::logError(kName, "問題 " + std::to_string(q) + " の答えが 1 か 2 ではありません: \"" + cell + "\" → " +
+                                 std::to_string(clamped));
+        if (row.size() < 5) row.resize(5);
+        row[4] = std::to_string(clamped);
+    }
 }
 
 // ---- stages ----

@@ -72,7 +72,10 @@ public:
     int getStickerRarity(int albumNo) const;
     std::string getStickerType(int albumNo) const;
 
-    // Quiz lookups parse the quiz table on first use.
+    // Quiz lookups parse the quiz table on first use. The quiz asks QUIZ_QUESTION_NUM
+    // questions, each answered by panel 1 or 2: parsing logs a table of another length,
+    // and an answer cell outside 1..2 is logged and clamped into it.
+    static constexpr int QUIZ_QUESTION_NUM = 6;
     std::string getQuizTitle(int questionNo);
     std::string getQuizQuestion(int questionNo);
     int getQuizAnswer(int questionNo);

@@ -10,6 +10,9 @@
 #include "src/pop/BaseSoundSlider.h"
 #include "src/pop/CardCompletePop.h"
 #include "src/pop/ClearPop.h"
+#include "src/game/GameHeader.h"
+#include "src/game/StageCutIn.h"
+#include "src/game/TapMC.h"
 #include "src/pop/InfoPop.h"
 #include "src/pop/LineAtPop.h"
 #include "src/pop/RegardingAdPop.h"
@@ -23,6 +26,8 @@
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
+#include "src/stage/STAGE_QUIZ.h"
+#include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
 #include "tessary/pop/ErrorPop.h"
@@ -46,7 +51,11 @@ ClassCatalogue::ClassCatalogue()
           row<DefaultVideoLoading>(ClassKind::Pop),
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
+          row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
+          row<StageCutIn>(ClassKind::Clip),
+          row<GameHeader>(ClassKind::Clip),
+          row<TapMC>(ClassKind::Clip),
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),
           row<CopiedNoticeClip>(ClassKind::Clip),
@@ -95,6 +104,7 @@ ClassCatalogue::ClassCatalogue()
           row<StageFrameHansel>(ClassKind::Clip),
           row<StageFrameQuiz>(ClassKind::Clip),
           row<StageFrameSecret>(ClassKind::Clip),
+          row<QuizChoicePanel>(ClassKind::Clip),
       } {}
 
 ClassCatalogue& ClassCatalogue::get() {

@@ -159,10 +159,32 @@ TEST_F(DataTables, ArgumentsOutsideTheTablesAreLoggedAndAnsweredEmpty) {
     EXPECT_EQ(t.getStickerName(4), "");
     EXPECT_EQ(t.getStickerRarity(0), 0);
     EXPECT_EQ(t.getQuizAnswer(2), 0);
-    EXPECT_EQ(runtime->log().lines().size(), 7u);
+    // The quiz table is parsed by that lookup, which logs its single row as well.
+    EXPECT_EQ(runtime->log().lines().size(), 8u);
+    EXPECT_TRUE(logged("[Tables] <ERROR> 問題データの行数が 6 ではありません: 1"));
     EXPECT_TRUE(logged("[Tables] <ERROR> getStageTag() @ ステージ番号が範囲外です: 0"));
     EXPECT_TRUE(logged("[Tables] <ERROR> getStickerName() @ カード番号が範囲外です: 4"));
     EXPECT_TRUE(logged("[Tables] <ERROR> getQuizAnswer() @ 問題番号が範囲外です: 2"));
+}
+
+TEST_F(DataTables, QuizAnswersOutsideOneAndTwoAreLoggedAndClamped) {
+    Texts texts = smallTexts();
+    texts["QuizData.txt"] =
+        "n\ttag\tsrc\ttext\tans\n"
+        "1\tA\tS\tQ\t1\n"
+        "2\tA\tS\tQ\t2\n"
+        "3\tA\tS\tQ\t3\n"
+        "4\tA\tS\tQ\t0\n"
+        "5\tA\tS\tQ\tB\n"
+        "6\tA\tS\tQ\n";
+    Tables t = make(texts);
+    runtime->log().clear();
+    const int want[] = {1, 2, 2, 1, 1, 1};
+    for (int q = 1; q <= 6; ++q) EXPECT_EQ(t.getQuizAnswer(q), want[q - 1]) << q;
+    EXPECT_EQ(runtime->log().lines().size(), 4u) << "six rows: only the four answers are logged";
+    EXPECT_TRUE(logged("[Tables] <ERROR> 問題 3 の答えが 1 か 2 ではありません: \"3\" → 2"));
+    EXPECT_TRUE(logged("[Tables] <ERROR> 問題 6 の答えが 1 か 2 ではありません: \"\" → 1"));
+    EXPECT_EQ(t.getQuizQuestion(6), "Q");
 }
 
 TEST_F(DataTables, ShippedTablesNumberCardsFromStageOne) {

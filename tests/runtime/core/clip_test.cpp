@@ -193,6 +193,24 @@ TEST_F(Loop, AssetLintReportsBadFiles) {
     EXPECT_TRUE(rt->log().contains("no symbol named Nope"));
 }
 
+TEST_F(Loop, BitmapTablesInTheBitmapsFolderJoinTheMainTable) {
+    std::ofstream(dir / "assets" / "bitmaps.json") << R"({"MAIN_BMP": {"w": 4, "h": 4}})";
+    std::filesystem::create_directories(dir / "assets" / "bitmaps");
+    std::ofstream(dir / "assets" / "bitmaps" / "a.json") << R"({"EXTRA_BMP": {"w": 6, "h": 3}, "MAIN_BMP": {"w": 9, "h": 9}})";
+    std::ofstream(dir / "assets" / "bitmaps" / "b.json") << "[1, 2]";
+    AssetLibrary lib(dir / "assets");
+    EXPECT_TRUE(lib.hasBitmap("MAIN_BMP"));
+    ASSERT_TRUE(lib.hasBitmap("EXTRA_BMP"));
+    EXPECT_EQ(lib.bitmapSpec("EXTRA_BMP")->width, 6);
+    EXPECT_EQ(lib.bitmapSpec("MAIN_BMP")->width, 4) << "the first definition stays";
+    auto problems = lib.lint();
+    auto has = [&](const std::string& text) {
+        return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("bitmaps/a.json MAIN_BMP: bitmap defined twice"));
+    EXPECT_TRUE(has("bitmaps/b.json: not an object"));
+}
+
 TEST_F(Loop, MissingNamesLooksAcrossFrames) {
     writeSymbol("Scene", R"({
       "frames": 2,
