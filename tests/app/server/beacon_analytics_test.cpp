@@ -38,7 +38,12 @@ protected:
         boot(profile);
         runtime->clock().jump(jumped);
         db = std::make_shared<MyDB>();
+        size_t before = server.requestCount(kInstall);
         db->_install(store);
+        // A request the server holds must reach it before virtual time runs past it.
+        if (!waitNet) {
+            EXPECT_TRUE(waitSeen(kInstall, before + 1));
+        }
         for (int i = 0; i < 24 * 40 && db->install_chu; ++i) step(waitNet);
     }
 };
