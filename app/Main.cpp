@@ -26,6 +26,7 @@
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
+#include "system/ServerAccess/ServerScriptCommands.h"
 #include "system/TransferScriptCommands.h"
 #include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
@@ -251,21 +252,25 @@ void Main::playBGM(const std::string& name) {
 
 void Main::defineScriptCommands(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    ServerScriptCommands::define(player);
     // dump-save: every save key and its value as text, one log line each.
     player.define(
         "dump-save",
-        [this](const std::vector<std::string>&) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            for (auto& [key, value] : so->data) rt::logLine("[save] " + key + "=" + value.toText());
+        [](const std::vector<std::string>&) -> std::optional<std::string> {
+            // The running instance, which a relaunch replaces.
+            Main* m = Main::getInstance();
+            if (!m || !m->so) return "there is no save store";
+            for (auto& [key, value] : m->so->data) rt::logLine("[save] " + key + "=" + value.toText());
             return std::nullopt;
         },
         0, 0);
     // expect-save KEY VALUE: the live value of KEY as text; "-" expects no value.
     player.define(
         "expect-save",
-        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            const SaveValue& v = so->get(args[0]);
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->so) return "there is no save store";
+            const SaveValue& v = m->so->get(args[0]);
             std::string actual = v.isNull() ? "-" : v.toText();
             if (actual == args[1]) return std::nullopt;
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];

@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto root = Main::create(o.seed);
-    runtime.stage().addChild(root);
+    // The stage owns the root, so a script's relaunch can replace it.
+    runtime.stage().addChild(Main::create(o.seed));
 
     if (window) return window->run(o);
     rt::ScriptPlayer player(runtime);
-    root->defineScriptCommands(player);
+    Main::getInstance()->defineScriptCommands(player);
     return rt::runHeadless(runtime, o, player);
 }

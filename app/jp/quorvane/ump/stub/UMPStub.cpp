@@ -7,7 +7,7 @@ namespace ump {
 
 UMPStub::UMPStub(UMP& owner)
     : owner_(owner),
-      status_(SimulationSettings::current().consent),
+      status_(SimulationSettings::remembered("consent", SimulationSettings::current().consent)),
       canRequestAds_(SimulationSettings::current().canRequestAds) {}
 
 void UMPStub::requestConsentInfoUpdate() { owner_.onStatusEventHandler("consent_info_update_success", ""); }
@@ -16,6 +16,7 @@ void UMPStub::loadConsentForm() { owner_.onStatusEventHandler("consent_form_load
 
 void UMPStub::show() {
     status_ = SimulationSettings::current().consentAfterForm;
+    SimulationSettings::remember("consent", status_);
     owner_.onStatusEventHandler("consent_form_dismissed", "");
 }
 
@@ -23,6 +24,9 @@ void UMPStub::loadAndShowConsentFormIfRequired() { show(); }
 
 void UMPStub::showPrivacyOptionsForm() { owner_.onStatusEventHandler("consent_form_dismissed", ""); }
 
-void UMPStub::reset() { status_ = SimulationSettings::current().consent; }
+void UMPStub::reset() {
+    status_ = SimulationSettings::current().consent;
+    SimulationSettings::remember("consent", status_);
+}
 
 }  // namespace ump
