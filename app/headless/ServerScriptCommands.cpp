@@ -1,4 +1,4 @@
-#include "system/ServerAccess/ServerScriptCommands.h"
+#include "headless/ServerScriptCommands.h"
 
 #include <charconv>
 #include <chrono>

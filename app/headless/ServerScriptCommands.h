@@ -1,6 +1,6 @@
 #pragma once
 // Headless-player commands for runs against the loopback server, which answers in real
-// time while the script's clock is virtual. Main::defineScriptCommands adds them.
+// time while the script's clock is virtual. GameScriptCommands adds them.
 //
 //   server-settle [max N]   runs frames (at most N, default 240) until no request is in
 //                           flight, letting each request finish before the next frame
