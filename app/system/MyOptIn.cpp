@@ -112,7 +112,7 @@ void MyOptIn::optInPush() {
     logInfo("optInPush() @ プッシュ通知オプトイン開始");
     shori().pushNotification->requestAuthorisation([this] {
         callNextOptIn();
-        registerPush();
+        if (hasAuthorisationPush()) registerPush();
     });
 }
 

@@ -123,6 +123,7 @@ void MyUMP::retryConsentInfoUpdate() {
 }
 
 void MyUMP::unsubscribeUpdate() {
+    if (!updateOk_ && !updateNg_) return;
     UMP& u = UMP::service();
     if (updateOk_) u.removeEventListener(updateOk_);
     if (updateNg_) u.removeEventListener(updateNg_);
@@ -188,6 +189,7 @@ void MyUMP::answerForm() {
 }
 
 void MyUMP::unsubscribeLoad() {
+    if (!loadOk_ && !loadNg_) return;
     UMP& u = UMP::service();
     if (loadOk_) u.removeEventListener(loadOk_);
     if (loadNg_) u.removeEventListener(loadNg_);
