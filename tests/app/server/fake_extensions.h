@@ -16,6 +16,7 @@
 #include "system/MyUMP.h"
 #include "system/PlatformExtensions.h"
 #include "system/Simulation/SimulationSettings.h"
+#include "system/Utils/SysUtil.h"
 
 namespace servertest {
 
@@ -82,7 +83,11 @@ protected:
         MyUMP::setTestDeviceIds(std::nullopt);
     }
     void beforeShutdown() override {
-        if (main) main->mainShori.reset();
+        if (main) {
+            main->mainShori.reset();
+            main->sceneController.reset();
+            main->soundMaster.reset();
+        }
         shori.reset();
         ump::UMP::service().dispose();
     }
