@@ -221,6 +221,20 @@ TEST_F(AnalyticsTest, QueuedEventsSurviveAKillAndAreSentExactlyOnceWhenTheServer
     EXPECT_EQ(sentNames().size(), 4u) << "nothing is sent twice after another kill";
 }
 
+TEST_F(AnalyticsTest, AFailedEventIsRetriedEveryThirtySecondsWithTheQueueHeldBehindIt) {
+    launch();
+    server.failNext(kEvent, 500);
+    server.garbageNext(kEvent);  // any completed reply counts as sent
+    analytics->sendEvent("first");
+    analytics->sendEvent("second");
+    run(29000);
+    EXPECT_EQ(sentNames(), std::vector<std::string>{"first"}) << "the second waits behind the first";
+    run(2000);
+    EXPECT_EQ(sentNames(), (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_NEAR(double(timesOf("Retrying... (1)").at(0) - timesOf("error() @ IOError").at(0)), 30000, 42);
+    EXPECT_EQ(store->text("System.SendWaitingEvents"), "");
+}
+
 TEST_F(AnalyticsTest, ADeactivationPutsTheEventInFlightBackAtTheHead) {
     launch();
     server.delayNext(kEvent, 10000);

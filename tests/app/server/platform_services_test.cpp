@@ -72,6 +72,11 @@ TEST_F(PushTest, ATokenWhoseUploadFailedIsSentAgainAtTheNextLaunch) {
     launchWith("tok-1");
     run(30000);
     EXPECT_EQ(uploads().size(), 3u) << "three tries, 10 s apart";
+    auto failures = timesOf("[MyPushNotifications_API] <ERROR> error() @ IOError");
+    auto retries = timesOf("[MyPushNotifications_API] retryHandler() @ Retrying...");
+    ASSERT_EQ(failures.size(), 3u);
+    ASSERT_EQ(retries.size(), 2u);
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(double(retries[i] - failures[i]), 10000, 42);
     EXPECT_EQ(store->text("System.FCMToken"), "-") << "only an upload that succeeded is remembered";
     EXPECT_EQ(store->text("System.FCMTokenSentAt"), "-");
 
