@@ -39,8 +39,7 @@ protected:
         native->define(fn("LoadConsentForm"), [](const nlohmann::json&) { return nullptr; });
         native->define(fn("Show"), [](const nlohmann::json&) { return nullptr; });
         runtime->natives().add(native);
-        shori = std::make_shared<MainShori>();
-        main->mainShori = shori;
+        lifecycle();
         shori->ump = std::make_shared<MyUMP>();
     }
     MyUMP& service() { return *shori->ump; }
@@ -190,8 +189,7 @@ TEST_F(ConsentTest, TheFormAnswersOnceWhateverHappens) {
 
 TEST_F(ConsentTest, WithoutANativeContextTheFormCallsAnswerAtOnce) {
     boot("android");  // no native side registered
-    shori = std::make_shared<MainShori>();
-    main->mainShori = shori;
+    lifecycle();
     shori->ump = std::make_shared<MyUMP>();
     int answers = 0;
     shori->ump->showConsentForm([&] { ++answers; });
@@ -203,8 +201,7 @@ TEST_F(ConsentTest, WithoutANativeContextTheFormCallsAnswerAtOnce) {
 
 TEST_F(ConsentTest, TheDesktopStubAnswersInsideTheCall) {
     boot("desktop");
-    shori = std::make_shared<MainShori>();
-    main->mainShori = shori;
+    lifecycle();
     shori->ump = std::make_shared<MyUMP>();
     std::optional<bool> answer;
     shori->ump->requestConsentInfoUpdate([&](bool ok) { answer = ok; });

@@ -16,8 +16,7 @@ protected:
         boot();
         main->domain = "app.example.test";
         runtime->platform().setOpenUrlHook([this](const std::string& u) { opened.push_back(u); });
-        shori = std::make_shared<MainShori>();
-        main->mainShori = shori;
+        lifecycle();
         shori->analytics = std::make_shared<MyAnalytics>();
         main->serverAccess = std::make_shared<ServerAccessManager>();
         SysUtil::connect(*main);

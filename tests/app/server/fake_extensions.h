@@ -92,10 +92,14 @@ protected:
         ump::UMP::service().dispose();
     }
     // The services the opt-in chain reads, in start-up order; the chain last, unless asked.
-    void services(const std::string& profile = "desktop", bool withChain = true) {
-        boot(profile);
+    // The lifecycle service on the root, without its start-up.
+    void lifecycle() {
         shori = std::make_shared<MainShori>();
         main->mainShori = shori;
+    }
+    void services(const std::string& profile = "desktop", bool withChain = true) {
+        boot(profile);
+        lifecycle();
         shori->pushNotification = std::make_shared<MyPushNotifications>();
         shori->pushNotification->initialize();
         shori->idfa = std::make_shared<MyIDFA>();

@@ -129,8 +129,7 @@ protected:
         main->soundMaster = std::make_shared<SoundMaster>();
         main->sceneController = std::make_shared<SceneController>(
             main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
-        shori = std::make_shared<MainShori>();
-        main->mainShori = shori;
+        lifecycle();
         shori->init();
     }
 };
