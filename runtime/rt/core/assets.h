@@ -46,10 +46,13 @@ public:
     bool hasSound(const std::string& name) const;
     std::vector<std::string> symbolNames() const;
 
-    // A new clip of the named symbol, or nullptr (logged) when there is none.
+    // A new clip of the named symbol, or nullptr (logged) when there is none, when its
+    // file cannot be used (the message names the file and the field) or when the
+    // symbol would contain itself.
     MovieClipPtr createClip(const std::string& className);
     // Fills an existing clip (a game class bound to a symbol) from the named symbol.
-    // Returns false (logged) when the symbol does not exist.
+    // Returns false (logged) when the symbol does not exist or cannot be used; the
+    // clip may then hold the children built before the problem.
     bool populate(MovieClip& clip, const std::string& className);
 
     // Placeholder pixels, built once per name and shared (callers copy before drawing on them).
@@ -65,15 +68,29 @@ public:
     using ClipFactory = std::function<MovieClipPtr()>;
     void registerClass(const std::string& className, ClipFactory f) { factories_[className] = std::move(f); }
 
-    // Problems found in the asset files (empty when all is well).
+    // Problems found in the asset files, each naming the file (empty when all is well):
+    // everything the loader would refuse, symbol cycles, and mistakes it would build.
     std::vector<std::string> lint() const;
     // Names (dotted paths) a symbol must hold for its code; returns the missing ones.
     std::vector<std::string> missingNames(const std::string& className, const std::vector<std::string>& paths);
 
     static uint32_t parseColor(const nlohmann::json& v, uint32_t fallback);
 
+    // Limits of the placeholder files: larger values are refused as unusable.
+    static constexpr int kMaxBitmapSide = 4096;
+    static constexpr int kMaxSoundMs = 10 * 60 * 1000;
+
 private:
     const nlohmann::json* symbol(const std::string& className) const;
+    static std::string symbolFile(const std::string& className);
+    // Builds a symbol into a clip; false (logged with the file and field) when the
+    // file cannot be used or the symbol would contain itself.
+    bool buildSymbol(MovieClip& clip, const std::string& className);
+    // The message when building className now would close a cycle of symbols.
+    std::optional<std::string> cycleThrough(const std::string& className) const;
+    static BitmapSpec readBitmap(const nlohmann::json& b);
+    static SoundSpec readSound(const nlohmann::json& s);
+    void symbolRefs(const nlohmann::json& def, std::vector<std::string>& out, int depth) const;
     void build(MovieClip& clip, const nlohmann::json& def, const std::string& where, int depth);
     DisplayObjectPtr makeChild(const nlohmann::json& c, const std::string& where, int depth);
     void lintSymbol(const std::string& where, const nlohmann::json& def, std::vector<std::string>& out,
@@ -87,6 +104,7 @@ private:
     nlohmann::json sounds_;
     std::map<std::string, std::shared_ptr<BitmapData>> bitmapCache_;
     std::map<std::string, ClipFactory> factories_;
+    std::vector<std::string> building_;  // the symbols being built, outermost first
 };
 
 }  // namespace rt
