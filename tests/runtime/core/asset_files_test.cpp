@@ -146,3 +146,47 @@ TEST(AssetCycles, TwoSymbolsContainingEachOtherAreRefused) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// docs/assets.md's examples are files the loader takes as they stand: its symbol, its
+// bitmaps and its sounds lint clean and build.
+TEST(AssetDocs, ExamplesLoadAsWritten) {
+    std::ifstream in(std::filesystem::path(ZV_SOURCE_DIR) / "docs" / "assets.md");
+    std::vector<std::string> blocks;
+    std::string line, block;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("```", 0) == 0) {
+            if (inside) blocks.push_back(block);
+            inside = !inside && line == "```json";
+            block.clear();
+        } else if (inside) {
+            block += line + "\n";
+        }
+    }
+    ASSERT_EQ(blocks.size(), 3u) << "the symbol, the bitmaps and the sounds";
+
+    auto dir = std::filesystem::temp_directory_path() / ("zv-assetdocs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "assets" / "symbols");
+    std::ofstream(dir / "assets" / "symbols" / "Example.json") << blocks[0];
+    std::ofstream(dir / "assets" / "bitmaps.json") << blocks[1];
+    std::ofstream(dir / "assets" / "sounds.json") << blocks[2];
+    std::filesystem::copy_file(std::filesystem::path(ZV_SOURCE_DIR) / "assets" / "symbols" / "LoadingFace.json",
+                               dir / "assets" / "symbols" / "LoadingFace.json");
+    {
+        RuntimeOptions o;
+        o.assetsDir = dir / "assets";
+        o.storageDir = dir / "storage";
+        o.echoLog = false;
+        Runtime rt(o);
+        EXPECT_EQ(rt.assets().lint(), std::vector<std::string>{});
+        auto mc = rt.assets().createClip("Example");
+        ASSERT_TRUE(mc);
+        EXPECT_EQ(mc->totalFrames(), 18);
+        EXPECT_TRUE(rt.assets().missingNames("Example", {"mc_bg", "_in", "anim_a.dot", "hitArea_use1", "txt_title", "bmp"})
+                        .empty());
+        for (const char* b : {"ITEM_BMP_RAIN_1", "hitAreaDummyBmp", "JishaCloseBtn"}) EXPECT_TRUE(rt.assets().bitmapData(b)) << b;
+        for (const char* s : {"SE_BUTTON", "BGM_MAIN", "SE_NONE"}) EXPECT_TRUE(rt.assets().createSound(s)) << s;
+        EXPECT_FALSE(rt.log().contains("<WARNING>")) << testing::PrintToString(rt.log().lines());
+    }
+    std::filesystem::remove_all(dir);
+}
