@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < kFiles.size(); ++i)
         t.setTextData(*kFiles[i], i == chosen ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                               : originals[i]);
-    t.loadStageData("fuzz");
+    t.loadStickerNameData();  // the rest parses on first use; loadStageData also needs the game
     int stages = t.stageNum();
     for (int s = 0; s <= stages + 1; ++s) {
         (void)t.getSaveKanriNo(s);

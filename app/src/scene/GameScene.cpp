@@ -3,14 +3,32 @@
 #include "Main.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "Tables.h"
+#include "src/scene/TitleSelectScene.h"
+#include "system/ClassCatalogue.h"
+#include "system/SceneController.h"
+#include "tessary/core/Log.h"
 
 GameScene::GameScene() : SceneBase(CLASS_NAME) {}
 
-void GameScene::_start() { registerLoop(); }
+void GameScene::_start() {
+    registerLoop();
+    Main* m = Main::getInstance();
+    const std::string name = STAGE_PREFIX + m->dataTables->getStageTag(m->pro->stageSelectNo);
+    const CatalogueEntry* entry = ClassCatalogue::get().find(name);
+    if (!entry || entry->kind != ClassKind::Stage) {
+        Log::logWarning("GameScene", name + "というステージクラスはありません。");
+        m->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
+        return;
+    }
+    stage_ = entry->make();
+    stage_->setPosition(0, 0);
+    addChild(stage_);
+}
 
 void GameScene::_remove() {
     SceneBase::_remove();
-    if (Main::getInstance()->soundMaster) Main::getInstance()->soundMaster->stopSEAll();
+    Main::getInstance()->soundMaster->stopSEAll();
 }
 
 void GameScene::_chudan() {
@@ -30,7 +48,7 @@ void GameScene::virtualityKeyDown() {
 
 void GameScene::play_loop() {
     // Play progress reaches the store at most once per frame.
-    if (Main::getInstance()->pro) Main::getInstance()->pro->play_loop();
+    Main::getInstance()->pro->play_loop();
     // The in-game menu is not built yet: a press is taken and dropped.
     menuPressed_ = false;
 }

@@ -41,7 +41,7 @@ struct FieldError : std::runtime_error {
 };
 
 // A problem located in a symbol ("Scene.mc_a: ..."), passed up unchanged.
-struct AssetError : std::runtime_error {
+struct LocatedError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -198,23 +198,37 @@ const std::set<std::string> kActions = {"stop", "play", "hide", "show", "gotoAnd
 }  // namespace
 
 AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(root_ / "symbols", ec)) {
-        if (entry.path().extension() != ".json") continue;
-        std::string error;
-        auto j = readJson(entry.path(), error);
-        std::string name = entry.path().stem().string();
-        if (!j) {
-            loadErrors_[name] = error;
-            continue;
-        }
-        symbols_[name] = std::move(*j);
-    }
+    loadSymbols(root_ / "symbols");
     std::string error;
     if (auto b = readJson(root_ / "bitmaps.json", error)) bitmaps_ = std::move(*b);
     else if (std::filesystem::exists(root_ / "bitmaps.json")) loadErrors_["bitmaps.json"] = error;
     if (auto s = readJson(root_ / "sounds.json", error)) sounds_ = std::move(*s);
     else if (std::filesystem::exists(root_ / "sounds.json")) loadErrors_["sounds.json"] = error;
+}
+
+void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != decltype(it){}; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    // Directory order is unspecified; sorting makes which file counts as the duplicate stable.
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string name = file.stem().string();
+        if (symbols_.count(name) || loadErrors_.count(name)) {
+            loadErrors_[file.string()] = "a second symbol named " + name;
+            continue;
+        }
+        std::string error;
+        auto j = readJson(file, error);
+        if (!j) {
+            loadErrors_[name] = error;
+            continue;
+        }
+        symbols_[name] = std::move(*j);
+        std::filesystem::path relative = file.lexically_relative(root_);
+        files_[name] = (relative.empty() || *relative.begin() == ".." ? file : relative).generic_string();
+    }
 }
 
 void AssetLibrary::warn(const std::string& what) const { logLine("[Assets] <WARNING> " + what); }
@@ -248,7 +262,10 @@ uint32_t AssetLibrary::parseColor(const json& v, uint32_t fallback) {
     }
 }
 
-std::string AssetLibrary::symbolFile(const std::string& className) { return "symbols/" + className + ".json"; }
+std::string AssetLibrary::symbolFile(const std::string& className) const {
+    auto it = files_.find(className);
+    return it != files_.end() ? it->second : "symbols/" + className + ".json";
+}
 
 std::optional<std::string> AssetLibrary::cycleThrough(const std::string& className) const {
     auto at = std::find(building_.begin(), building_.end(), className);
@@ -270,13 +287,14 @@ bool AssetLibrary::buildSymbol(MovieClip& clip, const std::string& className) {
         build(clip, *def, className, 0);
     } catch (const FiledError& e) {
         problem = e.what();
-    } catch (const std::exception& e) {  // an AssetError, or a field no reader checks
+    } catch (const std::exception& e) {  // a LocatedError, or a field no reader checks
         problem = symbolFile(className) + ": " + e.what();
     }
     building_.pop_back();
     if (problem.empty()) return true;
     // A symbol placed in another fails that one too, so it is reported once, outermost.
     if (!building_.empty()) throw FiledError(problem);
+    lastProblem_ = problem;
     warn(problem);
     return false;
 }
@@ -294,7 +312,7 @@ MovieClipPtr AssetLibrary::createClip(const std::string& className) {
 bool AssetLibrary::populate(MovieClip& clip, const std::string& className) { return buildSymbol(clip, className); }
 
 void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& where, int depth) {
-    if (depth > 32) throw AssetError(where + ": symbols nest too deep");
+    if (depth > 32) throw LocatedError(where + ": symbols nest too deep");
     std::vector<std::pair<json const*, DisplayObjectPtr>> children;
     try {
         object(def, "a symbol");
@@ -310,10 +328,10 @@ void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& wh
                 clip.addDataScript(whole(sc, "frame", 1, 1, kMaxFrames), actions ? actionsOf(*actions) : std::vector<ScriptAction>{});
             }
     } catch (const FieldError& e) {
-        throw AssetError(where + ": " + e.what());
+        throw LocatedError(where + ": " + e.what());
     }
     if (const json* list = field(def, "children")) {
-        if (!list->is_array()) throw AssetError(where + ": \"children\" must be a list");
+        if (!list->is_array()) throw LocatedError(where + ": \"children\" must be a list");
         for (auto& c : *list) {
             auto n = c.is_object() ? c.find("name") : c.end();
             std::string at = where + "." + (n != c.end() && n->is_string() ? n->get<std::string>() : "(unnamed)");
@@ -321,14 +339,14 @@ void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& wh
                 auto child = makeChild(c, where, depth);
                 if (child) clip.addTimelineChild(child, spansOf(c), keysOf(c));
             } catch (const FieldError& e) {
-                throw AssetError(at + ": " + e.what());
+                throw LocatedError(at + ": " + e.what());
             }
         }
     }
     try {
         if (!flag(def, "playing", true)) clip.stop();
     } catch (const FieldError& e) {
-        throw AssetError(where + ": " + e.what());
+        throw LocatedError(where + ": " + e.what());
     }
 }
 
@@ -427,10 +445,10 @@ BitmapSpec AssetLibrary::readBitmap(const json& b) {
 
 SoundSpec AssetLibrary::readSound(const json& s) {
     object(s, "a sound");
-    SoundSpec spec{whole(s, "ms", 0, 0, kMaxSoundMs), string(s, "kind", "effect")};
-    if (spec.kind != "effect" && spec.kind != "music" && spec.kind != "silence")
-        bad("kind", "must be effect, music or silence, not \"" + spec.kind + "\"");
-    return spec;
+    SoundSpec sound{whole(s, "ms", 0, 0, kMaxSoundMs), string(s, "kind", "effect")};
+    if (sound.kind != "effect" && sound.kind != "music" && sound.kind != "silence")
+        bad("kind", "must be effect, music or silence, not \"" + sound.kind + "\"");
+    return sound;
 }
 
 std::optional<BitmapSpec> AssetLibrary::bitmapSpec(const std::string& name) const {
@@ -445,17 +463,17 @@ std::optional<BitmapSpec> AssetLibrary::bitmapSpec(const std::string& name) cons
 
 std::shared_ptr<BitmapData> AssetLibrary::bitmapData(const std::string& name) {
     if (auto it = bitmapCache_.find(name); it != bitmapCache_.end()) return it->second;
-    auto spec = bitmapSpec(name);
-    if (!spec) {
+    auto desc = bitmapSpec(name);
+    if (!desc) {
         if (!hasBitmap(name)) warn("no bitmap named " + name);
         return nullptr;
     }
-    auto bd = std::make_shared<BitmapData>(spec->width, spec->height, true, spec->argb);
+    auto bd = std::make_shared<BitmapData>(desc->width, desc->height, true, desc->argb);
     Rect box{0, 0, double(bd->width()), double(bd->height())};
-    if (spec->outline && (spec->argb >> 24) != 0)
+    if (desc->outline && (desc->argb >> 24) != 0)
         rt::drawRectOutline(*bd, box, 0x99333333, Matrix{}, ColorTransform{}, nullptr, 2);
-    if (!spec->caption.empty())
-        text::drawCaption(*bd, box, spec->caption, spec->captionSize, spec->captionArgb, Matrix{}, ColorTransform{},
+    if (!desc->caption.empty())
+        text::drawCaption(*bd, box, desc->caption, desc->captionSize, desc->captionArgb, Matrix{}, ColorTransform{},
                           nullptr);
     bitmapCache_[name] = bd;
     return bd;
@@ -472,12 +490,12 @@ std::optional<SoundSpec> AssetLibrary::soundSpec(const std::string& name) const 
 }
 
 std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
-    auto spec = soundSpec(name);
-    if (!spec) {
+    auto desc = soundSpec(name);
+    if (!desc) {
         if (!hasSound(name)) warn("no sound named " + name);
         return nullptr;
     }
-    return SoundSynth::make(name, spec->lengthMs, spec->kind);
+    return SoundSynth::make(name, desc->lengthMs, desc->kind);
 }
 
 // ---- lint ---------------------------------------------------------------------
@@ -502,7 +520,7 @@ void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::ve
             }
         (void)flag(def, "playing", true);
         if (const json* children = field(def, "children"); children && !children->is_array())
-            throw AssetError("\"children\" must be a list");
+            throw LocatedError("\"children\" must be a list");
     } catch (const std::runtime_error& e) {
         out.push_back(where + ": " + e.what());
         return;
@@ -630,6 +648,32 @@ std::vector<std::string> AssetLibrary::lint() const {
         if (readSound(s).lengthMs <= 0) bad("ms", "must be a length above 0");
     });
     return out;
+}
+
+bool AssetLibrary::placesPath(const std::string& className, const std::string& path) const {
+    const json* def = symbol(className);
+    auto textOf = [](const json& c, const char* key) {
+        auto it = c.find(key);
+        return it != c.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    size_t start = 0;
+    while (def) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const json* found = nullptr;
+        if (auto it = def->find("children"); it != def->end() && it->is_array())
+            for (const auto& c : *it)
+                if (c.is_object() && textOf(c, "name") == part) {
+                    found = &c;
+                    break;
+                }
+        if (!found) return false;
+        if (dot == std::string::npos) return true;
+        std::string sym = textOf(*found, "symbol");
+        def = sym.empty() ? found : symbol(sym);
+        start = dot + 1;
+    }
+    return false;
 }
 
 std::vector<std::string> AssetLibrary::missingNames(const std::string& className, const std::vector<std::string>& paths) {

@@ -37,8 +37,12 @@ struct SoundSpec {
 
 class AssetLibrary {
 public:
-    // `root` is the assets folder: symbols/*.json, bitmaps.json, sounds.json.
+    // `root` is the assets folder: symbols/**/*.json, bitmaps.json, sounds.json.
     explicit AssetLibrary(std::filesystem::path root);
+
+    // Reads every *.json under `dir` and its subfolders as a symbol named by the file's
+    // stem; the folders only group files. A stem met twice is a load error (see lint()).
+    void loadSymbols(const std::filesystem::path& dir);
 
     const std::filesystem::path& root() const { return root_; }
     bool hasSymbol(const std::string& className) const;
@@ -54,6 +58,9 @@ public:
     // Returns false (logged) when the symbol does not exist or cannot be used; the
     // clip may then hold the children built before the problem.
     bool populate(MovieClip& clip, const std::string& className);
+    // Why the last symbol that could not be built was refused, naming its file (empty
+    // before any).
+    const std::string& lastProblem() const { return lastProblem_; }
 
     // Placeholder pixels, built once per name and shared (callers copy before drawing on them).
     std::shared_ptr<BitmapData> bitmapData(const std::string& name);
@@ -71,6 +78,9 @@ public:
     // Problems found in the asset files, each naming the file (empty when all is well):
     // everything the loader would refuse, symbol cycles, and mistakes it would build.
     std::vector<std::string> lint() const;
+    // Whether the symbol's data places a child at the dotted path on some frame,
+    // following nested symbols; builds nothing.
+    bool placesPath(const std::string& className, const std::string& path) const;
     // Names (dotted paths) a symbol must hold for its code; returns the missing ones.
     std::vector<std::string> missingNames(const std::string& className, const std::vector<std::string>& paths);
 
@@ -82,7 +92,8 @@ public:
 
 private:
     const nlohmann::json* symbol(const std::string& className) const;
-    static std::string symbolFile(const std::string& className);
+    // The symbol's file as problems name it, relative to the assets folder.
+    std::string symbolFile(const std::string& className) const;
     // Builds a symbol into a clip; false (logged with the file and field) when the
     // file cannot be used or the symbol would contain itself.
     bool buildSymbol(MovieClip& clip, const std::string& className);
@@ -99,12 +110,14 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, nlohmann::json> symbols_;
+    std::map<std::string, std::string> files_;  // symbol name -> its file
     std::map<std::string, std::string> loadErrors_;
     nlohmann::json bitmaps_;
     nlohmann::json sounds_;
     std::map<std::string, std::shared_ptr<BitmapData>> bitmapCache_;
     std::map<std::string, ClipFactory> factories_;
     std::vector<std::string> building_;  // the symbols being built, outermost first
+    std::string lastProblem_;
 };
 
 }  // namespace rt

@@ -170,7 +170,7 @@ TEST(AssetDocs, ExamplesLoadAsWritten) {
     std::ofstream(dir / "assets" / "symbols" / "Example.json") << blocks[0];
     std::ofstream(dir / "assets" / "bitmaps.json") << blocks[1];
     std::ofstream(dir / "assets" / "sounds.json") << blocks[2];
-    std::filesystem::copy_file(std::filesystem::path(ZV_SOURCE_DIR) / "assets" / "symbols" / "LoadingFace.json",
+    std::filesystem::copy_file(std::filesystem::path(ZV_SOURCE_DIR) / "assets" / "symbols" / "system" / "LoadingFace.json",
                                dir / "assets" / "symbols" / "LoadingFace.json");
     {
         RuntimeOptions o;
