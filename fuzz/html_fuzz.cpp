@@ -1,6 +1,7 @@
 // The HTML subset of text fields, as asset files and data files write it. What it
-// parses must survive toHtml and a second parse: the same text, and every visible
-// character in the same format (a line break has no format of its own to keep).
+// parses must survive toHtml and a second parse: the same text, every visible character
+// in the same format (a line break has no format of its own to keep), and every
+// paragraph with the same alignment.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -11,13 +12,23 @@
 
 namespace {
 
-using Styled = std::vector<std::pair<char32_t, const rt::text::TextFormat*>>;
+using Styled = std::vector<std::pair<char32_t, rt::text::TextFormat>>;
 
+// Alignment belongs to a paragraph: the layout takes its first character's.
 Styled visible(const rt::text::StyledText& t) {
     Styled out;
+    bool paragraphStart = true;
     for (const auto& r : t.runs)
-        for (char32_t c : r.text)
-            if (c != U'\n') out.emplace_back(c, &r.format);
+        for (char32_t c : r.text) {
+            if (c == U'\n') {
+                paragraphStart = true;
+                continue;
+            }
+            rt::text::TextFormat f = r.format;
+            if (!paragraphStart) f.align = rt::text::TextFormat::Left;
+            out.emplace_back(c, f);
+            paragraphStart = false;
+        }
     return out;
 }
 
@@ -32,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.plain() != second.plain()) std::abort();
     Styled a = visible(first), b = visible(second);
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].first != b[i].first || !(*a[i].second == *b[i].second)) std::abort();
+        if (a[i].first != b[i].first || !(a[i].second == b[i].second)) std::abort();
     return 0;
 }

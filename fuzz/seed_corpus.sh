@@ -12,7 +12,7 @@ mkdir -p "$out"/{assets,data_files,html,url_base64,script,save_value,transfer_sa
 # A file with a leading selector byte (octal escape, e.g. \000).
 prefixed() { { printf "$1"; cat "$2"; } > "$3"; }
 
-for f in assets/symbols/*.json tests/fixtures/dragdrop/assets/symbols/*.json; do
+find assets/symbols tests/fixtures -path '*symbols*' -name '*.json' | sort | while read -r f; do
   prefixed '\000' "$f" "$out/assets/symbol-$(basename "$f")"
 done
 prefixed '\001' assets/bitmaps.json "$out/assets/bitmaps.json"

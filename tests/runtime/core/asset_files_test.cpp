@@ -7,6 +7,7 @@
 
 #include "rt/core/assets.h"
 #include "rt/core/runtime.h"
+#include "temp_runtime.h"
 
 using namespace rt;
 
@@ -21,34 +22,20 @@ struct BadAsset {
 
 void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.name; }
 
+void write(const std::filesystem::path& assets, const std::string& file, const std::string& text) {
+    std::filesystem::create_directories((assets / file).parent_path());
+    std::ofstream(assets / file) << text;
+}
+
 struct BadAssetFiles : ::testing::TestWithParam<BadAsset> {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zv-badassets-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    std::unique_ptr<Runtime> rt;
-
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "assets" / "symbols");
+    zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [](const std::filesystem::path& assets) {
         // What the bad files refer to.
-        write("symbols/Ok.json", R"({"children": [{"name": "p", "kind": "picture", "rect": [0, 0, 4, 4]}]})");
-        write("bitmaps.json", R"({"B": {"w": 8, "h": 8}})");
-        write("sounds.json", R"({"S": {"ms": 100}})");
-        write(GetParam().file, GetParam().content);
-        RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        rt = std::make_unique<Runtime>(o);
-    }
-    void TearDown() override {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void write(const std::string& file, const std::string& text) {
-        std::ofstream(dir / "assets" / file) << text;
-    }
+        write(assets, "symbols/Ok.json", R"({"children": [{"name": "p", "kind": "picture", "rect": [0, 0, 4, 4]}]})");
+        write(assets, "bitmaps.json", R"({"B": {"w": 8, "h": 8}})");
+        write(assets, "sounds.json", R"({"S": {"ms": 100}})");
+        write(assets, GetParam().file, GetParam().content);
+    }}};
 };
-
-const std::string kPrefix = "[Assets] <WARNING> ";
 
 }  // namespace
 
@@ -124,27 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A cycle through another symbol is refused wherever the build starts, and the lint
 // names it once per symbol it closes on.
 TEST(AssetCycles, TwoSymbolsContainingEachOtherAreRefused) {
-    auto dir = std::filesystem::temp_directory_path() / ("zv-cycle-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "assets" / "symbols");
-    std::ofstream(dir / "assets" / "symbols" / "A.json") << R"({"children": [{"name": "b", "kind": "clip", "symbol": "B"}]})";
-    std::ofstream(dir / "assets" / "symbols" / "B.json") << R"({"children": [{"name": "a", "kind": "clip", "symbol": "A"}]})";
-    {
-        RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        Runtime rt(o);
-        EXPECT_EQ(rt.assets().createClip("A"), nullptr);
-        EXPECT_TRUE(rt.log().contains("symbols/A.json: symbol A contains itself (A → B → A)"));
-        auto problems = rt.assets().lint();
-        EXPECT_NE(std::find(problems.begin(), problems.end(), "symbols/A.json: symbol A contains itself (A → B → A)"),
-                  problems.end())
-            << testing::PrintToString(problems);
-        // A later build of an unrelated path starts clean.
-        EXPECT_EQ(rt.assets().createClip("B"), nullptr);
-        EXPECT_TRUE(rt.log().contains("symbols/B.json: symbol B contains itself (B → A → B)"));
-    }
-    std::filesystem::remove_all(dir);
+    zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [](const std::filesystem::path& assets) {
+        write(assets, "symbols/A.json", R"({"children": [{"name": "b", "kind": "clip", "symbol": "B"}]})");
+        write(assets, "symbols/B.json", R"({"children": [{"name": "a", "kind": "clip", "symbol": "A"}]})");
+    }}};
+    EXPECT_EQ(rt->assets().createClip("A"), nullptr);
+    EXPECT_TRUE(rt->log().contains("symbols/A.json: symbol A contains itself (A → B → A)"));
+    auto problems = rt->assets().lint();
+    EXPECT_NE(std::find(problems.begin(), problems.end(), "symbols/A.json: symbol A contains itself (A → B → A)"),
+              problems.end())
+        << testing::PrintToString(problems);
+    // A later build of an unrelated path starts clean.
+    EXPECT_EQ(rt->assets().createClip("B"), nullptr);
+    EXPECT_TRUE(rt->log().contains("symbols/B.json: symbol B contains itself (B → A → B)"));
 }
 
 // docs/assets.md's examples are files the loader takes as they stand: its symbol, its
@@ -165,28 +144,20 @@ TEST(AssetDocs, ExamplesLoadAsWritten) {
     }
     ASSERT_EQ(blocks.size(), 3u) << "the symbol, the bitmaps and the sounds";
 
-    auto dir = std::filesystem::temp_directory_path() / ("zv-assetdocs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "assets" / "symbols");
-    std::ofstream(dir / "assets" / "symbols" / "Example.json") << blocks[0];
-    std::ofstream(dir / "assets" / "bitmaps.json") << blocks[1];
-    std::ofstream(dir / "assets" / "sounds.json") << blocks[2];
-    std::filesystem::copy_file(std::filesystem::path(ZV_SOURCE_DIR) / "assets" / "symbols" / "system" / "LoadingFace.json",
-                               dir / "assets" / "symbols" / "LoadingFace.json");
-    {
-        RuntimeOptions o;
-        o.assetsDir = dir / "assets";
-        o.storageDir = dir / "storage";
-        o.echoLog = false;
-        Runtime rt(o);
-        EXPECT_EQ(rt.assets().lint(), std::vector<std::string>{});
-        auto mc = rt.assets().createClip("Example");
-        ASSERT_TRUE(mc);
-        EXPECT_EQ(mc->totalFrames(), 18);
-        EXPECT_TRUE(rt.assets().missingNames("Example", {"mc_bg", "_in", "anim_a.dot", "hitArea_use1", "txt_title", "bmp"})
-                        .empty());
-        for (const char* b : {"ITEM_BMP_RAIN_1", "hitAreaDummyBmp", "JishaCloseBtn"}) EXPECT_TRUE(rt.assets().bitmapData(b)) << b;
-        for (const char* s : {"SE_BUTTON", "BGM_MAIN", "SE_NONE"}) EXPECT_TRUE(rt.assets().createSound(s)) << s;
-        EXPECT_FALSE(rt.log().contains("<WARNING>")) << testing::PrintToString(rt.log().lines());
-    }
-    std::filesystem::remove_all(dir);
+    zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [&](const std::filesystem::path& assets) {
+        write(assets, "symbols/Example.json", blocks[0]);
+        write(assets, "bitmaps.json", blocks[1]);
+        write(assets, "sounds.json", blocks[2]);
+        std::filesystem::copy_file(std::filesystem::path(ZV_SOURCE_DIR) / "assets/symbols/system/LoadingFace.json",
+                                   assets / "symbols" / "LoadingFace.json");
+    }}};
+    EXPECT_EQ(rt->assets().lint(), std::vector<std::string>{});
+    auto mc = rt->assets().createClip("Example");
+    ASSERT_TRUE(mc);
+    EXPECT_EQ(mc->totalFrames(), 18);
+    EXPECT_TRUE(rt->assets().missingNames("Example", {"mc_bg", "_in", "anim_a.dot", "hitArea_use1", "txt_title", "bmp"})
+                    .empty());
+    for (const char* b : {"ITEM_BMP_RAIN_1", "hitAreaDummyBmp", "JishaCloseBtn"}) EXPECT_TRUE(rt->assets().bitmapData(b)) << b;
+    for (const char* s : {"SE_BUTTON", "BGM_MAIN", "SE_NONE"}) EXPECT_TRUE(rt->assets().createSound(s)) << s;
+    EXPECT_FALSE(rt->log().contains("<WARNING>")) << testing::PrintToString(rt->log().lines());
 }
