@@ -1,6 +1,6 @@
 // The asset files: a symbol, bitmaps.json or sounds.json. Input: one byte choosing the
-// file, then its text; the rest of the folder is the shipped assets. The library is
-// read, linted, and every symbol, bitmap and sound the files name is built.
+// file, then its text; beside it are the shipped bitmaps, sounds and system symbols.
+// The library is read, linted, and every symbol, bitmap and sound the files name is built.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,13 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     rt::Runtime& runtime = zvfuzz::runtime();  // current: clips and captions need it
     static const fs::path dir = [] {
+        // The shipped bitmaps and sounds, and a few symbols to refer to: every file more
+        // is parsed again for each input.
         fs::path d = zvfuzz::tempDir() / "assets";
-        fs::create_directories(d);
-        fs::copy(fs::path(ZV_SOURCE_DIR) / "assets", d, fs::copy_options::recursive);
+        const fs::path shipped = fs::path(ZV_SOURCE_DIR) / "assets";
+        fs::create_directories(d / "symbols");
+        fs::copy(shipped / "symbols" / "system", d / "symbols" / "system", fs::copy_options::recursive);
+        for (const char* f : {"app.json", "bitmaps.json", "sounds.json"}) fs::copy_file(shipped / f, d / f);
         return d;
     }();
     static const std::string bitmaps = readText(dir / "bitmaps.json");
     static const std::string sounds = readText(dir / "sounds.json");
+    static const std::vector<std::string> bitmapNames = namesIn(bitmaps), soundNames = namesIn(sounds);
 
     const fs::path files[] = {dir / "symbols" / "Fuzz.json", dir / "bitmaps.json", dir / "sounds.json"};
     size_t chosen = data[0] % 3;
@@ -61,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // Pixels are filled only for small bitmaps: filling is no parsing, and a few
         // screen-sized ones per input would slow the run a hundredfold.
-        for (const auto& b : namesIn(chosen == 1 ? text : bitmaps))
+        for (const auto& b : chosen == 1 ? namesIn(text) : bitmapNames)
             if (auto spec = lib.bitmapSpec(b); spec && spec->width * spec->height <= 256 * 256) (void)lib.bitmapData(b);
-        for (const auto& s : namesIn(chosen == 2 ? text : sounds)) (void)lib.createSound(s);
+        for (const auto& s : chosen == 2 ? namesIn(text) : soundNames) (void)lib.createSound(s);
     }
     // The folder as shipped for the next input.
     std::error_code ec;
