@@ -1,7 +1,8 @@
 // Entry point: the window build by default, the headless player with --headless.
 //
 // Every input the command line names is checked before the game starts: what cannot be
-// used ends the run with one line on stderr and exit code 2, never an abort.
+// used ends the run with one line on stderr and exit code 2, never an abort; so are the
+// asset files (exit 1, or the data-file error screen in the window).
 #include <iostream>
 
 #include "Main.h"
@@ -13,6 +14,8 @@
 #include "rt/headless/script.h"
 #include "rt/sdl/window_backend.h"
 #include "rt/text/font.h"
+#include "system/SaveData/SaveErrorScreen.h"
+#include "system/TextFileManager.h"
 
 namespace {
 
@@ -66,6 +69,18 @@ int run(int argc, char** argv) {
                       << "zarvik5: to play without a window, run with --headless (see --help).\n";
             return 1;
         }
+    }
+
+    // Asset files the loader would refuse stop the start: the window shows the data-file
+    // error screen naming them, a headless run ends with the first problem.
+    if (std::vector<std::string> bad = runtime->assets().unusable(); !bad.empty()) {
+        if (!window) {
+            std::cerr << "zarvik5: " << bad.front() << "\n";
+            return 1;
+        }
+        auto screen = std::make_shared<SaveErrorScreen>();
+        screen->show(runtime->stage(), TextFileManager::errorMessage(bad));
+        return window->run(o);
     }
 
     auto root = Main::create(o.seed);

@@ -500,10 +500,9 @@ std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
 
 // ---- lint ---------------------------------------------------------------------
 
-void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::vector<std::string>& out,
-                              int depth) const {
+void AssetLibrary::lintSymbol(const std::string& where, const json& def, Findings& out, int depth) const {
     if (depth > 32) {
-        out.push_back(where + ": nests too deep");
+        out.unusable.push_back(where + ": nests too deep");
         return;
     }
     // The loader's own reading of the clip's fields: the first it cannot use ends the check.
@@ -522,27 +521,27 @@ void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::ve
         if (const json* children = field(def, "children"); children && !children->is_array())
             throw LocatedError("\"children\" must be a list");
     } catch (const std::runtime_error& e) {
-        out.push_back(where + ": " + e.what());
+        out.unusable.push_back(where + ": " + e.what());
         return;
     }
     int frames = def.value("frames", 1);
     auto inClip = [&](int f) { return f >= 1 && f <= frames; };
     if (auto it = def.find("labels"); it != def.end())
         for (auto& [n, f] : it->items())
-            if (!inClip(f.get<int>())) out.push_back(where + ": label " + n + " lies outside the clip");
+            if (!inClip(f.get<int>())) out.mistakes.push_back(where + ": label " + n + " lies outside the clip");
     if (auto it = def.find("scripts"); it != def.end()) {
         for (auto& s : *it) {
             int f = s.value("frame", 0);
-            if (!inClip(f)) out.push_back(where + ": script on frame " + std::to_string(f) + " lies outside the clip");
+            if (!inClip(f)) out.mistakes.push_back(where + ": script on frame " + std::to_string(f) + " lies outside the clip");
             for (auto& a : s.value("do", json::array())) {
                 std::string key = a.is_string() ? a.get<std::string>() : (a.is_object() && !a.empty() ? a.begin().key() : "");
-                if (!kActions.count(key)) out.push_back(where + ": unknown script action " + a.dump());
+                if (!kActions.count(key)) out.mistakes.push_back(where + ": unknown script action " + a.dump());
                 if (a.is_object() && (key == "gotoAndPlay" || key == "gotoAndStop")) {
                     auto v = a.begin().value();
                     if (v.is_number() && !inClip(v.get<int>()))
-                        out.push_back(where + ": " + key + " to a frame outside the clip");
+                        out.mistakes.push_back(where + ": " + key + " to a frame outside the clip");
                     if (v.is_string() && !(def.contains("labels") && def["labels"].contains(v.get<std::string>())))
-                        out.push_back(where + ": " + key + " to an unknown label " + v.get<std::string>());
+                        out.mistakes.push_back(where + ": " + key + " to an unknown label " + v.get<std::string>());
                 }
             }
         }
@@ -554,18 +553,18 @@ void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::ve
             object(c, "a child");
             std::string name = string(c, "name");
             if (!name.empty()) at = where + "." + name;
-            if (!name.empty() && !names.insert(name).second) out.push_back(where + ": two children named " + name);
+            if (!name.empty() && !names.insert(name).second) out.mistakes.push_back(where + ": two children named " + name);
             std::string kind = string(c, "kind", "picture");
-            if (!kKinds.count(kind)) out.push_back(at + ": unknown kind " + kind);
+            if (!kKinds.count(kind)) out.mistakes.push_back(at + ": unknown kind " + kind);
             Rect r = rectOf(c);
             if ((kind == "picture" || kind == "tapArea" || kind == "text") && (r.width <= 0 || r.height <= 0))
-                out.push_back(at + ": needs a rect with a positive size");
-            if (kind == "bitmap" && !hasBitmap(string(c, "bitmap"))) out.push_back(at + ": unknown bitmap");
+                out.mistakes.push_back(at + ": needs a rect with a positive size");
+            if (kind == "bitmap" && !hasBitmap(string(c, "bitmap"))) out.mistakes.push_back(at + ": unknown bitmap");
             for (auto& s : spansOf(c))
                 if (s.first > s.last || !inClip(s.first) || !inClip(s.last))
-                    out.push_back(at + ": frame span outside the clip");
+                    out.mistakes.push_back(at + ": frame span outside the clip");
             for (auto& k : keysOf(c))
-                if (!inClip(k.frame)) out.push_back(at + ": key frame outside the clip");
+                if (!inClip(k.frame)) out.mistakes.push_back(at + ": key frame outside the clip");
             for (const char* n : {"x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "size", "captionSize"})
                 (void)number(c, n, 0);
             for (const char* n : {"visible", "outline", "wordWrap", "multiline", "smoothing"}) (void)flag(c, n, true);
@@ -573,13 +572,13 @@ void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::ve
             if (kind == "clip" || kind == "container") {
                 std::string sym = string(c, "symbol");
                 if (!sym.empty()) {
-                    if (!hasSymbol(sym)) out.push_back(at + ": unknown symbol " + sym);
+                    if (!hasSymbol(sym)) out.mistakes.push_back(at + ": unknown symbol " + sym);
                 } else {
                     lintSymbol(at, c, out, depth + 1);
                 }
             }
         } catch (const FieldError& e) {
-            out.push_back(at + ": " + e.what());
+            out.unusable.push_back(at + ": " + e.what());
         }
     }
 }
@@ -597,13 +596,14 @@ void AssetLibrary::symbolRefs(const json& def, std::vector<std::string>& out, in
     }
 }
 
-std::vector<std::string> AssetLibrary::lint() const {
-    std::vector<std::string> out;
-    for (auto& [name, err] : loadErrors_) out.push_back(name + ": " + err);
+AssetLibrary::Findings AssetLibrary::check() const {
+    Findings out;
+    for (auto& [name, err] : loadErrors_) out.unusable.push_back(name + ": " + err);
     for (auto& [name, def] : symbols_) {
-        std::vector<std::string> found;
+        Findings found;
         lintSymbol(name, def, found, 0);
-        for (auto& f : found) out.push_back(symbolFile(name) + ": " + f);
+        for (auto& f : found.unusable) out.unusable.push_back(symbolFile(name) + ": " + f);
+        for (auto& f : found.mistakes) out.mistakes.push_back(symbolFile(name) + ": " + f);
     }
     // Cycles of symbols that contain each other: a walk that meets a symbol still on its path.
     std::map<std::string, int> state;  // 1 on the path, 2 done
@@ -618,7 +618,7 @@ std::vector<std::string> AssetLibrary::lint() const {
             if (state[r] == 1) {
                 std::string chain;
                 for (auto p = std::find(path.begin(), path.end(), r); p != path.end(); ++p) chain += *p + " → ";
-                out.push_back(symbolFile(r) + ": symbol " + r + " contains itself (" + chain + r + ")");
+                out.unusable.push_back(symbolFile(r) + ": symbol " + r + " contains itself (" + chain + r + ")");
             } else if (state[r] == 0) {
                 visit(r);
             }
@@ -632,23 +632,38 @@ std::vector<std::string> AssetLibrary::lint() const {
     auto entries = [&](const json& file, const char* fileName, auto check) {
         if (file.is_null()) return;
         if (!file.is_object()) {
-            out.push_back(std::string(fileName) + ": must be an object of names");
+            out.unusable.push_back(std::string(fileName) + ": must be an object of names");
             return;
         }
         for (auto& [name, e] : file.items()) {
             try {
                 check(e);
             } catch (const FieldError& err) {
-                out.push_back(std::string(fileName) + ": " + name + ": " + err.what());
+                out.unusable.push_back(std::string(fileName) + ": " + name + ": " + err.what());
             }
         }
     };
     entries(bitmaps_, "bitmaps.json", [](const json& b) { (void)readBitmap(b); });
-    entries(sounds_, "sounds.json", [](const json& s) {
-        if (readSound(s).lengthMs <= 0) bad("ms", "must be a length above 0");
-    });
+    entries(sounds_, "sounds.json", [&](const json& s) { (void)readSound(s); });
+    if (sounds_.is_object())
+        for (auto& [name, s] : sounds_.items()) {
+            try {
+                if (readSound(s).lengthMs <= 0) out.mistakes.push_back("sounds.json: " + name + ": needs a length in ms");
+            } catch (const FieldError&) {  // unusable, reported above
+            }
+        }
     return out;
 }
+
+std::vector<std::string> AssetLibrary::lint() const {
+    Findings f = check();
+    f.unusable.insert(f.unusable.end(), f.mistakes.begin(), f.mistakes.end());
+    return f.unusable;
+}
+
+std::vector<std::string> AssetLibrary::unusable() const { return check().unusable; }
+
+
 
 bool AssetLibrary::placesPath(const std::string& className, const std::string& path) const {
     const json* def = symbol(className);

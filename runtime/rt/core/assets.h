@@ -78,6 +78,9 @@ public:
     // Problems found in the asset files, each naming the file (empty when all is well):
     // everything the loader would refuse, symbol cycles, and mistakes it would build.
     std::vector<std::string> lint() const;
+    // The part of lint() the loader refuses (files that do not parse, fields of the
+    // wrong type or range, symbol cycles): what leaves a symbol, bitmap or sound unusable.
+    std::vector<std::string> unusable() const;
     // Whether the symbol's data places a child at the dotted path on some frame,
     // following nested symbols; builds nothing.
     bool placesPath(const std::string& className, const std::string& path) const;
@@ -104,8 +107,11 @@ private:
     void symbolRefs(const nlohmann::json& def, std::vector<std::string>& out, int depth) const;
     void build(MovieClip& clip, const nlohmann::json& def, const std::string& where, int depth);
     DisplayObjectPtr makeChild(const nlohmann::json& c, const std::string& where, int depth);
-    void lintSymbol(const std::string& where, const nlohmann::json& def, std::vector<std::string>& out,
-                    int depth) const;
+    struct Findings {
+        std::vector<std::string> unusable, mistakes;
+    };
+    Findings check() const;
+    void lintSymbol(const std::string& where, const nlohmann::json& def, Findings& out, int depth) const;
     void warn(const std::string& what) const;
 
     std::filesystem::path root_;

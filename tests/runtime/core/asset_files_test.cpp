@@ -58,10 +58,23 @@ TEST_P(BadAssetFiles, AreRefusedNamingFileAndField) {
         EXPECT_EQ(lib.createSound("X"), nullptr);
     }
     EXPECT_TRUE(rt->log().contains(c.message)) << testing::PrintToString(rt->log().lines());
-    auto problems = lib.lint();
-    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
-                            [&](const std::string& p) { return p.find(c.message) != std::string::npos; }))
-        << testing::PrintToString(problems);
+    // The lint reports it, among the problems that leave the file unusable.
+    for (const auto& problems : {lib.lint(), lib.unusable()})
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&](const std::string& p) { return p.find(c.message) != std::string::npos; }))
+            << testing::PrintToString(problems);
+}
+
+// Mistakes the loader builds around are the lint's alone.
+TEST(AssetMistakes, AreLintedButLeaveTheFilesUsable) {
+    zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [](const std::filesystem::path& assets) {
+        write(assets, "symbols/M.json", R"({"frames": 2, "labels": {"late": 9},
+            "children": [{"name": "a", "rect": [0, 0, 4, 4]}, {"name": "a", "rect": [0, 0, 4, 4]}]})");
+        write(assets, "sounds.json", R"({"S": {"ms": 0}})");
+    }}};
+    EXPECT_EQ(rt->assets().unusable(), std::vector<std::string>{});
+    EXPECT_EQ(rt->assets().lint().size(), 3u) << testing::PrintToString(rt->assets().lint());
+    EXPECT_TRUE(rt->assets().createClip("M"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
