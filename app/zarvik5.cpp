@@ -1,4 +1,8 @@
 // Entry point: the window build by default, the headless player with --headless.
+//
+// Every input the command line names is checked before the game starts: what cannot be
+// used ends the run with one line on stderr and exit code 2, never an abort; so are the
+// asset files (exit 1, or the data-file error screen in the window).
 #include <iostream>
 
 #include "Main.h"
@@ -9,8 +13,16 @@
 #include "rt/headless/headless.h"
 #include "rt/headless/script.h"
 #include "rt/sdl/window_backend.h"
+#include "rt/text/font.h"
+#include "system/SaveData/SaveErrorScreen.h"
+#include "system/TextFileManager.h"
 
 namespace {
+
+int usageError(const std::string& message) {
+    std::cerr << "zarvik5: " << message << "\n";
+    return 2;
+}
 
 int run(int argc, char** argv) {
     auto parsed = rt::parseLaunchOptions(argc, argv);
@@ -18,19 +30,40 @@ int run(int argc, char** argv) {
         std::cerr << "zarvik5: " << parsed.error << "\n" << rt::launchUsage("zarvik5");
         return 2;
     }
-    const rt::LaunchOptions& o = parsed.options;
+    rt::LaunchOptions o = parsed.options;
     if (o.help) {
         std::cout << rt::launchUsage("zarvik5");
         return 0;
     }
-    rt::RuntimeOptions ro = rt::runtimeOptions(o);
-    if (ro.assetsDir.empty()) ro.assetsDir = ZV_ASSETS_DIR;
+    if (auto bad = rt::checkLaunchFiles(o)) return usageError(*bad);
+    if (o.assetsDir.empty()) o.assetsDir = rt::findAssetsDir("/proc/self/exe");
+    if (o.assetsDir.empty())
+        return usageError("no assets folder beside the program or under its install prefix; name one with --assets");
 
-    rt::Runtime runtime(ro);
+    std::unique_ptr<rt::Runtime> runtime;
+    try {
+        runtime = std::make_unique<rt::Runtime>(rt::runtimeOptions(o));
+    } catch (const rt::text::FontError& e) {
+        return usageError(std::string("cannot use the font: ") + e.what());
+    }
+
+    // The script is read and parsed before the game starts, so a bad one costs no start-up.
+    rt::ScriptPlayer player(*runtime);
+    if (o.headless) {
+        GameScriptCommands::define(player);
+        if (!o.script.empty()) {
+            if (auto bad = player.load(o.script)) {
+                std::cerr << bad->message << '\n';
+                return bad->exitCode;
+            }
+            o.script.clear();  // loaded: runHeadless plays it
+        }
+    }
+
     std::unique_ptr<rt::WindowBackend> window;
     if (!o.headless) {
         std::string error;
-        window = rt::WindowBackend::open(runtime, error);
+        window = rt::WindowBackend::open(*runtime, error);
         if (!window) {
             std::cerr << "zarvik5: " << error << "\n"
                       << "zarvik5: to play without a window, run with --headless (see --help).\n";
@@ -38,13 +71,24 @@ int run(int argc, char** argv) {
         }
     }
 
+    // Asset files the loader would refuse stop the start: the window shows the data-file
+    // error screen naming them, a headless run ends with the first problem.
+    if (std::vector<std::string> bad = runtime->assets().unusable(); !bad.empty()) {
+        if (!window) {
+            std::cerr << "zarvik5: " << bad.front() << "\n";
+            return 1;
+        }
+        auto screen = std::make_shared<SaveErrorScreen>();
+        screen->show(runtime->stage(), TextFileManager::errorMessage(bad));
+        return window->run(o);
+    }
+
     // The stage owns the root, so a script's relaunch can replace it.
-    runtime.stage().addChild(Main::create(o.seed));
+    auto root = Main::create(o.seed);
+    runtime->stage().addChild(root);
 
     if (window) return window->run(o);
-    rt::ScriptPlayer player(runtime);
-    GameScriptCommands::define(player);
-    return rt::runHeadless(runtime, o, player);
+    return rt::runHeadless(*runtime, o, player);
 }
 
 }  // namespace
@@ -53,7 +97,8 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const rt::AssetError& e) {
-        // A class whose symbol or required child is missing: the asset files and the code disagree.
+        // A class whose symbol is missing or unusable, or lacks a required child: the
+        // message names the symbol, or the file and the field.
         std::cerr << "zarvik5: " << e.what() << "\n";
         return 1;
     }

@@ -1,16 +1,16 @@
 #include "headless/GameScriptCommands.h"
 
+#include "Main.h"
+#include "Tables.h"
 #include "headless/ProgressScriptCommands.h"
 #include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
-#include "Main.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SceneController.h"
-#include "Tables.h"
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);

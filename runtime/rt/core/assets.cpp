@@ -1,8 +1,10 @@
 #include "rt/core/assets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
@@ -32,20 +34,105 @@ std::optional<json> readJson(const std::filesystem::path& p, std::string& error)
     }
 }
 
+// A field of an asset file that cannot be used. The text names the field; the
+// entry points add the file, so every problem reads "FILE: PATH: field ...".
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A problem located in a symbol ("Scene.mc_a: ..."), passed up unchanged.
+struct LocatedError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A problem that already names its file: a symbol inside another, or a cycle.
+struct FiledError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void bad(const std::string& field, const std::string& what) {
+    throw FieldError("\"" + field + "\" " + what);
+}
+
+const json& object(const json& j, const std::string& what) {
+    if (!j.is_object()) throw FieldError(what + " must be an object, not " + std::string(j.type_name()));
+    return j;
+}
+
+// The field when present (nullptr otherwise); obj must be an object.
+const json* field(const json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+double numberOf(const json& v, const std::string& name) {
+    if (!v.is_number()) bad(name, "must be a number, not " + std::string(v.type_name()));
+    double d = v.get<double>();
+    if (!std::isfinite(d)) bad(name, "must be a finite number");
+    return d;
+}
+
+int wholeOf(const json& v, const std::string& name, int lo, int hi) {
+    std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number()) bad(name, "must be " + range + ", not " + std::string(v.type_name()));
+    double d = v.get<double>();
+    if (!(d >= lo && d <= hi) || d != std::floor(d)) bad(name, "must be " + range + ", not " + v.dump());
+    return int(d);
+}
+
+double number(const json& obj, const char* key, double fallback) {
+    const json* v = field(obj, key);
+    return v ? numberOf(*v, key) : fallback;
+}
+
+// Frame numbers and other counts: whole and of a sane size (a number such as 1e12
+// would overflow an int or make a loop run for ever).
+constexpr int kMaxFrames = 100000;
+
+int whole(const json& obj, const char* key, int fallback, int lo = -kMaxFrames, int hi = kMaxFrames) {
+    const json* v = field(obj, key);
+    return v ? wholeOf(*v, key, lo, hi) : fallback;
+}
+
+bool flag(const json& obj, const char* key, bool fallback) {
+    const json* v = field(obj, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) bad(key, "must be true or false, not " + std::string(v->type_name()));
+    return v->get<bool>();
+}
+
+std::string string(const json& obj, const char* key, const std::string& fallback = {}) {
+    const json* v = field(obj, key);
+    if (!v) return fallback;
+    if (!v->is_string()) bad(key, "must be a text, not " + std::string(v->type_name()));
+    return v->get<std::string>();
+}
+
+const json* list(const json& obj, const char* key) {
+    const json* v = field(obj, key);
+    if (v && !v->is_array()) bad(key, "must be a list, not " + std::string(v->type_name()));
+    return v;
+}
+
 Rect rectOf(const json& c) {
-    if (auto it = c.find("rect"); it != c.end() && it->is_array() && it->size() == 4)
-        return {(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>(), (*it)[3].get<double>()};
-    return {};
+    const json* r = field(c, "rect");
+    if (!r) return {};
+    if (!r->is_array() || r->size() != 4) bad("rect", "must be a list of 4 numbers [x, y, width, height]");
+    return {numberOf((*r)[0], "rect"), numberOf((*r)[1], "rect"), numberOf((*r)[2], "rect"), numberOf((*r)[3], "rect")};
 }
 
 std::vector<FrameSpan> spansOf(const json& c) {
     std::vector<FrameSpan> spans;
-    if (auto it = c.find("present"); it != c.end() && it->is_array()) {
-        for (auto& s : *it) {
+    if (const json* l = list(c, "present")) {
+        for (auto& s : *l) {
             if (s.is_array() && s.size() == 2)
-                spans.push_back({s[0].get<int>(), s[1].get<int>()});
-            else if (s.is_number_integer())
-                spans.push_back({s.get<int>(), s.get<int>()});
+                spans.push_back({wholeOf(s[0], "present", -kMaxFrames, kMaxFrames),
+                                 wholeOf(s[1], "present", -kMaxFrames, kMaxFrames)});
+            else if (s.is_number())
+                spans.push_back({wholeOf(s, "present", -kMaxFrames, kMaxFrames),
+                                 wholeOf(s, "present", -kMaxFrames, kMaxFrames)});
+            else
+                bad("present", "holds frame numbers and [first, last] pairs, not " + s.dump());
         }
     }
     return spans;
@@ -53,12 +140,13 @@ std::vector<FrameSpan> spansOf(const json& c) {
 
 std::vector<ChildKey> keysOf(const json& c) {
     std::vector<ChildKey> keys;
-    if (auto it = c.find("keys"); it != c.end() && it->is_array()) {
-        for (auto& k : *it) {
+    if (const json* l = list(c, "keys")) {
+        for (auto& k : *l) {
+            object(k, "\"keys\" element");
             ChildKey key;
-            key.frame = k.value("frame", 1);
+            key.frame = whole(k, "frame", 1);
             auto num = [&](const char* n, std::optional<double>& out) {
-                if (k.contains(n)) out = k[n].get<double>();
+                if (field(k, n)) out = number(k, n, 0);
             };
             num("x", key.x);
             num("y", key.y);
@@ -66,7 +154,7 @@ std::vector<ChildKey> keysOf(const json& c) {
             num("scaleY", key.scaleY);
             num("rotation", key.rotation);
             num("alpha", key.alpha);
-            if (k.contains("visible")) key.visible = k["visible"].get<bool>();
+            if (field(k, "visible")) key.visible = flag(k, "visible", true);
             keys.push_back(key);
         }
     }
@@ -83,15 +171,21 @@ std::vector<ScriptAction> actionsOf(const json& list) {
             continue;
         }
         if (!a.is_object() || a.empty()) continue;
-        auto [key, val] = *a.items().begin();
-        auto gotoAction = [&](ScriptAction::Kind k) {
-            if (val.is_number_integer()) out.push_back({k, {}, val.get<int>(), {}});
-            else out.push_back({k, {}, 0, val.get<std::string>()});
+        const std::string& key = a.begin().key();
+        const json& val = a.begin().value();
+        auto child = [&] {
+            if (!val.is_string()) bad(key, "must name a child, not " + std::string(val.type_name()));
+            return val.get<std::string>();
         };
-        if (key == "play") out.push_back({ScriptAction::Kind::PlayChild, val.get<std::string>(), 0, {}});
-        else if (key == "stop") out.push_back({ScriptAction::Kind::StopChild, val.get<std::string>(), 0, {}});
-        else if (key == "hide") out.push_back({ScriptAction::Kind::HideChild, val.get<std::string>(), 0, {}});
-        else if (key == "show") out.push_back({ScriptAction::Kind::ShowChild, val.get<std::string>(), 0, {}});
+        auto gotoAction = [&](ScriptAction::Kind k) {
+            if (val.is_number()) out.push_back({k, {}, wholeOf(val, key, 1, kMaxFrames), {}});
+            else if (val.is_string()) out.push_back({k, {}, 0, val.get<std::string>()});
+            else bad(key, "must be a frame number or a label, not " + std::string(val.type_name()));
+        };
+        if (key == "play") out.push_back({ScriptAction::Kind::PlayChild, child(), 0, {}});
+        else if (key == "stop") out.push_back({ScriptAction::Kind::StopChild, child(), 0, {}});
+        else if (key == "hide") out.push_back({ScriptAction::Kind::HideChild, child(), 0, {}});
+        else if (key == "show") out.push_back({ScriptAction::Kind::ShowChild, child(), 0, {}});
         else if (key == "gotoAndPlay") gotoAction(ScriptAction::Kind::GotoAndPlay);
         else if (key == "gotoAndStop") gotoAction(ScriptAction::Kind::GotoAndStop);
     }
@@ -151,6 +245,8 @@ void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
             continue;
         }
         symbols_[name] = std::move(*j);
+        std::filesystem::path relative = file.lexically_relative(root_);
+        files_[name] = (relative.empty() || *relative.begin() == ".." ? file : relative).generic_string();
     }
 }
 
@@ -185,60 +281,105 @@ uint32_t AssetLibrary::parseColor(const json& v, uint32_t fallback) {
     }
 }
 
-MovieClipPtr AssetLibrary::createClip(const std::string& className) {
-    const json* def = symbol(className);
-    if (!def) {
-        warn("no symbol named " + className);
-        return nullptr;
-    }
-    MovieClipPtr mc;
-    if (auto f = factories_.find(className); f != factories_.end()) {
-        mc = f->second();  // the class populates itself
-        return mc;
-    }
-    mc = std::make_shared<MovieClip>();
-    build(*mc, *def, className, 0);
-    return mc;
+std::string AssetLibrary::symbolFile(const std::string& className) const {
+    auto it = files_.find(className);
+    return it != files_.end() ? it->second : "symbols/" + className + ".json";
 }
 
-bool AssetLibrary::populate(MovieClip& clip, const std::string& className) {
+std::optional<std::string> AssetLibrary::cycleThrough(const std::string& className) const {
+    auto at = std::find(building_.begin(), building_.end(), className);
+    if (at == building_.end()) return std::nullopt;
+    std::string chain;
+    for (auto it = at; it != building_.end(); ++it) chain += *it + " → ";
+    return "symbol " + className + " contains itself (" + chain + className + ")";
+}
+
+bool AssetLibrary::buildSymbol(MovieClip& clip, const std::string& className) {
     const json* def = symbol(className);
     if (!def) {
         warn("no symbol named " + className);
         return false;
     }
-    build(clip, *def, className, 0);
-    return true;
+    building_.push_back(className);
+    std::string problem;
+    try {
+        build(clip, *def, className, 0);
+    } catch (const FiledError& e) {
+        problem = e.what();
+    } catch (const std::exception& e) {  // a LocatedError, or a field no reader checks
+        problem = symbolFile(className) + ": " + e.what();
+    }
+    building_.pop_back();
+    if (problem.empty()) return true;
+    // A symbol placed in another fails that one too, so it is reported once, outermost.
+    if (!building_.empty()) throw FiledError(problem);
+    lastProblem_ = problem;
+    warn(problem);
+    return false;
 }
 
-void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& where, int depth) {
-    if (depth > 32) {
-        warn(where + ": symbols nest too deep");
-        return;
+MovieClipPtr AssetLibrary::createClip(const std::string& className) {
+    if (!symbol(className)) {
+        warn("no symbol named " + className);
+        return nullptr;
     }
-    clip.setTotalFrames(def.value("frames", 1));
-    if (auto it = def.find("labels"); it != def.end() && it->is_object())
-        for (auto& [name, frame] : it->items()) clip.addLabel(frame.get<int>(), name);
-    if (auto it = def.find("scripts"); it != def.end() && it->is_array())
-        for (auto& s : *it) clip.addDataScript(s.value("frame", 1), actionsOf(s.value("do", json::array())));
-    if (auto it = def.find("children"); it != def.end() && it->is_array()) {
-        for (auto& c : *it) {
-            auto child = makeChild(c, where, depth);
-            if (child) clip.addTimelineChild(child, spansOf(c), keysOf(c));
+    if (auto f = factories_.find(className); f != factories_.end()) return f->second();  // the class populates itself
+    auto mc = std::make_shared<MovieClip>();
+    return buildSymbol(*mc, className) ? mc : nullptr;
+}
+
+bool AssetLibrary::populate(MovieClip& clip, const std::string& className) { return buildSymbol(clip, className); }
+
+void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& where, int depth) {
+    if (depth > 32) throw LocatedError(where + ": symbols nest too deep");
+    std::vector<std::pair<json const*, DisplayObjectPtr>> children;
+    try {
+        object(def, "a symbol");
+        clip.setTotalFrames(whole(def, "frames", 1, 1, kMaxFrames));
+        if (const json* labels = field(def, "labels")) {
+            object(*labels, "\"labels\"");
+            for (auto& [name, frame] : labels->items()) clip.addLabel(wholeOf(frame, "labels", 1, kMaxFrames), name);
+        }
+        if (const json* scripts = list(def, "scripts"))
+            for (auto& sc : *scripts) {
+                object(sc, "a \"scripts\" element");
+                const json* actions = list(sc, "do");
+                clip.addDataScript(whole(sc, "frame", 1, 1, kMaxFrames), actions ? actionsOf(*actions) : std::vector<ScriptAction>{});
+            }
+    } catch (const FieldError& e) {
+        throw LocatedError(where + ": " + e.what());
+    }
+    if (const json* list = field(def, "children")) {
+        if (!list->is_array()) throw LocatedError(where + ": \"children\" must be a list");
+        for (auto& c : *list) {
+            auto n = c.is_object() ? c.find("name") : c.end();
+            std::string at = where + "." + (n != c.end() && n->is_string() ? n->get<std::string>() : "(unnamed)");
+            try {
+                auto child = makeChild(c, where, depth);
+                if (child) clip.addTimelineChild(child, spansOf(c), keysOf(c));
+            } catch (const FieldError& e) {
+                throw LocatedError(at + ": " + e.what());
+            }
         }
     }
-    if (!def.value("playing", true)) clip.stop();
+    try {
+        if (!flag(def, "playing", true)) clip.stop();
+    } catch (const FieldError& e) {
+        throw LocatedError(where + ": " + e.what());
+    }
 }
 
 DisplayObjectPtr AssetLibrary::makeChild(const json& c, const std::string& where, int depth) {
-    std::string kind = c.value("kind", "picture");
-    std::string name = c.value("name", "");
+    object(c, "a child");
+    std::string kind = string(c, "kind", "picture");
+    std::string name = string(c, "name");
     Rect r = rectOf(c);
     DisplayObjectPtr obj;
     if (kind == "clip" || kind == "container") {
         MovieClipPtr mc;
-        std::string sym = c.value("symbol", "");
+        std::string sym = string(c, "symbol");
         if (!sym.empty()) {
+            if (auto cycle = cycleThrough(sym)) throw FiledError(symbolFile(sym) + ": " + *cycle);
             mc = createClip(sym);
             if (!mc) return nullptr;
         } else {
@@ -250,15 +391,15 @@ DisplayObjectPtr AssetLibrary::makeChild(const json& c, const std::string& where
         auto sh = std::make_shared<Shape>();
         bool tap = kind == "tapArea";
         uint32_t color = parseColor(c.value("color", json()), tap ? 0x00FF00FF : 0xFFCCCCCC);
-        double alpha = c.value("alpha", tap ? 0.0 : 1.0);
+        double alpha = number(c, "alpha", tap ? 0.0 : 1.0);
         sh->graphics().beginFill(color & 0xFFFFFF, alpha * double(color >> 24) / 255.0);
         sh->graphics().drawRect(r.x, r.y, r.width, r.height);
-        if (!tap && c.value("outline", true)) {
+        if (!tap && flag(c, "outline", true)) {
             sh->graphics().lineStyle(2, 0x333333, 0.6 * alpha);
             sh->graphics().drawOutline(r.x, r.y, r.width, r.height);
         }
-        if (auto cap = c.value("caption", std::string()); !cap.empty())
-            sh->graphics().drawCaption(r, cap, c.value("captionSize", 20.0),
+        if (auto cap = string(c, "caption"); !cap.empty())
+            sh->graphics().drawCaption(r, cap, number(c, "captionSize", 20.0),
                                        parseColor(c.value("captionColor", json()), 0xFF000000));
         if (tap) {
             // A tap area is a clip holding an invisible fill: it takes taps itself.
@@ -271,61 +412,82 @@ DisplayObjectPtr AssetLibrary::makeChild(const json& c, const std::string& where
     } else if (kind == "text") {
         auto tf = std::make_shared<TextField>();
         TextFormat fmt;
-        fmt.size = c.value("size", 24.0);
+        fmt.size = number(c, "size", 24.0);
         fmt.color = parseColor(c.value("color", json()), 0xFF000000) & 0xFFFFFF;
-        std::string align = c.value("align", "left");
+        std::string align = string(c, "align", "left");
         fmt.align = align == "center" ? TextFormat::Center : align == "right" ? TextFormat::Right : TextFormat::Left;
         tf->setDefaultTextFormat(fmt);
-        tf->setWordWrap(c.value("wordWrap", false));
-        tf->setMultiline(c.value("multiline", true));
+        tf->setWordWrap(flag(c, "wordWrap", false));
+        tf->setMultiline(flag(c, "multiline", true));
         tf->setFieldWidth(r.width);
         tf->setFieldHeight(r.height);
-        if (c.contains("html")) tf->setHtmlText(c["html"].get<std::string>());
-        else tf->setText(c.value("text", ""));
+        if (field(c, "html")) tf->setHtmlText(string(c, "html"));
+        else tf->setText(string(c, "text"));
         tf->setPosition(r.x, r.y);
         r = {};
         obj = tf;
     } else if (kind == "bitmap") {
-        auto bd = bitmapData(c.value("bitmap", ""));
-        obj = std::make_shared<Bitmap>(bd, c.value("smoothing", true));
+        auto bd = bitmapData(string(c, "bitmap"));
+        obj = std::make_shared<Bitmap>(bd, flag(c, "smoothing", true));
     } else {
         warn(where + ": unknown kind " + kind);
         return nullptr;
     }
     obj->setName(name);
-    if (kind != "text") obj->setPosition(c.value("x", 0.0), c.value("y", 0.0));
-    if (c.contains("scale")) obj->setScale(c["scale"].get<double>());
-    obj->setScaleX(c.value("scaleX", obj->scaleX()));
-    obj->setScaleY(c.value("scaleY", obj->scaleY()));
-    obj->setRotation(c.value("rotation", 0.0));
-    if (kind != "picture" && kind != "tapArea") obj->setAlpha(c.value("alpha", 1.0));
-    obj->setVisible(c.value("visible", true));
+    if (kind != "text") obj->setPosition(number(c, "x", 0.0), number(c, "y", 0.0));
+    if (field(c, "scale")) obj->setScale(number(c, "scale", 1.0));
+    obj->setScaleX(number(c, "scaleX", obj->scaleX()));
+    obj->setScaleY(number(c, "scaleY", obj->scaleY()));
+    obj->setRotation(number(c, "rotation", 0.0));
+    if (kind != "picture" && kind != "tapArea") obj->setAlpha(number(c, "alpha", 1.0));
+    obj->setVisible(flag(c, "visible", true));
     return obj;
+}
+
+BitmapSpec AssetLibrary::readBitmap(const json& b) {
+    object(b, "a bitmap");
+    BitmapSpec s;
+    s.width = whole(b, "w", 1, 1, kMaxBitmapSide);
+    s.height = whole(b, "h", 1, 1, kMaxBitmapSide);
+    s.argb = parseColor(b.value("color", json()), 0xFFCCCCCC);
+    if (field(b, "alpha")) {
+        double a = number(b, "alpha", 1.0);
+        if (a < 0 || a > 1) bad("alpha", "must lie between 0 and 1");
+        s.argb = (uint32_t(a * 255 + 0.5) << 24) | (s.argb & 0xFFFFFF);
+    }
+    s.caption = string(b, "caption");
+    s.captionArgb = parseColor(b.value("captionColor", json()), 0xFF000000);
+    s.captionSize = number(b, "captionSize", 20.0);
+    s.outline = flag(b, "outline", true);
+    return s;
+}
+
+SoundSpec AssetLibrary::readSound(const json& s) {
+    object(s, "a sound");
+    SoundSpec sound{whole(s, "ms", 0, 0, kMaxSoundMs), string(s, "kind", "effect")};
+    if (sound.kind != "effect" && sound.kind != "music" && sound.kind != "silence")
+        bad("kind", "must be effect, music or silence, not \"" + sound.kind + "\"");
+    return sound;
 }
 
 std::optional<BitmapSpec> AssetLibrary::bitmapSpec(const std::string& name) const {
     if (!hasBitmap(name)) return std::nullopt;
-    const json& b = bitmaps_[name];
-    BitmapSpec s;
-    s.width = b.value("w", 1);
-    s.height = b.value("h", 1);
-    s.argb = parseColor(b.value("color", json()), 0xFFCCCCCC);
-    if (b.contains("alpha")) s.argb = (uint32_t(b["alpha"].get<double>() * 255 + 0.5) << 24) | (s.argb & 0xFFFFFF);
-    s.caption = b.value("caption", "");
-    s.captionArgb = parseColor(b.value("captionColor", json()), 0xFF000000);
-    s.captionSize = b.value("captionSize", 20.0);
-    s.outline = b.value("outline", true);
-    return s;
+    try {
+        return readBitmap(bitmaps_[name]);
+    } catch (const FieldError& e) {
+        warn("bitmaps.json: " + name + ": " + e.what());
+        return std::nullopt;
+    }
 }
 
 std::shared_ptr<BitmapData> AssetLibrary::bitmapData(const std::string& name) {
     if (auto it = bitmapCache_.find(name); it != bitmapCache_.end()) return it->second;
     auto desc = bitmapSpec(name);
     if (!desc) {
-        warn("no bitmap named " + name);
+        if (!hasBitmap(name)) warn("no bitmap named " + name);
         return nullptr;
     }
-    auto bd = std::make_shared<BitmapData>(std::max(1, desc->width), std::max(1, desc->height), true, desc->argb);
+    auto bd = std::make_shared<BitmapData>(desc->width, desc->height, true, desc->argb);
     Rect box{0, 0, double(bd->width()), double(bd->height())};
     if (desc->outline && (desc->argb >> 24) != 0)
         rt::drawRectOutline(*bd, box, 0x99333333, Matrix{}, ColorTransform{}, nullptr, 2);
@@ -338,14 +500,18 @@ std::shared_ptr<BitmapData> AssetLibrary::bitmapData(const std::string& name) {
 
 std::optional<SoundSpec> AssetLibrary::soundSpec(const std::string& name) const {
     if (!hasSound(name)) return std::nullopt;
-    const json& s = sounds_[name];
-    return SoundSpec{s.value("ms", 0), s.value("kind", "effect")};
+    try {
+        return readSound(sounds_[name]);
+    } catch (const FieldError& e) {
+        warn("sounds.json: " + name + ": " + e.what());
+        return std::nullopt;
+    }
 }
 
 std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
     auto desc = soundSpec(name);
     if (!desc) {
-        warn("no sound named " + name);
+        if (!hasSound(name)) warn("no sound named " + name);
         return nullptr;
     }
     return SoundSynth::make(name, desc->lengthMs, desc->kind);
@@ -353,87 +519,177 @@ std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
 
 // ---- lint ---------------------------------------------------------------------
 
-void AssetLibrary::lintSymbol(const std::string& where, const json& def, std::vector<std::string>& out,
-                              int depth) const {
+void AssetLibrary::lintSymbol(const std::string& where, const json& def, Findings& out, int depth) const {
     if (depth > 32) {
-        out.push_back(where + ": nests too deep");
+        out.unusable.push_back(where + ": nests too deep");
+        return;
+    }
+    // The loader's own reading of the clip's fields: the first it cannot use ends the check.
+    try {
+        object(def, "a symbol");
+        (void)whole(def, "frames", 1, 1, kMaxFrames);
+        if (const json* labels = field(def, "labels"))
+            for (auto& [n, f] : object(*labels, "\"labels\"").items()) (void)wholeOf(f, "labels", 1, kMaxFrames);
+        if (const json* scripts = list(def, "scripts"))
+            for (auto& sc : *scripts) {
+                object(sc, "a \"scripts\" element");
+                (void)whole(sc, "frame", 1, 1, kMaxFrames);
+                if (const json* actions = list(sc, "do")) (void)actionsOf(*actions);
+            }
+        (void)flag(def, "playing", true);
+        if (const json* children = field(def, "children"); children && !children->is_array())
+            throw LocatedError("\"children\" must be a list");
+    } catch (const std::runtime_error& e) {
+        out.unusable.push_back(where + ": " + e.what());
         return;
     }
     int frames = def.value("frames", 1);
-    if (frames < 1) out.push_back(where + ": frames must be at least 1");
     auto inClip = [&](int f) { return f >= 1 && f <= frames; };
-    if (auto it = def.find("labels"); it != def.end()) {
-        if (!it->is_object()) out.push_back(where + ": labels must be an object");
-        else
-            for (auto& [n, f] : it->items())
-                if (!f.is_number_integer() || !inClip(f.get<int>()))
-                    out.push_back(where + ": label " + n + " lies outside the clip");
-    }
+    if (auto it = def.find("labels"); it != def.end())
+        for (auto& [n, f] : it->items())
+            if (!inClip(f.get<int>())) out.mistakes.push_back(where + ": label " + n + " lies outside the clip");
     if (auto it = def.find("scripts"); it != def.end()) {
         for (auto& s : *it) {
             int f = s.value("frame", 0);
-            if (!inClip(f)) out.push_back(where + ": script on frame " + std::to_string(f) + " lies outside the clip");
+            if (!inClip(f)) out.mistakes.push_back(where + ": script on frame " + std::to_string(f) + " lies outside the clip");
             for (auto& a : s.value("do", json::array())) {
                 std::string key = a.is_string() ? a.get<std::string>() : (a.is_object() && !a.empty() ? a.begin().key() : "");
-                if (!kActions.count(key)) out.push_back(where + ": unknown script action " + a.dump());
+                if (!kActions.count(key)) out.mistakes.push_back(where + ": unknown script action " + a.dump());
                 if (a.is_object() && (key == "gotoAndPlay" || key == "gotoAndStop")) {
                     auto v = a.begin().value();
-                    if (v.is_number_integer() && !inClip(v.get<int>()))
-                        out.push_back(where + ": " + key + " to a frame outside the clip");
+                    if (v.is_number() && !inClip(v.get<int>()))
+                        out.mistakes.push_back(where + ": " + key + " to a frame outside the clip");
                     if (v.is_string() && !(def.contains("labels") && def["labels"].contains(v.get<std::string>())))
-                        out.push_back(where + ": " + key + " to an unknown label " + v.get<std::string>());
+                        out.mistakes.push_back(where + ": " + key + " to an unknown label " + v.get<std::string>());
                 }
             }
         }
     }
     std::set<std::string> names;
     for (auto& c : def.value("children", json::array())) {
-        std::string name = c.value("name", "");
-        std::string at = where + "." + (name.empty() ? "(unnamed)" : name);
-        if (!name.empty() && !names.insert(name).second) out.push_back(where + ": two children named " + name);
-        std::string kind = c.value("kind", "picture");
-        if (!kKinds.count(kind)) out.push_back(at + ": unknown kind " + kind);
-        if (kind == "picture" || kind == "tapArea" || kind == "text") {
+        std::string at = where + ".(unnamed)";
+        try {
+            object(c, "a child");
+            std::string name = string(c, "name");
+            if (!name.empty()) at = where + "." + name;
+            if (!name.empty() && !names.insert(name).second) out.mistakes.push_back(where + ": two children named " + name);
+            std::string kind = string(c, "kind", "picture");
+            if (!kKinds.count(kind)) out.mistakes.push_back(at + ": unknown kind " + kind);
             Rect r = rectOf(c);
-            if (r.width <= 0 || r.height <= 0) out.push_back(at + ": needs a rect with a positive size");
-        }
-        if (kind == "bitmap" && !hasBitmap(c.value("bitmap", ""))) out.push_back(at + ": unknown bitmap");
-        for (auto& s : spansOf(c))
-            if (s.first > s.last || !inClip(s.first) || !inClip(s.last))
-                out.push_back(at + ": frame span outside the clip");
-        for (auto& k : keysOf(c))
-            if (!inClip(k.frame)) out.push_back(at + ": key frame outside the clip");
-        if (kind == "clip" || kind == "container") {
-            std::string sym = c.value("symbol", "");
-            if (!sym.empty()) {
-                if (!hasSymbol(sym)) out.push_back(at + ": unknown symbol " + sym);
-            } else {
-                lintSymbol(at, c, out, depth + 1);
+            if ((kind == "picture" || kind == "tapArea" || kind == "text") && (r.width <= 0 || r.height <= 0))
+                out.mistakes.push_back(at + ": needs a rect with a positive size");
+            if (kind == "bitmap" && !hasBitmap(string(c, "bitmap"))) out.mistakes.push_back(at + ": unknown bitmap");
+            for (auto& s : spansOf(c))
+                if (s.first > s.last || !inClip(s.first) || !inClip(s.last))
+                    out.mistakes.push_back(at + ": frame span outside the clip");
+            for (auto& k : keysOf(c))
+                if (!inClip(k.frame)) out.mistakes.push_back(at + ": key frame outside the clip");
+            for (const char* n : {"x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "size", "captionSize"})
+                (void)number(c, n, 0);
+            for (const char* n : {"visible", "outline", "wordWrap", "multiline", "smoothing"}) (void)flag(c, n, true);
+            for (const char* n : {"caption", "text", "html", "align", "symbol"}) (void)string(c, n);
+            if (kind == "clip" || kind == "container") {
+                std::string sym = string(c, "symbol");
+                if (!sym.empty()) {
+                    if (!hasSymbol(sym)) out.mistakes.push_back(at + ": unknown symbol " + sym);
+                } else {
+                    lintSymbol(at, c, out, depth + 1);
+                }
             }
+        } catch (const FieldError& e) {
+            out.unusable.push_back(at + ": " + e.what());
         }
     }
 }
 
-std::vector<std::string> AssetLibrary::lint() const {
-    std::vector<std::string> out;
-    for (auto& [name, err] : loadErrors_) out.push_back(name + ": " + err);
-    for (auto& [name, def] : symbols_) lintSymbol(name, def, out, 0);
-    if (bitmaps_.is_object()) {
-        for (auto& [name, b] : bitmaps_.items())
-            if (b.value("w", 0) <= 0 || b.value("h", 0) <= 0) out.push_back("bitmap " + name + ": needs w and h above 0");
+// The symbols a symbol's children name, inline clips included; unreadable parts are
+// the lint's other findings.
+void AssetLibrary::symbolRefs(const json& def, std::vector<std::string>& out, int depth) const {
+    if (depth > 32 || !def.is_object()) return;
+    auto it = def.find("children");
+    if (it == def.end() || !it->is_array()) return;
+    for (auto& c : *it) {
+        if (!c.is_object()) continue;
+        if (auto s = c.find("symbol"); s != c.end() && s->is_string()) out.push_back(s->get<std::string>());
+        else symbolRefs(c, out, depth + 1);
     }
-    if (sounds_.is_object()) {
-        for (auto& [name, s] : sounds_.items()) {
-            if (s.value("ms", 0) <= 0) out.push_back("sound " + name + ": needs a length in ms");
-            std::string k = s.value("kind", "effect");
-            if (k != "effect" && k != "music" && k != "silence") out.push_back("sound " + name + ": unknown kind " + k);
+}
+
+AssetLibrary::Findings AssetLibrary::check() const {
+    Findings out;
+    for (auto& [name, err] : loadErrors_) out.unusable.push_back(name + ": " + err);
+    for (auto& [name, def] : symbols_) {
+        Findings found;
+        lintSymbol(name, def, found, 0);
+        for (auto& f : found.unusable) out.unusable.push_back(symbolFile(name) + ": " + f);
+        for (auto& f : found.mistakes) out.mistakes.push_back(symbolFile(name) + ": " + f);
+    }
+    // Cycles of symbols that contain each other: a walk that meets a symbol still on its path.
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& name) {
+        state[name] = 1;
+        path.push_back(name);
+        std::vector<std::string> refs;
+        symbolRefs(*symbol(name), refs, 0);
+        for (auto& r : refs) {
+            if (!hasSymbol(r)) continue;
+            if (state[r] == 1) {
+                std::string chain;
+                for (auto p = std::find(path.begin(), path.end(), r); p != path.end(); ++p) chain += *p + " → ";
+                out.unusable.push_back(symbolFile(r) + ": symbol " + r + " contains itself (" + chain + r + ")");
+            } else if (state[r] == 0) {
+                visit(r);
+            }
         }
-    }
+        path.pop_back();
+        state[name] = 2;
+    };
+    for (auto& [name, def] : symbols_)
+        if (state[name] == 0) visit(name);
+
+    auto entries = [&](const json& file, const char* fileName, auto check) {
+        if (file.is_null()) return;
+        if (!file.is_object()) {
+            out.unusable.push_back(std::string(fileName) + ": must be an object of names");
+            return;
+        }
+        for (auto& [name, e] : file.items()) {
+            try {
+                check(e);
+            } catch (const FieldError& err) {
+                out.unusable.push_back(std::string(fileName) + ": " + name + ": " + err.what());
+            }
+        }
+    };
+    entries(bitmaps_, "bitmaps.json", [](const json& b) { (void)readBitmap(b); });
+    entries(sounds_, "sounds.json", [&](const json& s) { (void)readSound(s); });
+    if (sounds_.is_object())
+        for (auto& [name, s] : sounds_.items()) {
+            try {
+                if (readSound(s).lengthMs <= 0) out.mistakes.push_back("sounds.json: " + name + ": needs a length in ms");
+            } catch (const FieldError&) {  // unusable, reported above
+            }
+        }
     return out;
 }
 
+std::vector<std::string> AssetLibrary::lint() const {
+    Findings f = check();
+    f.unusable.insert(f.unusable.end(), f.mistakes.begin(), f.mistakes.end());
+    return f.unusable;
+}
+
+std::vector<std::string> AssetLibrary::unusable() const { return check().unusable; }
+
+
+
 bool AssetLibrary::placesPath(const std::string& className, const std::string& path) const {
     const json* def = symbol(className);
+    auto textOf = [](const json& c, const char* key) {
+        auto it = c.find(key);
+        return it != c.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     size_t start = 0;
     while (def) {
         size_t dot = path.find('.', start);
@@ -441,13 +697,13 @@ bool AssetLibrary::placesPath(const std::string& className, const std::string& p
         const json* found = nullptr;
         if (auto it = def->find("children"); it != def->end() && it->is_array())
             for (const auto& c : *it)
-                if (c.is_object() && c.value("name", "") == part) {
+                if (c.is_object() && textOf(c, "name") == part) {
                     found = &c;
                     break;
                 }
         if (!found) return false;
         if (dot == std::string::npos) return true;
-        std::string sym = found->value("symbol", "");
+        std::string sym = textOf(*found, "symbol");
         def = sym.empty() ? found : symbol(sym);
         start = dot + 1;
     }
@@ -460,7 +716,7 @@ std::vector<std::string> AssetLibrary::missingNames(const std::string& className
     // Build a throwaway instance and look every path up on every frame's children,
     // since a child may be present on some frames only.
     auto mc = std::make_shared<MovieClip>();
-    build(*mc, *symbol(className), className, 0);
+    if (!buildSymbol(*mc, className)) return paths;
     std::set<std::string> found;
     for (int f = 1; f <= mc->totalFrames(); ++f) {
         mc->gotoAndStop(f);

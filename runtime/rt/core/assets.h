@@ -55,11 +55,17 @@ public:
     // scenes of their own next to the shipped ones.
     void addSymbol(const std::string& className, nlohmann::json def) { symbols_[className] = std::move(def); }
 
-    // A new clip of the named symbol, or nullptr (logged) when there is none.
+    // A new clip of the named symbol, or nullptr (logged) when there is none, when its
+    // file cannot be used (the message names the file and the field) or when the
+    // symbol would contain itself.
     MovieClipPtr createClip(const std::string& className);
     // Fills an existing clip (a game class bound to a symbol) from the named symbol.
-    // Returns false (logged) when the symbol does not exist.
+    // Returns false (logged) when the symbol does not exist or cannot be used; the
+    // clip may then hold the children built before the problem.
     bool populate(MovieClip& clip, const std::string& className);
+    // Why the last symbol that could not be built was refused, naming its file (empty
+    // before any).
+    const std::string& lastProblem() const { return lastProblem_; }
 
     // Placeholder pixels, built once per name and shared (callers copy before drawing on them).
     std::shared_ptr<BitmapData> bitmapData(const std::string& name);
@@ -74,8 +80,12 @@ public:
     using ClipFactory = std::function<MovieClipPtr()>;
     void registerClass(const std::string& className, ClipFactory f) { factories_[className] = std::move(f); }
 
-    // Problems found in the asset files (empty when all is well).
+    // Problems found in the asset files, each naming the file (empty when all is well):
+    // everything the loader would refuse, symbol cycles, and mistakes it would build.
     std::vector<std::string> lint() const;
+    // The part of lint() the loader refuses (files that do not parse, fields of the
+    // wrong type or range, symbol cycles): what leaves a symbol, bitmap or sound unusable.
+    std::vector<std::string> unusable() const;
     // Whether the symbol's data places a child at the dotted path on some frame,
     // following nested symbols; builds nothing.
     bool placesPath(const std::string& className, const std::string& path) const;
@@ -84,21 +94,41 @@ public:
 
     static uint32_t parseColor(const nlohmann::json& v, uint32_t fallback);
 
+    // Limits of the placeholder files: larger values are refused as unusable.
+    static constexpr int kMaxBitmapSide = 4096;
+    static constexpr int kMaxSoundMs = 10 * 60 * 1000;
+
 private:
     const nlohmann::json* symbol(const std::string& className) const;
+    // The symbol's file as problems name it, relative to the assets folder.
+    std::string symbolFile(const std::string& className) const;
+    // Builds a symbol into a clip; false (logged with the file and field) when the
+    // file cannot be used or the symbol would contain itself.
+    bool buildSymbol(MovieClip& clip, const std::string& className);
+    // The message when building className now would close a cycle of symbols.
+    std::optional<std::string> cycleThrough(const std::string& className) const;
+    static BitmapSpec readBitmap(const nlohmann::json& b);
+    static SoundSpec readSound(const nlohmann::json& s);
+    void symbolRefs(const nlohmann::json& def, std::vector<std::string>& out, int depth) const;
     void build(MovieClip& clip, const nlohmann::json& def, const std::string& where, int depth);
     DisplayObjectPtr makeChild(const nlohmann::json& c, const std::string& where, int depth);
-    void lintSymbol(const std::string& where, const nlohmann::json& def, std::vector<std::string>& out,
-                    int depth) const;
+    struct Findings {
+        std::vector<std::string> unusable, mistakes;
+    };
+    Findings check() const;
+    void lintSymbol(const std::string& where, const nlohmann::json& def, Findings& out, int depth) const;
     void warn(const std::string& what) const;
 
     std::filesystem::path root_;
     std::map<std::string, nlohmann::json> symbols_;
+    std::map<std::string, std::string> files_;  // symbol name -> its file
     std::map<std::string, std::string> loadErrors_;
     nlohmann::json bitmaps_;
     nlohmann::json sounds_;
     std::map<std::string, std::shared_ptr<BitmapData>> bitmapCache_;
     std::map<std::string, ClipFactory> factories_;
+    std::vector<std::string> building_;  // the symbols being built, outermost first
+    std::string lastProblem_;
 };
 
 }  // namespace rt

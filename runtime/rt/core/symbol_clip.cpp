@@ -20,8 +20,10 @@ AssetLibrary& currentAssets(const std::string& symbol) {
 
 }  // namespace
 
-AssetError::AssetError(std::string symbol, std::string child)
-    : std::runtime_error(describe(symbol, child)), symbol_(std::move(symbol)), child_(std::move(child)) {}
+AssetError::AssetError(std::string symbol, std::string child, const std::string& problem)
+    : std::runtime_error(problem.empty() ? describe(symbol, child) : problem),
+      symbol_(std::move(symbol)),
+      child_(std::move(child)) {}
 
 SymbolClip::SymbolClip(const std::string& symbol, const std::vector<std::string>& requiredNames)
     : SymbolClip(currentAssets(symbol), symbol, requiredNames) {}
@@ -32,7 +34,7 @@ SymbolClip::SymbolClip(AssetLibrary& assets, const std::string& symbol, const st
     if (!assets.hasSymbol(symbol)) throw AssetError(symbol, {});
     for (const auto& path : requiredNames)
         if (!assets.placesPath(symbol, path)) throw AssetError(symbol, path);
-    assets.populate(*this, symbol);
+    if (!assets.populate(*this, symbol)) throw AssetError(symbol, {}, assets.lastProblem());
 }
 
 }  // namespace rt

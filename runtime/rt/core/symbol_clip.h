@@ -13,11 +13,13 @@ namespace rt {
 
 class AssetLibrary;
 
-// A symbol, or a child a class requires of it, is missing from the assets.
+// A symbol, or a child a class requires of it, is missing from the assets, or the
+// symbol's file cannot be used.
 class AssetError : public std::runtime_error {
 public:
-    // `child` is empty when the symbol itself is missing.
-    AssetError(std::string symbol, std::string child);
+    // `child` is empty when the symbol itself is missing or unusable; `problem`, when
+    // given, is the message (the loader's, naming the file and the field).
+    AssetError(std::string symbol, std::string child, const std::string& problem = {});
     const std::string& symbol() const { return symbol_; }
     const std::string& child() const { return child_; }
 

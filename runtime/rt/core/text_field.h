@@ -54,10 +54,9 @@ public:
     double fieldHeight() const { return boxHeight_; }
     void setFieldWidth(double w);
     void setFieldHeight(double h);
-    // Hide DisplayObject's rescaling versions for calls made on a TextField; a call
-    // through a DisplayObject reference still rescales until those are virtual.
-    void setWidth(double w) { setFieldWidth(w); }
-    void setHeight(double h) { setFieldHeight(h); }
+    // A text field's width and height are its box, not a rescaling.
+    void setWidth(double w) override { setFieldWidth(w); }
+    void setHeight(double h) override { setFieldHeight(h); }
 
     // Autosizing fits the box to the text whenever the text or its layout changes:
     // the height always, the width only without word wrap, keeping the left edge,

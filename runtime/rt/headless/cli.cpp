@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <system_error>
 
 namespace rt {
 
@@ -20,6 +23,7 @@ std::optional<uint64_t> parseCount(std::string_view s) {
 LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
     LaunchParse r;
     LaunchOptions& o = r.options;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view name = arg;
@@ -42,16 +46,16 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
             field = true;
         };
         // The value of an option: after '=', or the next argument.
+        // An empty value ("--storage ''") is refused like a missing one: it would
+        // silently mean the default.
         auto value = [&]() -> std::optional<std::string_view> {
-            if (inlineValue) {
-                if (inlineValue->empty()) r.error = std::string(name) + " needs a value";
-                return r.error.empty() ? inlineValue : std::nullopt;
-            }
-            if (i + 1 >= argc) {
+            std::optional<std::string_view> v = inlineValue;
+            if (!v && i + 1 < argc) v = std::string_view(argv[++i]);
+            if (!v || v->empty()) {
                 r.error = std::string(name) + " needs a value";
                 return std::nullopt;
             }
-            return std::string_view(argv[++i]);
+            return v;
         };
         auto count = [&](bool allowZero) -> std::optional<uint64_t> {
             auto v = value();
@@ -110,8 +114,52 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
             r.error = "unknown option '" + std::string(name) + "'";
         }
         if (!r.error.empty()) return r;
+        given.insert(std::string(name));
     }
+    // Options the chosen build would ignore are refused rather than dropped unseen.
+    for (const char* headlessOnly : {"--script", "--snapshots", "--max-frames"})
+        if (!o.headless && given.count(headlessOnly)) {
+            r.error = std::string(headlessOnly) + " works only with --headless";
+            return r;
+        }
+    for (const char* windowOnly : {"--stop-after-frames", "--tap-at-frame"})
+        if (o.headless && given.count(windowOnly)) {
+            r.error = std::string(windowOnly) + " works only in the window";
+            return r;
+        }
     return r;
+}
+
+std::optional<std::string> checkLaunchFiles(const LaunchOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    if (!o.script.empty()) {
+        if (!fs::exists(o.script, ec)) return "cannot read the script " + quoted(o.script) + ": no such file";
+        if (!fs::is_regular_file(o.script, ec)) return "cannot read the script " + quoted(o.script) + ": not a file";
+        if (!std::ifstream(o.script)) return "cannot read the script " + quoted(o.script);
+    }
+    if (!o.fontPath.empty()) {
+        if (!fs::exists(o.fontPath, ec)) return "cannot read the font '" + o.fontPath + "': no such file";
+        if (!fs::is_regular_file(o.fontPath, ec)) return "cannot read the font '" + o.fontPath + "': not a file";
+    }
+    if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, ec))
+        return "the assets folder " + quoted(o.assetsDir) + (fs::exists(o.assetsDir, ec) ? " is not a folder" : " does not exist");
+    for (auto [option, dir] : {std::pair{"--storage", &o.storageDir}, std::pair{"--snapshots", &o.snapshotDir}})
+        if (!dir->empty() && fs::exists(*dir, ec) && !fs::is_directory(*dir, ec))
+            return std::string(option) + " names " + quoted(*dir) + ", which is not a folder";
+    return std::nullopt;
+}
+
+std::filesystem::path findAssetsDir(const std::filesystem::path& executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::canonical(executable, ec);
+    if (ec) return {};
+    fs::path bin = exe.parent_path();
+    for (const fs::path& candidate : {bin / "assets", bin.parent_path() / "share" / "zarvik5" / "assets"})
+        if (fs::is_regular_file(candidate / "app.json", ec)) return candidate;
+    return {};
 }
 
 std::string launchUsage(std::string_view program) {
@@ -126,7 +174,8 @@ std::string launchUsage(std::string_view program) {
            "  --device NAME          desktop, ios or android (default desktop)\n"
            "  --max-frames N         headless: fail a script still running after N frames;\n"
            "                         without a script, run N frames (default 100000)\n"
-           "  --assets DIR           the assets folder\n"
+           "  --assets DIR           the assets folder (default: assets/ beside the program,\n"
+           "                         or share/zarvik5/assets/ of its install prefix)\n"
            "  --font FILE            the Japanese font (default: found through fontconfig)\n"
            "  --quiet                do not echo log lines on stdout\n"
            "  --stop-after-frames N  window: freeze after N frames\n"

@@ -42,8 +42,21 @@ struct LaunchParse {
 };
 
 // argv[0] is the program and is skipped. Options take their value as the next
-// argument or after '=' (--seed=7).
+// argument or after '=' (--seed=7). An empty value is refused, and so are options
+// the chosen build ignores (--script, --snapshots, --max-frames without --headless;
+// --stop-after-frames with it).
 LaunchParse parseLaunchOptions(int argc, const char* const* argv);
+
+// The first problem with the files and folders the options name, as one sentence for
+// stderr, checked before the game starts: a script or font that is missing or no
+// file, an assets folder that is missing or no folder, a storage or snapshot path that
+// is a file. nullopt when all can be used (folders yet to be made are fine).
+std::optional<std::string> checkLaunchFiles(const LaunchOptions& o);
+
+// The assets folder of an installed or built program: assets/ beside the executable,
+// else share/zarvik5/assets/ under its install prefix (the folder holding app.json);
+// empty when neither is there.
+std::filesystem::path findAssetsDir(const std::filesystem::path& executable);
 
 // The --help text.
 std::string launchUsage(std::string_view program);

@@ -237,10 +237,13 @@ bool ScriptPlayer::isCommand(const std::string& name) const {
 }
 
 std::optional<ScriptPlayer::Result> ScriptPlayer::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // A folder opens as a stream too, and its first read throws.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!in.is_open() || (!in && !in.eof())) {
         loaded_ = false;
         commands_.clear();
         fileName_ = file.string();

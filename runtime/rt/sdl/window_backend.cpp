@@ -187,6 +187,14 @@ void WindowBackend::upload(const BitmapData& frame) {
     SDL_UnlockTexture(texture_);
 }
 
+bool WindowBackend::changedFromShown(const BitmapData& frame) {
+    size_t n = size_t(frame.width()) * size_t(frame.height());
+    if (!frame.data()) return false;
+    if (shown_.size() == n && std::equal(shown_.begin(), shown_.end(), frame.data())) return false;
+    shown_.assign(frame.data(), frame.data() + n);
+    return true;
+}
+
 void WindowBackend::present() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -208,7 +216,12 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: updateLayout(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateLayout();
+            needsPresent_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN: needsPresent_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (rt_.active()) rt_.deactivate();
@@ -216,6 +229,7 @@ void WindowBackend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!rt_.active()) rt_.activate();
+            needsPresent_ = true;
             break;
         default: break;
         }
@@ -303,11 +317,23 @@ int WindowBackend::run(const LaunchOptions& options) {
         }
         feedAudio(elapsed, frozen);
 
+        // A frame equal to the one on screen is neither uploaded nor presented again:
+        // an idle screen costs its ticks and one draw, not a copy to the display.
         if (ran || !drawn) {
-            upload(rt_.renderFrame());
+            const BitmapData& frame = rt_.renderFrame();
+            if (!drawn || changedFromShown(frame)) {
+                upload(frame);
+                needsPresent_ = true;
+            }
             drawn = true;
         }
-        present();
+        // The frozen frame is presented twice, so the announcement below comes after it
+        // surely reached the screen.
+        bool presented = needsPresent_ || !shown || (frozen && frozenPresents < 2);
+        if (presented) {
+            present();
+            needsPresent_ = false;
+        }
         if (!shown) {
             SDL_ShowWindow(window_);
             updateLayout();
@@ -316,7 +342,7 @@ int WindowBackend::run(const LaunchOptions& options) {
         }
         urls_.reap();
 
-        if (frozen && frozenPresents++ == 1) {
+        if (frozen && presented && frozenPresents++ == 1) {
             // The second present of the frozen frame: the first has surely reached the
             // screen, so a screenshot taken now shows it.
             std::printf("window: frozen at frame %llu\n", static_cast<unsigned long long>(rt_.frameNumber()));

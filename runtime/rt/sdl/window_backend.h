@@ -63,6 +63,8 @@ private:
     void updateLayout();
     void upload(const BitmapData& frame);
     void present();
+    // Whether the frame differs from the last one uploaded (which it then becomes).
+    bool changedFromShown(const BitmapData& frame);
     void feedAudio(int64_t elapsedNs, bool frozen);
     void openAudio();
     void hookPlatform();
@@ -79,6 +81,8 @@ private:
     PointerMapper pointer_;  // in window coordinates, as mouse events come
     std::optional<InputRecord> pendingMove_;
     bool quit_ = false;
+    bool needsPresent_ = false;
+    std::vector<uint32_t> shown_;  // the pixels on screen
 
     FramePacer frames_{kMaxFramesPerIteration};
     AudioPacer audioPacer_{kSampleRate, int64_t(kSampleRate) * kAudioQueueMs / 1000};

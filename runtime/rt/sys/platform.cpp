@@ -19,7 +19,10 @@ bool Platform::loadDescriptor(const std::filesystem::path& file) {
     version_ = "ERROR";
     appId_.clear();
     descriptor_ = nlohmann::json::object();
-    std::ifstream in(file, std::ios::binary);
+    // A folder opens as a stream too, and its first read throws.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
     if (!in) {
         logLine("[Platform] cannot read the application descriptor " + file.string());
         return false;

@@ -1,6 +1,7 @@
 #include "rt/text/html.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -265,10 +266,11 @@ private:
     bool pendingBreak_ = false;
 };
 
+// The shortest text that reads back to the same number.
 std::string numberText(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, ec == std::errc() ? end : buf);
 }
 
 const char* alignName(TextFormat::Align a) {

@@ -40,7 +40,7 @@ TEST_F(LifePop, SymbolsHoldTheNamedChildren) {
     EXPECT_EQ(animation->frameOfLabel("start"), 1);
     for (const std::string& problem : a.lint())
         for (const char* mine : {"ConnectingPop", "ErrorPop", "DefaultVideoLoading"})
-            EXPECT_NE(problem.rfind(mine, 0), 0u) << problem;
+            EXPECT_EQ(problem.find(std::string("symbols/") + mine + ".json"), std::string::npos) << problem;
 }
 
 TEST_F(LifePop, ConnectingDefaultsFadeInAtOnceOverSevenSteps) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <random>
 
 #include "save_env.h"
@@ -53,6 +55,12 @@ int generationOf(const std::map<std::string, Row>& rows) {
 
 class SaveKill : public SaveEnv {};
 
+// 60 kills in the suite; the long-test label runs 1,000 (ZV_KILL_ROUNDS).
+int rounds() {
+    const char* n = std::getenv("ZV_KILL_ROUNDS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 60;
+}
+
 }  // namespace
 
 TEST_F(SaveKill, KilledMidFlushLeavesOldOrNewValuesNeverAMix) {
@@ -63,7 +71,8 @@ TEST_F(SaveKill, KilledMidFlushLeavesOldOrNewValuesNeverAMix) {
     int killedInTransaction = 0;
     const fs::path journal = savePath().string() + "-journal";
 
-    for (int round = 0; round < 60; ++round) {
+    const int kills = rounds();
+    for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -105,5 +114,6 @@ TEST_F(SaveKill, KilledMidFlushLeavesOldOrNewValuesNeverAMix) {
     }
     // The kills did land inside transactions, so the test saw the case it is about.
     EXPECT_GT(killedInTransaction, 0);
+    std::cout << kills << " kills, " << killedInTransaction << " inside a transaction, every save whole\n";
     EXPECT_GT(lastSeen, 0);
 }

@@ -1,6 +1,8 @@
 // The game's command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ TEST(HeadlessCli, DefaultsWithNoArguments) {
 TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     auto r = parse({"--headless", "--script", "a b.script", "--seed=18446744073709551615", "--storage", "/tmp/s",
                     "--snapshots=out", "--device", "android", "--max-frames", "500", "--assets", "assets",
-                    "--font=/f.ttf", "--quiet", "--stop-after-frames", "30", "--tap-at-frame=40,320,820.5", "--help"});
+                    "--font=/f.ttf", "--quiet", "--help"});
     ASSERT_TRUE(r.ok()) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -50,12 +52,13 @@ TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.assetsDir, "assets");
     EXPECT_EQ(o.fontPath, "/f.ttf");
     EXPECT_TRUE(o.quiet);
-    EXPECT_EQ(o.stopAfterFrames, 30u);
-    ASSERT_TRUE(o.tapAtFrame);
-    EXPECT_EQ(o.tapAtFrame->frame, 40u);
-    EXPECT_EQ(o.tapAtFrame->x, 320);
-    EXPECT_EQ(o.tapAtFrame->y, 820.5);
     EXPECT_TRUE(o.help);
+    EXPECT_EQ(parse({"--stop-after-frames=30"}).options.stopAfterFrames, 30u);
+    auto tap = parse({"--tap-at-frame=40,320,820.5"}).options.tapAtFrame;
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->frame, 40u);
+    EXPECT_EQ(tap->x, 320);
+    EXPECT_EQ(tap->y, 820.5);
 
     RuntimeOptions ro = runtimeOptions(o);
     EXPECT_EQ(ro.deviceProfile, "android");
@@ -87,6 +90,14 @@ TEST(HeadlessCli, ProblemsComeBackAsText) {
         {{"game.script"}, "unexpected argument 'game.script'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--headless", "--max-frames"}, "--max-frames needs a value"},
+        {{"--storage", ""}, "--storage needs a value"},
+        {{"--assets="}, "--assets needs a value"},
+        // What the chosen build would ignore.
+        {{"--script", "a.play"}, "--script works only with --headless"},
+        {{"--snapshots", "out", "--seed", "3"}, "--snapshots works only with --headless"},
+        {{"--max-frames", "5"}, "--max-frames works only with --headless"},
+        {{"--stop-after-frames", "3", "--headless"}, "--stop-after-frames works only in the window"},
+        {{"--tap-at-frame", "40,320,820", "--headless"}, "--tap-at-frame works only in the window"},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -96,7 +107,7 @@ TEST(HeadlessCli, ProblemsComeBackAsText) {
 
 TEST(HeadlessCli, AValueMayLookLikeAnOption) {
     // The next argument is taken as the value whatever it looks like, as getopt does.
-    auto r = parse({"--script", "--quiet"});
+    auto r = parse({"--headless", "--script", "--quiet"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.script, "--quiet");
     EXPECT_FALSE(r.options.quiet);
@@ -108,4 +119,52 @@ TEST(HeadlessCli, UsageNamesEveryOption) {
                             "--assets", "--font", "--quiet", "--stop-after-frames", "--tap-at-frame", "--help"})
         EXPECT_NE(u.find(opt), std::string::npos) << opt;
     EXPECT_EQ(u.rfind("usage: game", 0), 0u);
+}
+
+// Files and folders are checked before the game starts: each unusable one is one sentence.
+TEST(HeadlessCli, UnusableFilesAreNamedBeforeTheStart) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zv-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "file.play") << "wait 1\n";
+    const std::string d = dir.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // "" when usable
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", d + "/file.play", "--storage", d + "/new", "--snapshots", d + "/folder"}, ""},
+        {{"--assets", d + "/folder", "--font", d + "/file.play"}, ""},  // a font's content is the font loader's to judge
+        {{"--headless", "--script", d + "/none.play"}, "cannot read the script '" + d + "/none.play': no such file"},
+        {{"--headless", "--script", d + "/folder"}, "cannot read the script '" + d + "/folder': not a file"},
+        {{"--font", d + "/none.ttf"}, "cannot read the font '" + d + "/none.ttf': no such file"},
+        {{"--font", d}, "cannot read the font '" + d + "': not a file"},
+        {{"--assets", d + "/none"}, "the assets folder '" + d + "/none' does not exist"},
+        {{"--assets", d + "/file.play"}, "the assets folder '" + d + "/file.play' is not a folder"},
+        {{"--storage", d + "/file.play"}, "--storage names '" + d + "/file.play', which is not a folder"},
+        {{"--headless", "--snapshots", d + "/file.play"}, "--snapshots names '" + d + "/file.play', which is not a folder"},
+    };
+    for (const Case& c : cases) {
+        auto r = parse(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(checkLaunchFiles(r.options).value_or(""), c.error) << c.args[1];
+    }
+    fs::remove_all(dir);
+}
+
+TEST(HeadlessCli, AssetsAreFoundBesideTheProgramOrUnderItsPrefix) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zv-cli-assets-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "zarvik5") << "";
+    EXPECT_EQ(findAssetsDir(dir / "bin" / "zarvik5"), fs::path()) << "none anywhere";
+    fs::create_directories(dir / "share" / "zarvik5" / "assets");
+    std::ofstream(dir / "share" / "zarvik5" / "assets" / "app.json") << "{}";
+    EXPECT_EQ(findAssetsDir(dir / "bin" / "zarvik5"), fs::canonical(dir) / "share" / "zarvik5" / "assets");
+    fs::create_directories(dir / "bin" / "assets");
+    EXPECT_EQ(findAssetsDir(dir / "bin" / "zarvik5"), fs::canonical(dir) / "share" / "zarvik5" / "assets")
+        << "a folder without app.json is no assets folder";
+    std::ofstream(dir / "bin" / "assets" / "app.json") << "{}";
+    EXPECT_EQ(findAssetsDir(dir / "bin" / "zarvik5"), fs::canonical(dir) / "bin" / "assets") << "beside comes first";
+    fs::remove_all(dir);
 }

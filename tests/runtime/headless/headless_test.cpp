@@ -81,12 +81,16 @@ TEST_F(HeadlessRun, FailuresGoToStderrWithTheirExitCodes) {
 }
 
 TEST_F(HeadlessRun, AMissingScriptIsAUsageError) {
-    LaunchOptions o = options();
-    o.script = dir.path() / "nope.script";
-    Outcome r = headless(o);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "script " + o.script.string() + ": cannot read the file\n");
-    EXPECT_EQ(rt().frameNumber(), 0u);
+    std::filesystem::create_directories(dir.path() / "folder.play");
+    for (const char* name : {"nope.script", "folder.play"}) {
+        SCOPED_TRACE(name);
+        LaunchOptions o = options();
+        o.script = dir.path() / name;
+        Outcome r = headless(o);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "script " + o.script.string() + ": cannot read the file\n");
+        EXPECT_EQ(rt().frameNumber(), 0u);
+    }
 }
 
 TEST_F(HeadlessRun, WithoutAScriptRunsTheFrameLimit) {

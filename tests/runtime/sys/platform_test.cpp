@@ -43,10 +43,15 @@ TEST_F(SysPlatform, DescriptorVersion) {
         {R"({"versionNumber":"1.0.)", false, "ERROR", ""},
         {R"(["1.0.0"])", false, "ERROR", ""},
         {nullptr, false, "ERROR", ""},
+        {"<folder>", false, "ERROR", ""},
     };
+    std::filesystem::create_directories(tmp.path() / "folder.json");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "<missing>");
-        auto p = c.text ? writeFile("app.json", c.text) : tmp.path() / "missing.json";
+        std::string text = c.text ? c.text : "";
+        auto p = !c.text ? tmp.path() / "missing.json"
+                 : text == "<folder>" ? tmp.path() / "folder.json"
+                                      : writeFile("app.json", c.text);
         // Load a good one first so a failed load visibly resets.
         platform.loadDescriptor(writeFile("good.json", R"({"versionNumber":"9.9","id":"old"})"));
         EXPECT_EQ(platform.loadDescriptor(p), c.read);

@@ -95,6 +95,7 @@ TEST(TextHtml, ToHtmlRoundTrips) {
     b.letterSpacing = 1.5;
     c.align = TextFormat::Center;
     c.font = "Other";
+    c.letterSpacing = 1.0 / 3;  // no short decimal form: written to the last digit
     StyledText t;
     t.append(U"普通 <&> \"'\n", a);
     t.append(U"太字", b);
