@@ -21,6 +21,7 @@
 #include "system/ClassCatalogue.h"
 #include "system/MyClickManager.h"
 #include "system/SceneController.h"
+#include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
 
@@ -122,20 +123,24 @@ void GameScene::_start() {
     m->pro->disableRewardRetry();
     m->pro->setSceneChangeTiming("");
     serveButtonRequests();
+    if (!m->pro->isStageCleared(stageSelectNo) && !m->pro->isStageClearTaiki(stageSelectNo))
+        SysUtil::sendStageStartEvent(stageSelectNo, false);
     info("_start() @ ステージ " + std::to_string(stageSelectNo) + " " + stageTag + " 開始。");
 }
 
 bool GameScene::buildStage() {
     const std::string className = STAGE_PREFIX + stageTag;
+    bool broken = false;
     try {
         gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
     } catch (const std::exception& e) {
         // A scene that lacks what its class needs goes back to the select, never a null dereference later.
         Log::logError(CLASS_NAME, std::string("_start() @ ") + e.what());
         gameMC.reset();
+        broken = true;
     }
     if (!gameMC) {
-        Log::logError(CLASS_NAME, "_start() @ " + className + " を作れません。ステージ選択に戻ります。");
+        if (!broken) Log::logWarning(CLASS_NAME, className + "というステージクラスはありません。");
         M()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
         return false;
     }
