@@ -396,6 +396,9 @@ void GameScene::setupFooterCameraStart() {
     gameMC->setHeaderFooter(mc_header, mc_footer);
     // The stage lies under every drawn child of the scene; the carried item above them.
     setChildIndex(gameMC.get(), 0);
+    // Under the stage, a screen-wide area keeps the pointer on the scene wherever the
+    // stage's pictures take no taps, so that a drag's release always reaches onUp.
+    if (auto base = getChildByName("mc_pointerBase")) setChildIndex(base.get(), 0);
     button_start = child<rt::DisplayObjectContainer>("button_start");
     startButton.moveIntoStage(button_start, *gameMC);
     gameMC->moveStartBtn();
