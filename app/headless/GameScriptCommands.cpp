@@ -2,16 +2,18 @@
 
 #include "Main.h"
 #include "Tables.h"
+#include "headless/ProgressScriptCommands.h"
+#include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
 #include "src/scene/GameScene.h"
 #include "system/SceneController.h"
-#include "headless/TransferScriptCommands.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "system/SaveData/BaseSaveStore.h"
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    ProgressScriptCommands::define(player);
     player.define(
         "dump-save",
         [](const std::vector<std::string>&) -> std::optional<std::string> {

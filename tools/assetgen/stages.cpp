@@ -6,9 +6,12 @@
 // - Every stages/<TAG>.stage description (the format is in docs/stage-scenes.md) becomes
 //   the symbol STAGE_<TAG>; its `ending` and `anim` lines that name a script clip of the
 //   table place that clip and add their labels to it.
+// - Every stage of the stage table gets its cut-in icon CUTIN_STAGE_ICON_<TAG> in
+//   ASSETS/bitmaps/stage.json.
 // DESCRIPTIONS, when given, replaces the folder of descriptions (fixtures of tests);
 // then only the scenes found there and the script clips they place are written.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -405,6 +408,37 @@ void write(const fs::path& file, const json& j) {
     if (!out) fail(file.string(), "cannot be written");
 }
 
+// The cut-in's icon of every stage in the stage table: a tile of the stage's own hue
+// with its tag.
+json cutInIcons() {
+    std::ifstream in(fs::path(ZV_TEXTFILE_DIR) / "StageData.txt", std::ios::binary);
+    if (!in) fail("StageData.txt", "cannot be read");
+    json icons = json::object();
+    std::string line;
+    std::getline(in, line);  // header
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto cells = split(line, '\t');
+        if (cells.size() < 3) continue;
+        const int hue = (n++ * 47) % 360;
+        // A soft colour around the wheel, so that neighbouring stages differ.
+        const double h = hue / 60.0, x = 1 - std::abs(std::fmod(h, 2) - 1);
+        double r = 0, g = 0, b = 0;
+        if (h < 1) r = 1, g = x;
+        else if (h < 2) r = x, g = 1;
+        else if (h < 3) g = 1, b = x;
+        else if (h < 4) g = x, b = 1;
+        else if (h < 5) r = x, b = 1;
+        else r = 1, b = x;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
+        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[1]},
+                                                 {"captionSize", 30}, {"captionColor", "#333333"}};
+    }
+    return icons;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,5 +465,6 @@ int main(int argc, char** argv) {
     }
     for (const auto& [key, clip] : table)
         if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));
+    if (!fixtures) write(assets / "bitmaps" / "stage.json", cutInIcons());
     return 0;
 }

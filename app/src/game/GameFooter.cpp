@@ -230,9 +230,8 @@ void GameFooter::returnCarried() {
     catchItem->itemHide();
 }
 
-void GameFooter::endOfStage() {
+void GameFooter::cancelCarry() {
     if (carrying()) returnCarried();
-    startFooterDown();
 }
 
 // ---- slots ----

@@ -54,8 +54,8 @@ public:
     // when the bar had no room: the items-full clip plays and nothing moves.
     bool startFooterUp(int itemNo = 0, bool withDialog = true, int pieces = 1, bool isUnion = false);
     void startFooterDown();
-    // The end of the stage: a carried item goes back to its slot and the bar goes down.
-    void endOfStage();
+    // A carried item goes back to its slot (at the end of the stage, when drags stop).
+    void cancelCarry();
     void remove();
 
     // ---- state (public: read by tests and the headless checks) ----

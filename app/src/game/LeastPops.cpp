@@ -187,12 +187,3 @@ void install(GamePopFactories& f) {
 }
 
 }  // namespace least_pops
-
-GamePopFactories& GamePopFactories::get() {
-    static GamePopFactories f = [] {
-        GamePopFactories made;
-        least_pops::install(made);
-        return made;
-    }();
-    return f;
-}

@@ -113,15 +113,17 @@ void GameScene::_start() {
 
 bool GameScene::buildStage() {
     const std::string className = STAGE_PREFIX + stageTag;
+    bool broken = false;
     try {
         gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
     } catch (const std::exception& e) {
         // A scene that lacks what its class needs goes back to the select, never a null dereference later.
         Log::logError(CLASS_NAME, std::string("_start() @ ") + e.what());
         gameMC.reset();
+        broken = true;
     }
     if (!gameMC) {
-        Log::logError(CLASS_NAME, "_start() @ " + className + " を作れません。ステージ選択に戻ります。");
+        if (!broken) Log::logWarning(CLASS_NAME, className + "というステージクラスはありません。");
         M()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
         return false;
     }
@@ -248,8 +250,9 @@ void GameScene::serveEndTag() {
     if (menuPop && menuPop->isOpen()) menuPop->rewardCloseCommon();
     std::swap(headerStartPos, headerEndPos);
     startHeaderMove();
-    // An item carried at this moment would stay frozen under the finger: it goes back first.
-    footer.endOfStage();
+    footerDownAtEnd();
+    // Item drags no longer run from here on: a carried item would stay frozen mid-screen.
+    cancelCarriedItem();
 }
 
 // ---- dialogs ----

@@ -135,5 +135,8 @@ private:
     void itemLoop() { footer.itemLoop(mousePoint); }
     void mouseLoop() { footer.mouseLoop(mouseFlg, mousePoint); }
     void serveItemRequests() { footer.serveItemRequests(); }
+    // At the end: the bar slides away, and an item under the finger goes back to its slot.
+    void footerDownAtEnd() { footer.startFooterDown(); }
+    void cancelCarriedItem() { footer.cancelCarry(); }
     void serveButtonRequests();
 };

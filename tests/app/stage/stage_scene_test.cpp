@@ -35,35 +35,38 @@ TEST(StageSceneLint, EachCheckFindsItsFault) {
     const Case cases[] = {
         {"script clip stopping early",
          R"({"frames": 40, "scripts": [{"frame": 10, "do": [{"play": "anim_a"}]}, {"frame": 30, "do": ["stop"]}]})",
-         "S: starts its children by script but does not stop on its last frame 40"},
+         "STAGE_S: starts its children by script but does not stop on its last frame 40"},
         {"script clip that never stops", R"({"frames": 40, "scripts": [{"frame": 10, "do": [{"play": "anim_a"}]}]})",
-         "S: starts its children by script but does not stop on its last frame 40"},
+         "STAGE_S: starts its children by script but does not stop on its last frame 40"},
         {"cue after the stop",
          R"({"frames": 40, "labels": {"FADE_START": 35}, "scripts": [{"frame": 30, "do": ["stop"]}]})",
-         "S: label FADE_START on frame 35 lies after the stop on frame 30"},
+         "STAGE_S: label FADE_START on frame 35 lies after the stop on frame 30"},
         {"sound where the clip rests",
          R"({"frames": 40, "labels": {"SE_DOOR_2": 40}, "scripts": [{"frame": 40, "do": ["stop"]}]})",
-         "S: sound label SE_DOOR_2 on frame 40, where the clip rests"},
+         "STAGE_S: sound label SE_DOOR_2 on frame 40, where the clip rests"},
         {"sound on the first frame of a clip that starts still",
          R"({"frames": 4, "playing": false, "labels": {"SE_EAT": 1}})",
-         "S: sound label SE_EAT on frame 1, where the clip rests"},
+         "STAGE_S: sound label SE_EAT on frame 1, where the clip rests"},
         {"pan inside a looping shake",
          R"({"frames": 90, "labels": {"START_SHAKE": 10, "CAMERA_MOVE_RIGHT1": 20, "STOP_SHAKE": 30}})",
-         "S: pan label CAMERA_MOVE_RIGHT1 on frame 20 lies inside the shake from frame 10"},
+         "STAGE_S: pan label CAMERA_MOVE_RIGHT1 on frame 20 lies inside the shake from frame 10"},
         {"pan inside a single shake", R"({"frames": 90, "labels": {"SHAKE_SCREEN": 10, "CAMERA_MOVE_LEFT": 15}})",
-         "S: pan label CAMERA_MOVE_LEFT on frame 15 lies inside the shake from frame 10"},
+         "STAGE_S: pan label CAMERA_MOVE_LEFT on frame 15 lies inside the shake from frame 10"},
         {"pan after the shake",
          R"({"frames": 90, "labels": {"START_SHAKE": 10, "STOP_SHAKE": 30, "CAMERA_MOVE_RIGHT2": 31, "SHAKE_SCREEN": 50, "CAMERA_MOVE_DOWN": 56}})",
          ""},
         {"a fault of an inner clip names it",
          R"({"frames": 1, "children": [{"name": "endAnim_x", "kind": "clip", "frames": 20, "labels": {"SE_X": 20}, "scripts": [{"frame": 20, "do": ["stop"]}]}]})",
-         "S.endAnim_x: sound label SE_X on frame 20, where the clip rests"},
+         "STAGE_S.endAnim_x: sound label SE_X on frame 20, where the clip rests"},
         {"a well-made script clip",
          R"({"frames": 40, "labels": {"ANIM_START": 1, "SE_HIT_3": 12, "FADE_START": 39}, "playing": false, "scripts": [{"frame": 10, "do": [{"play": "anim_a"}]}, {"frame": 40, "do": ["stop"]}]})",
          ""},
     };
+    // Outside stage scenes a label beyond a stop is a goto target (a switch's second state).
+    EXPECT_TRUE(StageSceneLint::check("SettingPop", json::parse(R"({"frames": 10, "labels": {"SWITCH_ON": 9},
+        "scripts": [{"frame": 8, "do": ["stop"]}]})")).empty());
     for (const auto& c : cases) {
-        auto problems = StageSceneLint::check("S", json::parse(c.symbol));
+        auto problems = StageSceneLint::check("STAGE_S", json::parse(c.symbol));
         if (*c.problem)
             EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.what;
         else

@@ -80,23 +80,20 @@ std::shared_ptr<rt::DisplayObjectContainer> STAGE_BASE::container(const std::str
 
 // ---- clips ----
 
-void STAGE_BASE::setStartAnim(const rt::MovieClipPtr& mc, bool visible) {
+void STAGE_BASE::registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing) {
     if (!mc) return;
     mc->setVisible(visible);
     McUtil::disableTap(mc);
     if (mc->totalFrames() == 1) return;
     animClips_.push_back(mc);
-    McUtil::playAllMovieClips(*mc);
+    if (playing)
+        McUtil::playAllMovieClips(*mc);
+    else
+        McUtil::stopAllMovieClips(*mc);
 }
 
-void STAGE_BASE::setStopAnim(const rt::MovieClipPtr& mc, bool visible) {
-    if (!mc) return;
-    mc->setVisible(visible);
-    McUtil::disableTap(mc);
-    if (mc->totalFrames() == 1) return;
-    animClips_.push_back(mc);
-    McUtil::stopAllMovieClips(*mc);
-}
+void STAGE_BASE::setStartAnim(const rt::MovieClipPtr& mc, bool visible) { registerAnim(mc, visible, true); }
+void STAGE_BASE::setStopAnim(const rt::MovieClipPtr& mc, bool visible) { registerAnim(mc, visible, false); }
 
 void STAGE_BASE::startAnim(const rt::MovieClipPtr& mc, bool withChildren) {
     if (!mc) return;

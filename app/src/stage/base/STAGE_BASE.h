@@ -324,6 +324,7 @@ protected:
 
 private:
     void releaseStartButton();
+    void registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing);
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);
 

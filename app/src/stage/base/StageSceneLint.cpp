@@ -41,18 +41,22 @@ Clip read(const json& def) {
 
 bool isPan(const std::string& label) { return label.rfind("CAMERA_MOVE", 0) == 0; }
 
-void checkClip(const std::string& where, const json& def, std::vector<std::string>& out) {
+void checkClip(const std::string& where, const json& def, bool inStage, std::vector<std::string>& out) {
     const Clip c = read(def);
+    inStage = inStage || c.startsChildren;
     if (c.startsChildren && (c.stops.empty() || c.stops.back() != c.frames))
         out.push_back(where + ": starts its children by script but does not stop on its last frame " +
                       std::to_string(c.frames));
-    if (!c.stops.empty()) {
-        const int stop = c.stops.front();
+    // A stage plays its clips from "ANIM_START" (or frame 1) to where they stop.
+    int start = 1;
+    for (const auto& [frame, name] : c.labels)
+        if (name == "ANIM_START") start = frame;
+    auto stop = std::find_if(c.stops.begin(), c.stops.end(), [&](int f) { return f >= start; });
+    if (inStage && stop != c.stops.end())
         for (const auto& [frame, name] : c.labels)
-            if (frame > stop)
+            if (frame > *stop)
                 out.push_back(where + ": label " + name + " on frame " + std::to_string(frame) +
-                              " lies after the stop on frame " + std::to_string(stop));
-    }
+                              " lies after the stop on frame " + std::to_string(*stop));
     for (const auto& [frame, name] : c.labels) {
         if (name.find("SE_") == std::string::npos) continue;
         const bool rests = std::count(c.stops.begin(), c.stops.end(), frame) || (frame == 1 && c.startsStopped);
@@ -78,7 +82,7 @@ void checkClip(const std::string& where, const json& def, std::vector<std::strin
             if (!child.is_object()) continue;
             const std::string kind = child.value("kind", "");
             if ((kind == "clip" || kind == "container") && !child.contains("symbol"))
-                checkClip(where + "." + child.value("name", "?"), child, out);
+                checkClip(where + "." + child.value("name", "?"), child, inStage, out);
         }
 }
 
@@ -86,7 +90,7 @@ void checkClip(const std::string& where, const json& def, std::vector<std::strin
 
 std::vector<std::string> check(const std::string& symbol, const json& definition) {
     std::vector<std::string> out;
-    if (definition.is_object()) checkClip(symbol, definition, out);
+    if (definition.is_object()) checkClip(symbol, definition, symbol.rfind("STAGE_", 0) == 0, out);
     return out;
 }
 

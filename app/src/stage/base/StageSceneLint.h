@@ -2,7 +2,8 @@
 // Checks of the drawn clips that the stage scripts rely on, beyond the asset lint:
 // - a clip whose frame script starts children stops on its last frame, since the
 //   stage goes on only when the clip's current frame reaches its total frames;
-// - labels lie at or before the frame on which the clip stops, or they never show;
+// - in stage scenes and script clips, labels lie at or before the frame on which the
+//   clip, played from "ANIM_START", stops, or they never show;
 // - no "SE_" label sits on a frame where the clip rests;
 // - no pan label ("CAMERA_MOVE...") lies inside a screen shake ("START_SHAKE" to
 //   "STOP_SHAKE", or the six frames of "SHAKE_SCREEN"), whose next step would undo the pan.
