@@ -1,5 +1,7 @@
 #include "src/game/LeastPops.h"
 
+#include "tessary/core/Log.h"
+
 #include "Main.h"
 #include "lib/ButtonManager.h"
 #include "lib/Pro.h"
@@ -134,9 +136,13 @@ struct Setting : LeastPop<IFSettingPop> {
 };
 struct ItemGet : LeastPop<IFItemGetPop> {
     ItemGet() : LeastPop("ItemGetPop", "アイテム") {}
-    void popOpen(const std::string&, int itemNo, int, bool) override {
+    void popOpen(const std::string&, int itemNo, int pieces, bool isProduct) override {
         Main::playSE("SE_ITEM_GET");
-        panel.setCaption("アイテム " + std::to_string(itemNo));
+        // The count shows from two pieces on; a combination's product carries its mark.
+        std::string caption = (isProduct ? "合成 " : "") + std::string("アイテム ") + std::to_string(itemNo);
+        if (pieces > 1) caption += " ×" + std::to_string(pieces);
+        panel.setCaption(caption);
+        Log::logInfo("ItemGetPop", "popOpen() @ " + caption);
         panel.open();
     }
 };

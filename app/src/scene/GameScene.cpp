@@ -75,8 +75,6 @@ void GameScene::_start() {
 
     stageSelectNo = m->pro->stageSelectNo;
     stageTag = m->dataTables->getStageTag(stageSelectNo);
-    const int firstColumn = m->dataTables->getStageStartLeftRightCamera(stageSelectNo);
-    const int firstRow = m->dataTables->getStageStartUpDownCamera(stageSelectNo);
     if (!m->pro->isRetry()) m->pro->playBGM("BGM_MAIN");
 
     anim_cutIn = bindChild<StageCutIn>("anim_cutIn");
@@ -103,25 +101,13 @@ void GameScene::_start() {
         m->buttonManager->changeSoundEfect(button_camera, "");
     }
     mc_footer = child<rt::DisplayObjectContainer>("mc_footer");
-    gameMC->setHeaderFooter(mc_header, mc_footer);
-
-    // The stage lies under every drawn child of the scene.
-    setChildIndex(gameMC.get(), 0);
-    button_start = child<rt::DisplayObjectContainer>("button_start");
-    gameMC->moveStartBtn();
-    gameMC->swapStartBtn();
-
-    gameMC->setCameraLeftRightNo(firstColumn);
-    gameMC->setCameraUpDownNo(firstRow);
-    gameMC->setPosition(-double(Main::stageWidth) * (firstColumn - 1), -1420.0 * (firstRow - 1));
-    for (const char* arrow : {"button_right", "button_left", "button_up", "button_down"})
-        if (auto a = getChildByName(arrow)) a->setVisible(false);
-    if (button_start && gameMC->isStartButton <= 0) button_start->setVisible(false);
+    setupFooterCameraStart();
     gameMC->setCameraButton(button_camera);
 
     m->pro->disableRetry();
     m->pro->disableRewardRetry();
     m->pro->setSceneChangeTiming("");
+    camera.moveButtonActivateCheck();
     serveButtonRequests();
     if (!m->pro->isStageCleared(stageSelectNo) && !m->pro->isStageClearTaiki(stageSelectNo))
         SysUtil::sendStageStartEvent(stageSelectNo, false);
@@ -214,46 +200,29 @@ void GameScene::gameLoop(int& frameButton, int& frameMoveMost, bool& buttonFromP
     if (!gameMC) return;
     STAGE_BASE& st = *gameMC;
     st.playLoop();
-    st.forcedCameraStandardFlg = 0;
+    camera.serveForcedStandard();
     // A pan the stage asks for waits, in its field, for a frame without a button press.
     if (st.moveCameraCheckFlg > 0 && frameButton == 0) {
         static constexpr int panButtons[] = {0, ConstantTag::BUTTON_MOVE_LEFT, ConstantTag::BUTTON_MOVE_RIGHT,
                                              ConstantTag::BUTTON_MOVE_DOWN, ConstantTag::BUTTON_MOVE_UP};
         if (st.moveCameraCheckFlg <= ConstantTag::MOVE_UP) {
             frameButton = panButtons[st.moveCameraCheckFlg];
-            frameMoveMost = 0;
+            frameMoveMost = st.isMoveMost() ? 1 : 0;
             buttonFromPan = true;
         }
         st.moveCameraCheckFlg = 0;
     }
-    st.teleportLeftRightCameraCheckFlg = 0;
-    st.teleportUpDownCameraCheckFlg = 0;
+    camera.serveTeleports();
     serveItemRequests();
     serveButtonRequests();
-    if (st.footerCheckFlg > 0) st.footerCheckFlg = 0;
+    footer.serveFooterRequest();
     if (!st.endTag.empty()) serveEndTag();
-}
-
-void GameScene::serveItemRequests() {
-    STAGE_BASE& st = *gameMC;
-    if (st.isItemCombineList()) st.resetItemCombineList();
-    if (st.obtainItemNo > 0) {
-        const int itemNo = st.obtainItemNo;
-        st.obtainItemNo = 0;
-        makePop(itemGetPop, GamePopFactories::get().itemGet);
-        itemGetPop->setCallBackFunction([this, itemNo] {
-            if (gameMC) gameMC->callBackItemGet(itemNo);
-        });
-        pauseStage();
-        itemGetPop->popOpen(stageTag, itemNo, st.obtainItemNum, false);
-    }
-    if (st.isObtainNoPopItem()) st.resetObtainNoPopItem();
 }
 
 void GameScene::serveButtonRequests() {
     if (!gameMC) return;
-    gameMC->moveButtonActivateCheckFlg = 0;
-    gameMC->startButtonActivateCheckFlg = 0;
+    camera.moveButtonActivateCheckChildOrder();
+    startButton.startButtonActivateCheck();
 }
 
 void GameScene::serveEndTag() {
@@ -406,7 +375,6 @@ void GameScene::actOnButton(int button, int moveMost, bool fromPan) {
         }
         return;
     }
-    (void)moveMost;
     if (button == ConstantTag::BUTTON_SETTING) {
         makePop(settingPop, GamePopFactories::get().setting);
         pauseStage();
@@ -417,8 +385,56 @@ void GameScene::actOnButton(int button, int moveMost, bool fromPan) {
         pauseStage();
         Main::playSE("SE_BUTTON");
         menuPop->popOpen();
+    } else if (button == ConstantTag::BUTTON_START) {
+        if (startButton.press()) camera.hideAllArrows(true);
+    } else {
+        camera.startMove(button, moveMost > 0);
     }
-    // The arrows and the start button are served by the camera and the start button.
+}
+
+// ---- item bar, camera and start button ----
+
+void GameScene::setupFooterCameraStart() {
+    Tables& tables = *M()->dataTables;
+    auto itemFull = child<rt::MovieClip>("anim_itemFull");
+    footer.setup(*this, mc_footer, itemFull, *gameMC, stageTag,
+                 [this](int itemNo, int pieces, bool isUnion) { openItemGetPop(itemNo, pieces, isUnion); });
+    gameMC->setHeaderFooter(mc_header, mc_footer);
+    // The stage lies under every drawn child of the scene; the carried item above them.
+    setChildIndex(gameMC.get(), 0);
+    // Under the stage, a screen-wide area keeps the pointer on the scene wherever the
+    // stage's pictures take no taps, so that a drag's release always reaches onUp.
+    if (auto base = getChildByName("mc_pointerBase")) setChildIndex(base.get(), 0);
+    button_start = child<rt::DisplayObjectContainer>("button_start");
+    startButton.moveIntoStage(button_start, *gameMC);
+    gameMC->moveStartBtn();
+    gameMC->swapStartBtn();
+
+    GameCamera::Grid grid;
+    grid.columns = tables.getStageLeftRightCameraNum(stageSelectNo);
+    grid.rows = tables.getStageUpDownCameraNum(stageSelectNo);
+    grid.firstColumn = tables.getStageStartLeftRightCamera(stageSelectNo);
+    grid.firstRow = tables.getStageStartUpDownCamera(stageSelectNo);
+    grid.isMoveBtn = tables.getStageIsMoveBtn(stageSelectNo);
+    grid.isUpDown = tables.getStageIsUpDownBtn(stageSelectNo);
+    GameCamera::Arrows arrows{child<rt::DisplayObjectContainer>("button_right"),
+                              child<rt::DisplayObjectContainer>("button_left"),
+                              child<rt::DisplayObjectContainer>("button_up"),
+                              child<rt::DisplayObjectContainer>("button_down")};
+    camera.setup(*gameMC, grid, arrows, startButton, [this](int button, bool moveMost) {
+        buttonFlg = button;
+        if (moveMost) cameraMoveMostFlg = 1;
+    });
+    startButton.setup(gameMC->isStartButton, grid.isUpDown > 0, [this] { buttonFlg = ConstantTag::BUTTON_START; });
+}
+
+void GameScene::openItemGetPop(int itemNo, int pieces, bool isUnion) {
+    makePop(itemGetPop, GamePopFactories::get().itemGet);
+    itemGetPop->setCallBackFunction([this, itemNo] {
+        if (gameMC) gameMC->callBackItemGet(itemNo);
+    });
+    pauseStage();
+    itemGetPop->popOpen(stageTag, itemNo, pieces, isUnion);
 }
 
 // ---- the photo ----
@@ -525,10 +541,13 @@ void GameScene::_delete() {
     }
     if (anim_cutIn) anim_cutIn->remove();
     if (mc_header) mc_header->remove();
+    camera.remove();
+    startButton.remove();
     if (gameMC) {
         gameMC->remove();
         removeChild(gameMC.get());
     }
+    footer.remove();
     auto drop = [this](auto& pop) {
         if (!pop) return;
         pop->remove();

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "rt/geom.h"
+#include "src/game/GameCamera.h"
+#include "src/game/GameFooter.h"
+#include "src/game/GameStartButton.h"
 #include "src/scene/SceneBase.h"
 
 class STAGE_BASE;
@@ -92,6 +95,11 @@ public:
     std::shared_ptr<IFSettingPop> settingPop;
     std::shared_ptr<IFItemGetPop> itemGetPop;
 
+    // The item bar, the camera and the start button.
+    GameFooter footer;
+    GameCamera camera;
+    GameStartButton startButton;
+
 protected:
     void play_loop() override;
 
@@ -119,14 +127,16 @@ private:
     void tapEffectLoop();
     void howToPlayCheck();
 
-    // Seams of the item bar, camera and start button (their own code fills them).
-    void footerLoop() {}
-    void cameraMoveLoop() {}
-    void itemLoop() {}
-    void mouseLoop() { mouseFlg = 0; }
+    // The item bar, the camera and the start button at their places in the frame.
+    void setupFooterCameraStart();
+    void openItemGetPop(int itemNo, int pieces, bool isUnion);
+    void footerLoop() { footer.footerLoop(); }
+    void cameraMoveLoop() { camera.cameraMoveLoop(); }
+    void itemLoop() { footer.itemLoop(mousePoint); }
+    void mouseLoop() { footer.mouseLoop(mouseFlg, mousePoint); }
+    void serveItemRequests() { footer.serveItemRequests(); }
     // At the end: the bar slides away, and an item under the finger goes back to its slot.
-    void footerDownAtEnd() {}
-    void cancelCarriedItem() {}
-    void serveItemRequests();
+    void footerDownAtEnd() { footer.startFooterDown(); }
+    void cancelCarriedItem() { footer.cancelCarry(); }
     void serveButtonRequests();
 };

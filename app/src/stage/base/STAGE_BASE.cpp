@@ -34,7 +34,7 @@ STAGE_BASE::STAGE_BASE(const std::string& symbol, const std::vector<std::string>
         if (child && (child->width() <= 0 || child->height() <= 0)) throw StageLoadError(symbol, path);
     }
     changeAnimStat(STAT_RECEPTION);
-    cameraMoveSpeedFrame = int(main->fps * 2);
+    _cameraMoveSpeedFrame = int(main->fps * 2);
 }
 
 STAGE_BASE::~STAGE_BASE() = default;
@@ -273,6 +273,11 @@ void STAGE_BASE::remove() {
     titleTxt.reset();
     obtainNoPopItemNos.clear();
     itemCombineLists.clear();
+    itemAcquireds.clear();
+    itemGetNums.clear();
+    releaseStartButton();
+    upButton.reset();
+    downButton.reset();
     fadeMC.reset();
     removeChildren();
 }

@@ -53,6 +53,11 @@ public:
     static constexpr int STAT_FADE_DELAY = 10002;
     static constexpr int STAT_CAMERA_MOVE = 100000;
     static constexpr int COMBINE_AFTER_ITEM_NO = 0;
+    static constexpr int COMBINE_MATERIAL1 = 1;
+    static constexpr int COMBINE_MATERIAL2 = 2;
+    static constexpr int COMBINE_MATERIAL3 = 3;
+    static constexpr int COMBINE_MATERIAL4 = 4;
+    static constexpr int COMBINE_MATERIAL5 = 5;
     static constexpr double DEFAULT_CAMERA_MOVE_SPEED = 0.6;
 
     int animStat = 0;
@@ -93,6 +98,12 @@ public:
     virtual void cameraMoveEnd() { changeAnimStat(oldAnimStat); }
     // The item-bar seam: the item number now in a slot (0 = empty), after every change.
     virtual void changeFooterHaveItem(int slot, int itemNo);
+    // The up and down arrows, handed over on stages with rows.
+    virtual void setUpDownButton(const std::shared_ptr<rt::DisplayObjectContainer>& up,
+                                 const std::shared_ptr<rt::DisplayObjectContainer>& down);
+    // The start button, handed over once on stages that have one: applies a disable asked
+    // for earlier and puts a prepared face in place of the drawn one (its first child).
+    virtual void setStartButton(const std::shared_ptr<rt::DisplayObjectContainer>& button);
 
     // Pause: level 1 stops every registered clip that plays (and suspends the sound
     // effects), level 2 sweeps again; a third call is ignored. mcMove undoes both.
@@ -107,6 +118,9 @@ public:
     int allStopFlg() const { return allStopFlg_; }
     bool isTapEffectEnable() const { return tapEffectPermission_ > 0; }
     bool isScreenShake() const { return shakeFlg > 0; }
+    // Ends a running shake on its start point (also when a pan starts, so that the
+    // shake cannot put the stage back on the tile it leaves).
+    void stopShakeAnim();
 
     // ---- request fields, read and cleared by the game scene after playLoop ----
     int obtainItemNo = 0;
@@ -126,6 +140,41 @@ public:
     void resetObtainNoPopItem() { obtainNoPopItemNos.clear(); }
     bool isItemCombineList() const { return !itemCombineLists.empty(); }
     void resetItemCombineList() { itemCombineLists.clear(); }
+    int itemCombineLength() const { return int(itemCombineLists.size()); }
+    int itemCombineListNo(int i) const;
+    int itemCombineAfterItem() const { return itemCombineListNo(COMBINE_AFTER_ITEM_NO); }
+    // The highest slot the mirror of the bar shows occupied, 0 when none.
+    int getFooterItemNum() const;
+
+    // ---- item records (the stage's own bookkeeping of what it handed out) ----
+    int maxStageItem = 0;
+    std::vector<int> itemAcquireds;  // 1..maxStageItem
+    std::vector<int> itemGetNums;    // 1..maxStageItem
+    bool isItemObtained(int itemNo) const;
+    int getItemObtainedNum(int itemNo) const;
+    bool isFooterHaveItem(int itemNo) const { return getFooterHaveItemNum(itemNo) > 0; }
+    int getFooterHaveItemNum(int itemNo) const;
+
+    // ---- camera settings the scene reads ----
+    bool isCameraLeftRightConstantSpeed() const { return _isCameraLeftRightConstantSpeed > 0; }
+    bool isCameraUpDownConstantSpeed() const { return _isCameraUpDownConstantSpeed > 0; }
+    double cameraMoveSpeed() const { return _cameraMoveSpeed; }
+    int cameraMoveSpeedFrame() const { return _cameraMoveSpeedFrame; }
+    bool isMoveMost() const { return _cameraMoveMost > 0; }
+    bool isMoveEndButtonVisibleCheck() const { return moveEndButtonVisibleCheck > 0; }
+    bool isMoveEndStartButtonVisibleCheck() const { return moveEndStartButtonVisibleCheck > 0; }
+    int beforeStartingCameraMovementLR() const { return _beforeStartingCameraMovementLR; }
+    int beforeStartingCameraMovementUD() const { return _beforeStartingCameraMovementUD; }
+    void resetBeforeStartingCameraMovement() { _beforeStartingCameraMovementLR = _beforeStartingCameraMovementUD = 0; }
+    bool isCameraMove() const { return cameraMoveFlg == 1; }
+
+    // ---- start button, once handed over ----
+    std::shared_ptr<rt::DisplayObjectContainer> startButton;
+    std::shared_ptr<rt::DisplayObject> startButtonBmp;  // the custom face, when one was prepared
+    int disableStartSchedule = 0;
+    // The brightness of the whole button: below 0 darkens (-0.5 halves every colour),
+    // above 0 lightens, 0 restores; transparency is kept.
+    static rt::ColorTransform lightnessTransform(double lightness);
 
     // Camera state as last reported by the scene.
     int currentLeftRightCameraNo = 1;
@@ -181,7 +230,6 @@ protected:
     void fadeStart();
     void startShakeScreen();
     void shakeAnimEnterFrame();
-    void stopShakeAnim();
     void enableShakeAnimLoop() { isShakeLoop = 1; }
     void disableShakeAnimLoop() { isShakeLoop = 0; }
 
@@ -212,11 +260,59 @@ protected:
     void dispStartButton() { startButtonActivateCheckFlg |= ConstantTag::DISP_STARTBUTTON_VISIBLE; }
     void hideStartButton() { startButtonActivateCheckFlg |= ConstantTag::HIDE_STARTBUTTON_VISIBLE; }
 
+    // ---- items ----
+    // Sizes the records for items 1..n and empties the mirror; every stage's constructor calls it.
+    void initItemNum(int n);
+    // Asks for the item with the item dialog. The request is posted in every case; false
+    // when the bar (by its mirror) has no room for `count` pieces, and then nothing is
+    // recorded, so the stage keeps the item in its scene.
+    bool obtainItem(int itemNo, int count = 1);
+    // Asks for the item without the dialog (one piece per call, whatever the count); no
+    // room check.
+    void obtainNoPopItem(int itemNo, int count = 1);
+    void addItemNum(int itemNo, int count = 1);
+
+    // ---- camera ----
+    void enableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 1; }
+    void disableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 0; }
+    void enableCameraUpDownConstantSpeed() { _isCameraUpDownConstantSpeed = 1; }
+    void disableCameraUpDownConstantSpeed() { _isCameraUpDownConstantSpeed = 0; }
+    void changeCameraMoveSpeedFrame(int frames) { _cameraMoveSpeedFrame = frames; }
+    void changeCameraMoveSpeedSecToFrame(double seconds);
+    void changeCameraMoveSpeed(double factor) { _cameraMoveSpeed = factor; }
+    void resetCameraMoveSpeed() { _cameraMoveSpeed = DEFAULT_CAMERA_MOVE_SPEED; }
+    void enableCameraMoveMost() { _cameraMoveMost = 1; }
+    void disableCameraMoveMost() { _cameraMoveMost = 0; }
+    void disableMoveEndButtonVisibleCheck() { moveEndButtonVisibleCheck = 0; }
+    void enableMoveEndButtonVisibleCheck() { moveEndButtonVisibleCheck = 1; }
+    void disableMoveEndStartButtonVisibleCheck() { moveEndStartButtonVisibleCheck = 0; }
+    void enableMoveEndStartButtonVisibleCheck() { moveEndStartButtonVisibleCheck = 1; }
+
+    // ---- start button ----
+    // A face from the bitmap "BMP_START_..." for the button; only the first call counts.
+    void setStartButtonBmp(const std::string& bitmapTag);
+    void enableStartButton();
+    void disableStartButton();
+    void changeStartButtonEnabled(bool enabled);
+    void changeStartButtonBrightness(double lightness);
+    void setStartButtonPosX(double dx);
+    void setStartButtonPosY(double dy);
+
+    int _isCameraLeftRightConstantSpeed = 0;
+    int _isCameraUpDownConstantSpeed = 0;
+    double _cameraMoveSpeed = DEFAULT_CAMERA_MOVE_SPEED;
+    int _cameraMoveSpeedFrame = 0;
+    int _cameraMoveMost = 0;
+    int moveEndButtonVisibleCheck = 1;
+    int moveEndStartButtonVisibleCheck = 1;
+    int _beforeStartingCameraMovementLR = 0;
+    int _beforeStartingCameraMovementUD = 0;
+    std::shared_ptr<rt::DisplayObjectContainer> upButton, downButton;
+
     // ---- fields kept for the stage classes ----
     int isAbortSoundStop = 1;
     int maxSoundDuplicates = ConstantTag::MAX_SOUND_DUPLICATES;
     int maxFooterItem = ConstantTag::MAX_FOOTER_ITEM;
-    int cameraMoveSpeedFrame = 0;
     rt::MovieClipPtr fadeMC;
     double fadeSpeed = 0.05;
     rt::MovieClipPtr dispSh, dispAkira, dispYuto;
@@ -227,6 +323,7 @@ protected:
     rt::DisplayObjectPtr titleTxt;
 
 private:
+    void releaseStartButton();
     void registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing);
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);

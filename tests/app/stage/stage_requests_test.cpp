@@ -1,0 +1,108 @@
+// The stage's side of the item bar and the start button: the room check of a pick-up
+// against the mirror of the slots, and the start button's brightness and hand-over.
+#include "stage_env.h"
+
+#include "rt/core/display.h"
+
+namespace stagetest {
+namespace {
+
+class RequestStage : public ProbeStage {
+public:
+    using STAGE_BASE::addItemNum;
+    using STAGE_BASE::disableStartButton;
+    using STAGE_BASE::enableStartButton;
+    using STAGE_BASE::initItemNum;
+    using STAGE_BASE::obtainItem;
+    using STAGE_BASE::obtainNoPopItem;
+    using STAGE_BASE::setStartButtonBmp;
+};
+
+struct RoomCase {
+    std::vector<int> slots;  // the mirror, slots 1..5
+    int count;
+    bool accepted;
+};
+
+TEST_F(StageEnv, APickUpFitsOnlyAboveTheHighestOccupiedSlotAndIsPostedEitherWay) {
+    const RoomCase cases[] = {
+        {{}, 1, true},
+        {{}, 5, true},
+        {{}, 6, false},
+        {{2, 3, 1}, 2, true},
+        {{2, 3, 1, 4}, 2, false},
+        {{2, 3, 1, 4}, 1, true},
+        {{2, 3, 1, 4, 5}, 1, false},
+        {{2, 0, 0, 4}, 2, false},  // a gap below slot 4 does not count as room
+    };
+    for (const RoomCase& c : cases) {
+        auto s = std::make_shared<RequestStage>();
+        s->initItemNum(6);
+        for (size_t i = 0; i < c.slots.size(); ++i) s->changeFooterHaveItem(int(i) + 1, c.slots[i]);
+        SCOPED_TRACE(testing::Message() << c.slots.size() << " slots, " << c.count << " pieces");
+        EXPECT_EQ(s->obtainItem(6, c.count), c.accepted);
+        EXPECT_EQ(s->obtainItemNo, 6);
+        EXPECT_EQ(s->obtainItemNum, c.count);
+        EXPECT_EQ(s->isItemObtained(6), c.accepted);
+        EXPECT_EQ(s->getItemObtainedNum(6), c.accepted ? c.count : 0);
+    }
+}
+
+TEST_F(StageEnv, APickUpWithoutTheDialogIsQueuedAndCountedWithoutARoomCheck) {
+    auto s = std::make_shared<RequestStage>();
+    s->initItemNum(3);
+    for (int slot = 1; slot <= 5; ++slot) s->changeFooterHaveItem(slot, 1);
+    s->obtainNoPopItem(2, 3);
+    s->obtainNoPopItem(2);
+    EXPECT_EQ(s->obtainNoPopItemNos, (std::vector<int>{2, 2}));
+    EXPECT_EQ(s->getItemObtainedNum(2), 4);
+    EXPECT_EQ(s->getFooterHaveItemNum(1), 5);
+    // Item numbers outside the stage's own are not recorded.
+    s->addItemNum(9);
+    EXPECT_FALSE(s->isItemObtained(9));
+}
+
+TEST_F(StageEnv, BrightnessScalesColoursBelowZeroAndLightensAbove) {
+    struct Case {
+        double lightness, multiplier, offset;
+    };
+    for (const Case& c : {Case{-0.5, 0.5, 0}, Case{0, 1, 0}, Case{-1, 0, 0}, Case{0.25, 0.75, 63.75}, Case{1, 0, 255}}) {
+        const rt::ColorTransform ct = STAGE_BASE::lightnessTransform(c.lightness);
+        SCOPED_TRACE(c.lightness);
+        EXPECT_DOUBLE_EQ(ct.redMultiplier, c.multiplier);
+        EXPECT_DOUBLE_EQ(ct.blueMultiplier, c.multiplier);
+        EXPECT_DOUBLE_EQ(ct.greenOffset, c.offset);
+        EXPECT_DOUBLE_EQ(ct.alphaMultiplier, 1);
+    }
+}
+
+TEST_F(StageEnv, TheStartButtonTakesAnEarlierDisableAndTheFirstFaceAtTheHandOver) {
+    auto s = std::make_shared<RequestStage>();
+    s->setStartButtonBmp("BMP_START_SHOOT");
+    s->setStartButtonBmp("BMP_START_HERO");
+    s->disableStartButton();
+    auto button = std::make_shared<rt::Sprite>();
+    auto drawn = std::make_shared<rt::Sprite>();
+    drawn->setName("mc_face");
+    button->addChild(drawn);
+    auto translucent = button->colorTransform();
+    translucent.alphaMultiplier = 0.5;
+    button->setColorTransform(translucent);
+
+    s->setStartButton(button);
+    ASSERT_EQ(button->numChildren(), 1);
+    EXPECT_EQ(button->getChildAt(0), s->startButtonBmp);
+    EXPECT_EQ(s->startButtonBmp->x(), -90);  // the shipped faces are 180 wide: centred
+    EXPECT_FALSE(button->mouseEnabled());
+    EXPECT_DOUBLE_EQ(button->colorTransform().redMultiplier, 0.5);
+    EXPECT_DOUBLE_EQ(button->colorTransform().alphaMultiplier, 0.5);  // transparency kept
+
+    s->enableStartButton();
+    EXPECT_TRUE(button->mouseEnabled());
+    EXPECT_DOUBLE_EQ(button->colorTransform().redMultiplier, 1);
+    s->remove();
+    EXPECT_EQ(button->numChildren(), 0);
+}
+
+}  // namespace
+}  // namespace stagetest
