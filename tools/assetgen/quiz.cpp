@@ -67,9 +67,6 @@ int main(int argc, char** argv) {
             {"captionSize", 32},
         };
     }
-    out["CUTIN_STAGE_ICON_QUIZ"] = {
-        {"w", 160}, {"h", 160}, {"color", "#6A3DB8"}, {"caption", "クイズ"}, {"captionColor", "#FFFFFF"}, {"captionSize", 36},
-    };
     // Reserved by the stage, never handed out.
     out["ITEM_BMP_QUIZ_1"] = {{"w", 300}, {"h", 300}, {"color", "#F4E1B0"}, {"caption", "まんが"}, {"captionSize", 48}};
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "bitmaps";
