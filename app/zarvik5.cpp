@@ -84,8 +84,7 @@ int run(int argc, char** argv) {
     }
 
     // The stage owns the root, so a script's relaunch can replace it.
-    auto root = Main::create(o.seed);
-    runtime->stage().addChild(root);
+    runtime->stage().addChild(Main::create(o.seed));
 
     if (window) return window->run(o);
     return rt::runHeadless(*runtime, o, player);

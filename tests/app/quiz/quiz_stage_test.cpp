@@ -72,7 +72,8 @@ struct QuizStageTest : ::testing::Test {
 
 TEST_F(QuizStageTest, AFreshPlayStartsItsMusicOnTheSeventhFrameOfTheOpening) {
     enterQuiz(false);
-    EXPECT_TRUE(playing("BGM_MAIN"));
+    // The select page's music goes on into the stage; the quiz's own starts later.
+    EXPECT_EQ(main->pro->currentPlayingBgm(), "BGM_MAIN");
     EXPECT_EQ(main->pro->quizRetryPoint(), 0);
     int countBefore = -1;
     ASSERT_TRUE(runUntil(
