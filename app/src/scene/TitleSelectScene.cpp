@@ -33,7 +33,7 @@ void TitleSelectScene::_start() {
 void TitleSelectScene::titlePassed() {
     Main* m = Main::getInstance();
     if (!m->adManager) return;
-    m->adManager->showBanner();
+    m->adManager->showFooter();
     m->adManager->setHouchiOn(true);
     m->adManager->setChudanFukkiOn(true);
 }

@@ -1,0 +1,64 @@
+#include "common/AdAppJisha.h"
+
+#include "system/Ad/MakerUrl.h"
+
+namespace {
+constexpr int kParkY = -2000;
+}
+
+AdAppJisha::AdAppJisha(const std::string&, int appID, const std::string& vNo, int, int displayHeight,
+                       const std::string& lang)
+    : HouseAdLoader(NativeWebViewPackage::TYPE_WALL, kParkY) {
+    language = lang;
+    // The width is the design width less the margins, whatever the screen.
+    adUrl = MakerUrl::api("/prof/index_ver3.php") + "?app_id=" + std::to_string(appID) + "&v_no=" + vNo +
+            "&width=620&height=" + std::to_string(displayHeight - 120) + "&airVer=" + std::to_string(airVer()) +
+            "&platform=native";
+    _createWebView();
+}
+
+void AdAppJisha::_set(const rt::Rect& area) {
+    setFlg = 1;
+    adX = int(area.x);
+    adY = int(area.y);
+    adW = int(area.width);
+    adH = int(area.height);
+}
+
+void AdAppJisha::_start() {
+    startFlg = 1;
+    _createWebView();
+    if (ngFlg == 0) {
+        showView();
+        if (onComplete) onComplete();
+        return;
+    }
+    loadPage();
+}
+
+void AdAppJisha::_stop() {
+    startFlg = 0;
+    park(kParkY);
+}
+
+void AdAppJisha::_chudan() { park(kParkY); }
+
+void AdAppJisha::_onActive() {
+    if (ngFlg == 1 && setFlg == 1 && webView) loadPage();
+    if (startFlg == 1 && compFlg == 1) showView();
+}
+
+void AdAppJisha::onPageComplete() {
+    if (isFailedTitle(webView->title())) {
+        ngFlg = 1;
+        park(kParkY);
+        failed();
+        return;
+    }
+    ngFlg = 0;
+    compFlg = 1;
+    if (startFlg == 1) {
+        showView();
+        if (onComplete) onComplete();
+    }
+}
