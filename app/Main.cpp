@@ -16,6 +16,7 @@
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "system/Ad/AdScriptCommands.h"
 #include "system/AdManager.h"
 #include "system/MainShori.h"
 #include "system/MyClickManager.h"
@@ -248,6 +249,7 @@ void Main::playBGM(const std::string& name) {
 
 void Main::defineScriptCommands(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    AdScriptCommands::define(player);
     // dump-save: every save key and its value as text, one log line each.
     player.define(
         "dump-save",

@@ -1,5 +1,7 @@
 #include "jp/quorvane/max/stub/MaxStubViews.h"
 
+#include <cmath>
+
 #include "rt/core/runtime.h"
 
 namespace maxstub {
@@ -15,8 +17,8 @@ std::shared_ptr<rt::TextField> text(const std::string& s, double size, uint32_t 
     f.align = rt::TextFormat::Center;
     t->setDefaultTextFormat(f);
     t->setFieldWidth(width);
+    t->setFieldHeight(std::ceil(size * 1.4) + 2 * rt::TextField::kGutter);
     t->setText(s);
-    t->setAutoSize(rt::TextField::AutoSize::Center);
     t->setSelectable(false);
     t->setMouseEnabled(false);
     return t;
