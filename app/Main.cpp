@@ -28,6 +28,7 @@
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
 #include "system/TransferScriptCommands.h"
+#include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/MathF.h"
 #include "tessary/utility/Random.h"
@@ -128,6 +129,8 @@ void Main::start() {
     // 14-15.
     buttonManager = std::make_shared<ButtonManager>();
     mcInBmpDisposer = std::make_shared<McInBmpDisposer>();
+    // Play progress's analytics and the transfer dialog's contact button reach the services.
+    SysUtil::connect(*this);
     // 16. The install beacon.
     myDB->_install(so);
     // 17. The first change settles faster: 60 % within 0.1 s.
