@@ -1,6 +1,6 @@
 #include "common/AdAppJisha.h"
 
-#include "system/Ad/MakerUrl.h"
+#include "system/ServerAccess/ApiHelper.h"
 
 namespace {
 constexpr int kParkY = -2000;
@@ -11,9 +11,12 @@ AdAppJisha::AdAppJisha(const std::string&, int appID, const std::string& vNo, in
     : HouseAdLoader(NativeWebViewPackage::TYPE_WALL, kParkY) {
     language = lang;
     // The width is the design width less the margins, whatever the screen.
-    adUrl = MakerUrl::api("/prof/index_ver3.php") + "?app_id=" + std::to_string(appID) + "&v_no=" + vNo +
-            "&width=620&height=" + std::to_string(displayHeight - 120) + "&airVer=" + std::to_string(airVer()) +
-            "&platform=native";
+    adUrl = ApiHelper::appApiUrl("/prof/index_ver3.php", {{"app_id", std::to_string(appID)},
+                                                          {"v_no", vNo},
+                                                          {"width", "620"},
+                                                          {"height", std::to_string(displayHeight - 120)},
+                                                          {"airVer", std::to_string(airVer())},
+                                                          {"platform", "native"}});
     _createWebView();
 }
 

@@ -1,6 +1,6 @@
 #include "common/AdZengamen.h"
 
-#include "system/Ad/MakerUrl.h"
+#include "system/ServerAccess/ApiHelper.h"
 
 namespace {
 constexpr int kWidth = 480, kHeight = 400, kParkY = -1000;
@@ -10,9 +10,13 @@ AdZengamen::AdZengamen(const std::string&, int appID, const std::string& vNo, in
                        const std::string& lang)
     : HouseAdLoader(NativeWebViewPackage::TYPE_ZENGAMEN, kParkY) {
     language = lang;
-    adUrl = MakerUrl::api("/app_cm/300x250_disp_ver2.php") + "?app_id=" + std::to_string(appID) +
-            "&d_h=" + std::to_string(displayHeight) + "&d_w=" + std::to_string(displayWidth) + "&v_no=" + vNo +
-            "&airVer=" + std::to_string(airVer()) + "&platform=native";
+    adUrl = ApiHelper::appApiUrl("/app_cm/300x250_disp_ver2.php",
+                                 {{"app_id", std::to_string(appID)},
+                                  {"d_h", std::to_string(displayHeight)},
+                                  {"d_w", std::to_string(displayWidth)},
+                                  {"v_no", vNo},
+                                  {"airVer", std::to_string(airVer())},
+                                  {"platform", "native"}});
 }
 
 void AdZengamen::_set(int valueX, int valueY) {

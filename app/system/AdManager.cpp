@@ -7,12 +7,11 @@
 #include "Zengamen.h"
 #include "lib/InterAdMC.h"
 #include "rt/core/runtime.h"
-#include "rt/sys/log.h"
-#include "system/Ad/AdRequest.h"
 #include "system/Ad/AppLovinMax.h"
-#include "system/Ad/MakerUrl.h"
 #include "system/Ad/VideoAdResult.h"
 #include "system/MainShori.h"
+#include "system/MyAnalytics.h"
+#include "system/ServerAccess/ApiHelper.h"
 #include "tessary/pop/DefaultVideoLoading.h"
 #include "tessary/utility/Device.h"
 
@@ -23,10 +22,12 @@ AdManager::AdManager(std::string lang_, bool enableDebugLog, IFLoggerPtr logger_
     lastInterVideoAdTime = now;
     lastRewardedVideoAdTime = now;
     maxAd = std::make_unique<AppLovinMax>(this, enableDebugLog, logger_);
-    if (Device::isIos()) {
-        std::string url = MakerUrl::api("/api_v1/get_shinsei.php") + "?app_id=" + std::to_string(main->appID);
-        sinsaApi = std::make_unique<AdRequest>("SinsaCheckApi", url, 30, 30, true);
+    std::string sinsaUrl = ApiHelper::appApiUrl("/api_v1/get_shinsei.php", {{"app_id", std::to_string(main->appID)}});
+    // Offline (no app-API host configured) the mode stays off, as while no reply comes.
+    if (Device::isIos() && !sinsaUrl.empty()) {
+        sinsaApi = std::make_unique<ApiHelper>("SinsaCheckApi", true);
         sinsaApi->successHandler = [this](const std::string& reply) { sinsaApiSuccessHandler(reply); };
+        sinsaApi->setUrl(sinsaUrl, true, 30, 30);
         sinsaApi->sendRequest();
     }
     waitTimer_ = std::make_shared<rt::Timer>(REWARDED_WAIT_MS, 1);
@@ -407,11 +408,6 @@ void AdManager::deliver(const std::string& result) {
     if (cb) cb(result);
 }
 
-namespace {
-// The event log takes the video events; the analytics service does not send yet, so
-// the event is written to the log.
-void sendAnalyticsEvent(const std::string& name) { rt::logLine("[MyAnalytics] sendEvent() @ " + name); }
-}  // namespace
 
 void AdManager::finishedInterstitialCallback(const std::string& result) {
     logInfo("finishedInterstitialCallback() @ result: " + result);
@@ -422,7 +418,7 @@ void AdManager::finishedInterstitialCallback(const std::string& result) {
     }
     logInfo("-------------------- VIDEO AD END --------------------");
     MainShori::instance->activate();
-    if (seen && eventName) sendAnalyticsEvent("IS-" + *eventName);
+    if (seen && eventName) MainShori::instance->analytics->sendEvent("IS-" + *eventName);
     eventName.reset();
     deliver(result);
 }
@@ -436,7 +432,7 @@ void AdManager::finishedRewardedAdCallback(const std::string& result) {
     }
     logInfo("-------------------- VIDEO AD END --------------------");
     MainShori::instance->activate();
-    if (seen && eventName) sendAnalyticsEvent("RV-" + *eventName);
+    if (seen && eventName) MainShori::instance->analytics->sendEvent("RV-" + *eventName);
     eventName.reset();
     deliver(result);
 }

@@ -26,7 +26,7 @@ class DisplayObject;
 }  // namespace rt
 
 class AppLovinMax;
-class AdRequest;
+class ApiHelper;
 class BaseInterAdMC;
 class BaseVideoLoading;
 class Zengamen;
@@ -173,7 +173,7 @@ private:
     int64_t nowMs() const;
 
     bool _isSinsaMode = false;
-    std::unique_ptr<AdRequest> sinsaApi;
+    std::unique_ptr<ApiHelper> sinsaApi;
     std::optional<std::string> idfa;
     bool isUseJishaZengamen = false;
     double jishaZengamenHaikeiAlpha = 0;

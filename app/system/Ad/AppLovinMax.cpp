@@ -9,13 +9,13 @@
 #include "jp/quorvane/max/MaxEvent.h"
 #include "rt/core/runtime.h"
 #include "rt/net/codec.h"
-#include "system/Ad/AdRequest.h"
 #include "system/Ad/AdType.h"
-#include "system/Ad/MakerUrl.h"
 #include "system/Ad/VideoAdResult.h"
 #include "system/AdManager.h"
 #include "system/MainShori.h"
 #include "system/MyFirebase.h"
+#include "system/ServerAccess/ApiHelper.h"
+#include "system/Utils/SysUtil.h"
 #include "tessary/utility/Device.h"
 
 namespace {
@@ -36,9 +36,15 @@ AppLovinMax::AppLovinMax(AdManager* adManager_, bool enableDebugLog, IFLoggerPtr
     interstitialLoadRetryTimer->addEventListener(rt::ev::TIMER, [this](rt::Event&) { loadFromRetryTimer(true); });
     rewardLoadRetryTimer = std::make_shared<rt::Timer>(2000, 1);
     rewardLoadRetryTimer->addEventListener(rt::ev::TIMER, [this](rt::Event&) { loadFromRetryTimer(false); });
-    std::string url = MakerUrl::api("/api_v1/get_max.php") + "?app_id=" + std::to_string(main->appID);
-    apiHelper = std::make_unique<AdRequest>("AppLovinMax_API", url, 10, 5, enableDebugLog);
+    std::string url = ApiHelper::appApiUrl("/api_v1/get_max.php", {{"app_id", std::to_string(main->appID)}});
+    if (url.empty()) {
+        // No app-API host is configured: offline, as without a network.
+        logDebug("AppLovinMax() @ サーバーが設定されていないため AdUnitId を取得しない。");
+        return;
+    }
+    apiHelper = std::make_unique<ApiHelper>("AppLovinMax_API", enableDebugLog);
     apiHelper->successHandler = [this](const std::string& reply) { apiSuccessHandler(reply); };
+    apiHelper->setUrl(url, true, 10, 5);
     apiHelper->sendRequest();
 }
 
@@ -55,7 +61,7 @@ void AppLovinMax::apiSuccessHandler(const std::string& reply) {
     if (!vars) {
         logError("apiSuccessHandler() @ 受信データが不正。リトライします。");
         logError("Error: the reply is not a name=value query string: " + reply.substr(0, 80));
-        apiHelper->retryRequest();
+        if (apiHelper) apiHelper->retryRequest();
         return;
     }
     const char* suffix = Device::isIos() ? "_ios" : "_and";
@@ -74,7 +80,7 @@ void AppLovinMax::apiSuccessHandler(const std::string& reply) {
     }
     isCompletedApi = true;
     initSDK();
-    apiHelper->dispose();
+    if (apiHelper) apiHelper->dispose();
 }
 
 void AppLovinMax::setup(const std::optional<std::string>& idfa_, bool canRequestAds_) {
@@ -121,7 +127,7 @@ void AppLovinMax::initSDK() {
             });
             listeners_.emplace_back(t, id);
         }
-        max.setConsentFlowSettings(false, MakerUrl::web("/app_p/privacy.html"));
+        max.setConsentFlowSettings(false, "https://" + SysUtil::webHost() + "/app_p/privacy.html");
         if (isEnabledDebugLog) max.setCreativeDebuggerEnabled(true);
         max.initializeSdk(isEnabledDebugLog);
         logInfo("initSDK() @ SDK 初期化開始...");

@@ -17,7 +17,7 @@
 #include "system/SystemBaseClass.h"
 
 class AdManager;
-class AdRequest;
+class ApiHelper;
 class Max;
 class MaxEvent;
 
@@ -88,7 +88,7 @@ public:
     bool isSuspendedInterstitialLoad = false, isSuspendedRewardLoad = false;
     int32_t interstitialLoadRetryAttempt = 0, rewardLoadRetryAttempt = 0;
     std::shared_ptr<rt::Timer> interstitialLoadRetryTimer, rewardLoadRetryTimer;
-    std::unique_ptr<AdRequest> apiHelper;
+    std::unique_ptr<ApiHelper> apiHelper;
     const char* playingVideoAdType = nullptr;
     bool isGiveReward = false;
     int32_t rewardStartTime = -1;
