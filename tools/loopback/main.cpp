@@ -3,7 +3,9 @@
 //
 //   zv-loopback [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]] [--app]
 //
-// --app serves the app-API and push-token endpoints (app_routes.h).
+// --app serves the app-API and push-token endpoints (app_routes.h); --reply PATH BODY
+// changes the standing reply of one of them, --delay PATH MS holds the first answer
+// to PATH back for MS milliseconds (one-off).
 // --transfer serves the save-transfer endpoints (transfer_routes.h) besides /echo;
 // --transfer-codes makes their first issues hand out the given codes, in order, so a
 // script on another device knows what to type.
@@ -42,11 +44,14 @@ void onSignal(int) {
 int usage(const char* argv0) {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]] [--app]\n"
+                 "       [--reply PATH BODY]... [--delay PATH MS]...\n"
                  "  --port N          port on 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --no-stdin        do not stop at EOF on stdin\n"
                  "  --transfer        serve the save-transfer endpoints under /ikou_ver2/\n"
                  "  --transfer-codes  the codes the first issues hand out (implies --transfer)\n"
-                 "  --app             serve the app-API and push-token endpoints\n",
+                 "  --app             serve the app-API and push-token endpoints\n"
+                 "  --reply PATH BODY the app-API route PATH answers BODY (implies --app)\n"
+                 "  --delay PATH MS   the first request to PATH is answered MS later\n",
                  argv0);
     return 2;
 }
@@ -59,6 +64,8 @@ int main(int argc, char** argv) {
     bool transfer = false;
     bool app = false;
     std::vector<std::pair<std::string, std::string>> codes;
+    std::vector<std::pair<std::string, std::string>> replies;
+    std::vector<std::pair<std::string, int>> delays;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -70,6 +77,16 @@ int main(int argc, char** argv) {
             watchStdin = false;
         } else if (arg == "--app") {
             app = true;
+        } else if (arg == "--reply" && i + 2 < argc) {
+            app = true;
+            replies.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (arg == "--delay" && i + 2 < argc) {
+            char* end = nullptr;
+            long ms = std::strtol(argv[i + 2], &end, 10);
+            if (*end != '\0' || ms < 0) return usage(argv[0]);
+            delays.emplace_back(argv[i + 1], static_cast<int>(ms));
+            i += 2;
         } else if (arg == "--transfer") {
             transfer = true;
         } else if (arg == "--transfer-codes" && i + 1 < argc) {
@@ -108,6 +125,8 @@ int main(int argc, char** argv) {
     }
     loopback::AppRoutes appRoutes;
     if (app) appRoutes.install(server);
+    for (const auto& [path, body] : replies) appRoutes.setReply(path, body);
+    for (const auto& [path, ms] : delays) server.delayNext(path, ms);
     const int bound = server.start(port);
     if (bound == 0) {
         std::fprintf(stderr, "zv-loopback: cannot listen on 127.0.0.1:%d\n", port);

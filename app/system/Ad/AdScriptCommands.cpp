@@ -1,10 +1,13 @@
 #include "system/Ad/AdScriptCommands.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "Main.h"
 #include "lib/ConstantTag.h"
 #include "lib/Pro.h"
+#include "rt/core/runtime.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "system/Ad/AppLovinMax.h"
@@ -52,6 +55,22 @@ void AdScriptCommands::define(rt::ScriptPlayer& player) {
         Main::getInstance()->pro->setStageSelectNo(*n);
         return std::nullopt;
     }, 1, 1);
+    player.define("ad-net-settle", [&player](const Args&) -> Result {
+        // Real time for the loopback server to answer every request in flight, one frame
+        // at a time, so that replies land on the frames they would on a fast network.
+        rt::HttpClient& http = player.runtime().http();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (http.pendingCount() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            player.runFrames(1);
+        }
+        if (http.pendingCount()) return std::string("requests still pending after 5 s");
+        return std::nullopt;
+    }, 0, 0);
+    player.define("ad-show-wall", [](const Args&) -> Result {
+        Main::getInstance()->adManager->showJishaWall();
+        return std::nullopt;
+    }, 0, 0);
     player.define("ad-play-rewarded", [](const Args& a) -> Result {
         Main::getInstance()->adManager->playRewardedAd(a[0], logResult);
         return std::nullopt;
