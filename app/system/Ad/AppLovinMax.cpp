@@ -115,9 +115,9 @@ void AppLovinMax::initSDK() {
             text(adUnitIdBN) + ", MR: " + text(adUnitIdMR) + ")");
     try {
         isInitializingSDK = true;
-        Max& max = Max::service();
+        extension = Max::servicePtr();
+        Max& max = *extension;
         max.setup(rt::Runtime::current()->stage());
-        extension = &max;
         for (const char* type : MaxEvent::TYPES) {
             std::string t = type;
             rt::ListenerId id = max.addEventListener(t, [this, t](rt::Event& e) {
@@ -136,7 +136,7 @@ void AppLovinMax::initSDK() {
         if (extension)
             for (auto& [t, id] : listeners_) extension->removeEventListener(id);
         listeners_.clear();
-        extension = nullptr;
+        extension.reset();
         logError(std::string("initSDK() @ SDK 初期化失敗: ") + err.what());
     }
 }
@@ -553,6 +553,6 @@ void AppLovinMax::dispose() {
         extension->dispose();
     }
     listeners_.clear();
-    extension = nullptr;
+    extension.reset();
     SystemBaseClass::dispose();
 }

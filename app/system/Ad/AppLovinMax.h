@@ -78,7 +78,7 @@ public:
 
     // ---- state, public for the facade's tests ----
     AdManager* adManager;
-    Max* extension = nullptr;
+    std::shared_ptr<Max> extension;
     std::optional<std::string> idfa;
     bool canRequestAds = false;
     std::optional<std::string> adUnitIdIS, adUnitIdRV, adUnitIdBN, adUnitIdMR;

@@ -27,13 +27,15 @@ bool has(const std::string& s, const char* part) { return s.find(part) != std::s
 Max::Max() = default;
 Max::~Max() = default;
 
-Max& Max::service() {
+Max& Max::service() { return *servicePtr(); }
+
+std::shared_ptr<Max> Max::servicePtr() {
     auto& s = shared();
     if (!s) {
         s = std::make_shared<Max>();
         if (!isSupported()) rt::logLine("[Max] Unsupported platform. All calls will be ignored.");
     }
-    return *s;
+    return s;
 }
 
 bool Max::isSupported() {
@@ -80,11 +82,9 @@ void Max::dispose() {
     context_.reset();
     isUseStub_ = false;
     statusId_ = 0;
+    // The next service() makes a new wrapper; holders keep this one alive.
     auto& s = shared();
-    if (s.get() == this) {
-        auto keep = s;  // this object lives until the caller's reference goes
-        s.reset();
-    }
+    if (s.get() == this) s.reset();
 }
 
 void Max::onStatus(rt::Event& e) {

@@ -27,6 +27,8 @@ public:
 
     // The shared object, made on first use.
     static Max& service();
+    // The same, for holders that must keep it alive past a dispose().
+    static std::shared_ptr<Max> servicePtr();
     // The manufacturer text names iOS, Android or Windows.
     static bool isSupported();
     // The extension's version from its descriptor, "ERROR" when it cannot be read.
