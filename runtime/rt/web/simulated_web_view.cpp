@@ -6,6 +6,7 @@
 
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
+#include "rt/sys/log.h"
 
 namespace rt {
 
@@ -98,7 +99,8 @@ void SimulatedWebView::setVisible(bool v) {
     place();
 }
 
-void SimulatedWebView::loadURL(const std::string& url) {
+void SimulatedWebView::loadURL(const std::string& address) {
+    std::string url = address;  // the address may live in this view's own lists
     if (disposed_) throw std::logic_error("WebView: loadURL after dispose");
     std::string l = lower(url.substr(0, 8));
     if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
@@ -132,6 +134,7 @@ void SimulatedWebView::stop() {
 void SimulatedWebView::finished(const HttpResponse& r) {
     request_ = 0;
     if (!r.ok()) {
+        logLine("[WebView] <WARNING> " + location_ + ": " + r.errorText);
         status_ = "読み込みに失敗しました";
         redraw();
         ErrorEvent e(webev::ERROR, r.errorText);
@@ -147,7 +150,7 @@ void SimulatedWebView::finished(const HttpResponse& r) {
     dispatchEvent(e);
 }
 
-bool SimulatedWebView::navigate(const std::string& url) {
+bool SimulatedWebView::navigate(std::string url) {
     if (disposed_) return false;
     LocationChangeEvent changing(webev::LOCATION_CHANGING, url);
     dispatchEvent(changing);

@@ -52,7 +52,7 @@ public:
 
     // A navigation the page starts (a tap on a link): LOCATION_CHANGING, and unless a
     // listener cancels it, LOCATION_CHANGE and a load of `url`. False when cancelled.
-    bool navigate(const std::string& url);
+    bool navigate(std::string url);
 
     // Releases this view: its panel leaves the stage, a load in progress is dropped.
     void dispose() override;

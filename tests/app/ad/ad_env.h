@@ -39,6 +39,11 @@ protected:
         shori->init();
         main->pro = std::make_shared<Pro>();
         ad = main->adManager.get();
+        // As Main's start-up enables them.
+        ad->useJishaZengamen();
+        auto& assets = runtime->assets();
+        ad->useJishaWall(assets.bitmapData("JishaHaikei"), assets.bitmapData("JishaCloseBtn"),
+                         assets.bitmapData("JishaTitle"));
         ad->useInterAdMC([m = main.get()](bool v, const std::string& k) { m->interAdStartCallback(v, k); },
                          [m = main.get()](bool v, const std::string& k) { m->interAdEndCallback(v, k); });
     }
