@@ -1,7 +1,6 @@
 #include "Appjisha.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "Main.h"
 #include "rt/core/runtime.h"
@@ -10,12 +9,6 @@
 #include "tessary/utility/Device.h"
 
 namespace {
-std::shared_ptr<rt::MovieClip> required(const rt::DisplayObjectContainer& parent, const std::string& name) {
-    auto c = parent.child<rt::MovieClip>(name);
-    if (!c) throw std::logic_error("Appjisha: the drawn clip has no \"" + name + "\"");
-    return c;
-}
-
 std::shared_ptr<rt::Bitmap> picture(std::shared_ptr<rt::BitmapData> data) {
     auto b = std::make_shared<rt::Bitmap>(std::move(data), true);
     b->setPixelSnapping(true);
@@ -27,16 +20,15 @@ Appjisha::Appjisha(Main* mainIns, rt::DisplayObjectContainer*, const std::string
                    const std::string& vNo, int, std::shared_ptr<rt::BitmapData> haikeiBmd,
                    std::shared_ptr<rt::BitmapData> closeBmd, std::shared_ptr<rt::BitmapData> mojiBmd,
                    const std::string& lang)
-    : main(mainIns), language(lang) {
+    : rt::SymbolClip(CLASS_NAME, requiredNames()), main(mainIns), language(lang) {
     setName("Appjisha");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "Appjisha");
     stop();
-    mc_haikei = required(*this, "mc_haikei");
-    mc_blackCover = required(*this, "mc_blackCover");
-    mc_moji = required(*this, "mc_moji");
-    mc_in = required(*this, "mc_in");
-    button_close = required(*this, "button_close");
-    anim_loading = required(*this, "anim_loading");
+    mc_haikei = requiredChild<rt::MovieClip>("mc_haikei");
+    mc_blackCover = requiredChild<rt::MovieClip>("mc_blackCover");
+    mc_moji = requiredChild<rt::MovieClip>("mc_moji");
+    mc_in = requiredChild<rt::MovieClip>("mc_in");
+    button_close = requiredChild<rt::MovieClip>("button_close");
+    anim_loading = requiredChild<rt::MovieClip>("anim_loading");
 
     if (haikeiBmd) {
         auto bg = picture(haikeiBmd);

@@ -7,15 +7,21 @@
 #include <string>
 
 #include "common/AdAppJisha.h"
-#include "rt/core/movie_clip.h"
+#include <vector>
+
+#include "Main.h"
+#include "rt/core/symbol_clip.h"
 
 namespace rt {
 class BitmapData;
 }
-class Main;
 
-class Appjisha : public rt::MovieClip {
+class Appjisha : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "Appjisha";
+    static std::vector<std::string> requiredNames() {
+        return {"mc_haikei", "mc_blackCover", "mc_moji", "mc_in", "button_close", "anim_loading"};
+    }
     static constexpr const char* VERSION = "2.0.2";
     static constexpr int STAT_SUCCESS = 2;
     static constexpr int STAT_FAILURE = 9;
@@ -28,10 +34,11 @@ public:
                                             std::shared_ptr<rt::BitmapData> haikeiBmd,
                                             std::shared_ptr<rt::BitmapData> closeBmd,
                                             std::shared_ptr<rt::BitmapData> mojiBmd, const std::string& lang = "ja");
-    Appjisha(Main* mainIns, rt::DisplayObjectContainer* targetStage, const std::string& domain, int appID,
-             const std::string& vNo, int mode, std::shared_ptr<rt::BitmapData> haikeiBmd,
-             std::shared_ptr<rt::BitmapData> closeBmd, std::shared_ptr<rt::BitmapData> mojiBmd,
-             const std::string& lang = "ja");
+    explicit Appjisha(Main* mainIns = Main::getInstance(), rt::DisplayObjectContainer* targetStage = nullptr,
+                      const std::string& domain = "", int appID = 241, const std::string& vNo = "", int mode = 1,
+                      std::shared_ptr<rt::BitmapData> haikeiBmd = nullptr,
+                      std::shared_ptr<rt::BitmapData> closeBmd = nullptr,
+                      std::shared_ptr<rt::BitmapData> mojiBmd = nullptr, const std::string& lang = "ja");
 
     void _start();
     void call_stop(int flg);

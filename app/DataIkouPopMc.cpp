@@ -2,16 +2,8 @@
 
 #include <algorithm>
 
-#include "clips/CopiedNoticeClip.h"
-#include "rt/core/runtime.h"
 
-DataIkouPopMc::DataIkouPopMc() {
-    setName(SYMBOL);
-    if (auto* rt = rt::Runtime::current()) {
-        CopiedNoticeClip::registerClass(rt->assets());
-        rt->assets().populate(*this, SYMBOL);
-    }
-}
+DataIkouPopMc::DataIkouPopMc() : rt::SymbolClip(SYMBOL, requiredNames()) {}
 
 const std::vector<std::string>& DataIkouPopMc::requiredNames() {
     static const std::vector<std::string> names = {

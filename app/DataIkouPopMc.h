@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 #include "rt/core/text_field.h"
 
-class DataIkouPopMc : public rt::MovieClip {
+class DataIkouPopMc : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "DataIkouPopMc";
     static constexpr const char* SYMBOL = "DataIkouPopMc";
 
     DataIkouPopMc();

@@ -12,22 +12,19 @@
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
-#include "rt/headless/script.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
-#include "system/Ad/AdScriptCommands.h"
 #include "system/AdManager.h"
+#include "system/ClassCatalogue.h"
 #include "system/MainShori.h"
 #include "system/MyClickManager.h"
 #include "system/MyDB.h"
 #include "system/SaveData/MySqlLite.h"
-#include "rt/sys/log.h"
 #include "system/SceneController.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
-#include "system/TransferScriptCommands.h"
 #include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/MathF.h"
@@ -45,7 +42,7 @@ std::string setting(const char* name) {
 
 Main::Main() : domain(setting("ZARVIK5_DOMAIN")), push_domain(setting("ZARVIK5_PUSH_DOMAIN")) {
     setName("Main");
-    titleSceneClass = SceneClass::of<TitleSelectScene>();
+    titleSceneClass = SceneClass::named(TitleSelectScene::CLASS_NAME);
 }
 
 Main::~Main() {
@@ -56,7 +53,10 @@ std::shared_ptr<Main> Main::createWithoutStartup() {
     if (instance_) return instance_->selfAs<Main>();
     std::shared_ptr<Main> m(new Main());
     instance_ = m.get();
-    if (auto* rt = rt::Runtime::current()) m->fps = int(rt->stage().frameRate());
+    if (auto* rt = rt::Runtime::current()) {
+        m->fps = int(rt->stage().frameRate());
+        ClassCatalogue::get().registerClips(rt->assets());
+    }
     // Field initialisers: the lifecycle service and the install beacon exist before
     // the start-up body, so the service base records no link to Main for them.
     return m;
@@ -79,13 +79,13 @@ Main* Main::getInstance() { return instance_; }
 
 void Main::start() {
     auto* rt = rt::Runtime::current();
-    // 2. The save store.
+    // The save store.
     so = MySqlLite::getLocal(appPrefix);
-    // 3. Lifecycle start-up: migration, new-user marker, version, geometry, ads, services.
+    // Lifecycle start-up: migration, new-user marker, version, geometry, ads, services.
     mainShori->init();
-    // 4. The back key.
+    // The back key.
     if (rt) rt->stage().addEventListener(rt::ev::KEY_DOWN, [this](rt::Event& e) { keyDown(static_cast<rt::KeyboardEvent&>(e)); });
-    // 5. House advertisements and the static interstitial overlay, idle and resume interstitials off.
+    // House advertisements and the static interstitial overlay, idle and resume interstitials off.
     adManager->useJishaZengamen();
     if (rt) {
         adManager->useJishaWall(rt->assets().bitmapData("JishaHaikei"), rt->assets().bitmapData("JishaCloseBtn"),
@@ -95,19 +95,18 @@ void Main::start() {
                             [this](bool v, const std::string& k) { interAdEndCallback(v, k); });
     adManager->setHouchiOn(false);
     adManager->setChudanFukkiOn(false);
-    // 6. The app-API client.
+    // The app-API client.
     serverAccess = std::make_shared<ServerAccessManager>();
     serverAccess->addEventListener(ServerAccessEvent::ServerTimeUpdated,
                                    [this](rt::Event& e) { serverTimeUpdatedCallback(e); });
-    // 7. Scenes.
+    // Scenes.
     sceneController = std::make_shared<SceneController>(
         this, adManager, [this](const SceneClass& a, const SceneClass& b) { return interAdCheckCallback(a, b); });
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
-    sceneController->registScence(SceneClass::of<TitleSelectScene>());
-    sceneController->registScence(SceneClass::of<GameScene>());
-    sceneController->registScence(SceneClass::of<StickerScene>());
-    // 8-12. Input, play progress, sound, bitmaps, tables.
+    for (const CatalogueEntry* e : ClassCatalogue::get().ofKind(ClassKind::Scene))
+        sceneController->registScence(SceneClass::named(e->name));
+    // Input, play progress, sound, bitmaps, tables.
     myClickManager = std::make_shared<MyClickManager>();
     pro = std::make_shared<Pro>();
     soundMaster = std::make_shared<SoundMaster>();
@@ -120,23 +119,23 @@ void Main::start() {
     bitmapDataMaster->stageTagOf = [this](int n) { return dataTables->getStageTag(n); };
     bitmapDataMaster->stickerTagOf = [this](int n) { return pro->getStickerTag(n); };
     bitmapDataMaster->maximumStageNum = [this] { return dataTables->maximumStageNum(); };
-    // 13. The data files, loaded asynchronously.
+    // The data files, loaded asynchronously.
     textFileManager = std::make_shared<TextFileManager>("textfile/");
     textFileManager->setProgressCallback([this](int total, int loaded) { fileLoadProgressCallback(total, loaded); });
     textFileManager->setCompleteCallback(
         [this](const std::vector<std::pair<std::string, std::string>>& texts) { fileLoadCompletionCallback(texts); });
     textFileManager->load({"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"});
-    // 14-15.
+    // Button and disposal services.
     buttonManager = std::make_shared<ButtonManager>();
     mcInBmpDisposer = std::make_shared<McInBmpDisposer>();
     // Play progress's analytics and the transfer dialog's contact button reach the services.
     SysUtil::connect(*this);
-    // 16. The install beacon.
+    // The install beacon.
     myDB->_install(so);
-    // 17. The first change settles faster: 60 % within 0.1 s.
+    // The first change settles faster: 60 % within 0.1 s.
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
-    // 18. The launch check-in, silent on failure.
+    // The launch check-in, silent on failure.
     serverAccess->appLaunchApiRequest(nullptr, nullptr, false, false);
 }
 
@@ -158,7 +157,7 @@ void Main::fileLoadCompletionCallback(const std::vector<std::pair<std::string, s
     dataTables->loadStageData("fileLoadCompletionCallback");
     textFileManager->dispose();
     textFileManager = nullptr;
-    sceneController->toScene(SceneClass::of<TitleSelectScene>());
+    sceneController->toScene(titleSceneClass);
 }
 
 bool Main::interAdCheckCallback(const SceneClass& maeScene, const SceneClass& tugiScene) {
@@ -230,7 +229,7 @@ void Main::keyDown(rt::KeyboardEvent& e) {
         adManager->closeJishaWall();
         return;
     }
-    SceneClass cls = sceneController ? sceneController->getStartClass() : SceneClass{};
+    SceneClass cls = sceneController->getStartClass();
     if (!cls) return;
     auto scene = sceneController->getStartScene();
     if (cls == SceneClass::of<TitleSelectScene>()) {
@@ -242,35 +241,6 @@ void Main::keyDown(rt::KeyboardEvent& e) {
     }
 }
 
-void Main::playSE(const std::string& name) {
-    if (instance_ && instance_->soundMaster) instance_->soundMaster->playSE(name);
-}
+void Main::playSE(const std::string& name) { instance_->soundMaster->playSE(name); }
 
-void Main::playBGM(const std::string& name) {
-    if (instance_ && instance_->soundMaster) instance_->soundMaster->playBGM(name);
-}
-
-void Main::defineScriptCommands(rt::ScriptPlayer& player) {
-    TransferScriptCommands::define(player);
-    AdScriptCommands::define(player);
-    // dump-save: every save key and its value as text, one log line each.
-    player.define(
-        "dump-save",
-        [this](const std::vector<std::string>&) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            for (auto& [key, value] : so->data) rt::logLine("[save] " + key + "=" + value.toText());
-            return std::nullopt;
-        },
-        0, 0);
-    // expect-save KEY VALUE: the live value of KEY as text; "-" expects no value.
-    player.define(
-        "expect-save",
-        [this](const std::vector<std::string>& args) -> std::optional<std::string> {
-            if (!so) return "there is no save store";
-            const SaveValue& v = so->get(args[0]);
-            std::string actual = v.isNull() ? "-" : v.toText();
-            if (actual == args[1]) return std::nullopt;
-            return "save key " + args[0] + " is " + actual + ", expected " + args[1];
-        },
-        2, 2);
-}
+void Main::playBGM(const std::string& name) { instance_->soundMaster->playBGM(name); }

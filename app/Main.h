@@ -12,10 +12,6 @@
 #include "rt/sys/event.h"
 #include "system/SceneClass.h"
 
-namespace rt {
-class ScriptPlayer;
-}
-
 class BaseSaveStore;
 class SceneController;
 class MyClickManager;
@@ -36,14 +32,12 @@ class Main : public rt::MovieClip {
 public:
     // Builds the one instance and runs the start-up; a second call returns the first.
     static std::shared_ptr<Main> create(uint64_t seed = 0);
-    // Builds the instance without running the start-up, for tests and tools that set
-    // up only the managers they need. A second call returns the first.
+    // Builds the instance without running the start-up (tests build it through
+    // zvtest::makeMain, which adds the services). A second call returns the first.
+    // Either way the class catalogue's clips are registered with the asset library.
     static std::shared_ptr<Main> createWithoutStartup();
     static Main* getInstance();
     ~Main() override;
-
-    // Commands the game adds to the headless player (save dumps and checks).
-    void defineScriptCommands(rt::ScriptPlayer& player);
 
     // ---- application constants ----
     const int appID = 241;

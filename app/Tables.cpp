@@ -102,7 +102,7 @@ void Tables::loadStageData(const std::string&) {
     parseStageTable();
     parseHintTable();
     loadStickerNameData();
-    if (Main* m = Main::getInstance(); m && m->pro) m->pro->addToPlayData();
+    Main::getInstance()->pro->addToPlayData();
     maximumStageNum_ = stageNum();
 }
 

@@ -1,32 +1,21 @@
 #include "Zengamen.h"
 
-#include <stdexcept>
-
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/MainShori.h"
 #include "tessary/utility/Device.h"
 
-namespace {
-template <class T>
-std::shared_ptr<T> required(const rt::DisplayObjectContainer& parent, const std::string& path) {
-    auto c = std::dynamic_pointer_cast<T>(parent.findByPath(path));
-    if (!c) throw std::logic_error("Zengamen: the drawn clip has no \"" + path + "\"");
-    return c;
-}
-}  // namespace
-
 Zengamen::Zengamen(Main* mainIns, rt::DisplayObjectContainer*, const std::string& domain, int appID,
                    const std::string& vNo, const std::string& lang)
-    : main(mainIns), language(lang), timer_(std::make_shared<rt::Timer>(TIMEOUT_MS, 1)) {
+    : rt::SymbolClip(CLASS_NAME, requiredNames()), main(mainIns), language(lang),
+      timer_(std::make_shared<rt::Timer>(TIMEOUT_MS, 1)) {
     setName("Zengamen");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "Zengamen");
     stop();
-    mc_haikei = required<rt::MovieClip>(*this, "mc_haikei");
-    mc_adFrame = required<rt::MovieClip>(*this, "mc_adFrame");
-    mc_adDummy = required<rt::DisplayObject>(*this, "mc_adDummy");
-    anim_loading = required<rt::MovieClip>(*this, "anim_loading");
-    button_close = required<rt::DisplayObject>(*this, "mc_adFrame.button_close");
+    mc_haikei = requiredChild<rt::MovieClip>("mc_haikei");
+    mc_adFrame = requiredChild<rt::MovieClip>("mc_adFrame");
+    mc_adDummy = requiredChild<rt::DisplayObject>("mc_adDummy");
+    anim_loading = requiredChild<rt::MovieClip>("anim_loading");
+    button_close = requiredChild<rt::DisplayObject>("mc_adFrame.button_close");
 
     // The visible size: the design stage widened to the screen's proportions (kept on
     // a Windows desktop).

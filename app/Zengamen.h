@@ -8,13 +8,19 @@
 #include <string>
 
 #include "common/AdZengamen.h"
-#include "rt/core/movie_clip.h"
+#include <vector>
+
+#include "rt/core/symbol_clip.h"
 #include "rt/sys/context.h"
 
-class Main;
+#include "Main.h"
 
-class Zengamen : public rt::MovieClip {
+class Zengamen : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "Zengamen";
+    static std::vector<std::string> requiredNames() {
+        return {"mc_haikei", "mc_adFrame", "mc_adFrame.button_close", "mc_adDummy", "anim_loading"};
+    }
     static constexpr const char* VERSION = "2.0.2";
     static constexpr int STAT_NOT_COMMUNICATING = 0;
     static constexpr int STAT_CONNECTING = 1;
@@ -24,8 +30,9 @@ public:
 
     using StopCallback = std::function<void(int flg)>;
 
-    Zengamen(Main* mainIns, rt::DisplayObjectContainer* targetStage, const std::string& domain, int appID,
-             const std::string& vNo, const std::string& lang = "ja");
+    explicit Zengamen(Main* mainIns = Main::getInstance(), rt::DisplayObjectContainer* targetStage = nullptr,
+                      const std::string& domain = "", int appID = 241, const std::string& vNo = "",
+                      const std::string& lang = "ja");
     ~Zengamen() override;
 
     void _start();

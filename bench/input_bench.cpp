@@ -18,6 +18,7 @@
 #include "lib/AnimHelper/AnimHelperManager.h"
 #include "rt/core/runtime.h"
 #include "system/MyClickManager.h"
+#include "test_main.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ struct World {
         o.storageDir = dir / "storage";
         o.echoLog = false;
         rt = std::make_unique<rt::Runtime>(o);
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        main->myClickManager = std::make_shared<MyClickManager>();
+        main = zvtest::makeMain();
     }
     ~World() {
         main->myClickManager.reset();

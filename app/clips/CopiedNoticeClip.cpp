@@ -1,10 +1,7 @@
 #include "clips/CopiedNoticeClip.h"
 
-#include "rt/core/runtime.h"
 
-CopiedNoticeClip::CopiedNoticeClip() {
-    setName(SYMBOL);
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, SYMBOL);
+CopiedNoticeClip::CopiedNoticeClip() : rt::SymbolClip(SYMBOL, requiredNames()) {
     setFrameScript(1, [this] {
         stop();
         setVisible(false);
@@ -13,8 +10,4 @@ CopiedNoticeClip::CopiedNoticeClip() {
     // The state frame 1 leaves, already before the clip's first pass.
     stop();
     setVisible(false);
-}
-
-void CopiedNoticeClip::registerClass(rt::AssetLibrary& assets) {
-    assets.registerClass(SYMBOL, [] { return std::make_shared<CopiedNoticeClip>(); });
 }

@@ -6,7 +6,8 @@
 #include "system/MySoundManager.h"
 #include "tessary/core/Log.h"
 
-BaseInterAdMC::BaseInterAdMC() : main(Main::getInstance()) {
+BaseInterAdMC::BaseInterAdMC(const std::string& symbol, const std::vector<std::string>& requiredNames)
+    : rt::SymbolClip(symbol, requiredNames), main(Main::getInstance()) {
     setName("InterAdMC");
     setVisible(false);
     stop();

@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "rt/core/movie_clip.h"
+#include <vector>
+
+#include "rt/core/symbol_clip.h"
 
 class Main;
 
-class BaseInterAdMC : public rt::MovieClip {
+class BaseInterAdMC : public rt::SymbolClip {
 public:
-    BaseInterAdMC();
+    // Filled from `symbol`, which must hold `requiredNames`; hidden and stopped.
+    BaseInterAdMC(const std::string& symbol, const std::vector<std::string>& requiredNames);
     ~BaseInterAdMC() override;
 
     // defaultHouchiSec × Main.fps frames of idle time; a release on the button closes;

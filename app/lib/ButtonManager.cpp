@@ -10,10 +10,7 @@
 
 namespace {
 
-MyClickManager* clickManager() {
-    Main* m = Main::getInstance();
-    return m ? m->myClickManager.get() : nullptr;
-}
+MyClickManager& clickManager() { return *Main::getInstance()->myClickManager; }
 
 }  // namespace
 
@@ -22,8 +19,7 @@ ButtonManager::ButtonManager() : SystemBaseClass("ButtonManager") {
 }
 
 void ButtonManager::playSound(const std::string& name) {
-    Main* m = Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playSE(name);
+    Main::playSE(name);
 }
 
 ButtonManager::Entry* ButtonManager::entry(const rt::DisplayObject* button) {
@@ -70,8 +66,8 @@ void ButtonManager::addEventListenerLeftStandard(const std::shared_ptr<rt::Displ
 
 void ButtonManager::add(const std::shared_ptr<rt::DisplayObjectContainer>& button, ClickCallback callback,
                         double scale, int32_t key, int32_t keySub, Origin origin) {
-    MyClickManager* clicks = clickManager();
-    if (!button || !clicks) return;
+    if (!button) return;
+    MyClickManager& clicks = clickManager();
     // Measured as the parent sees the button, before the holder is added, and applied
     // inside it: a button drawn at scale s gets a touch area s times its own bounds.
     const double w = button->width(), h = button->height();
@@ -120,7 +116,7 @@ void ButtonManager::add(const std::shared_ptr<rt::DisplayObjectContainer>& butto
     entries_.push_back(std::move(en));
 
     std::weak_ptr<rt::DisplayObjectContainer> weak = button;
-    clicks->addEventListenerDownUp(
+    clicks.addEventListenerDownUp(
         button,
         [this, weak, alive = std::weak_ptr<int>(alive_)](rt::MouseEvent& e) {
             if (auto b = weak.lock(); b && !alive.expired()) onDown(b.get(), e);
@@ -128,11 +124,11 @@ void ButtonManager::add(const std::shared_ptr<rt::DisplayObjectContainer>& butto
         [this, weak, alive = std::weak_ptr<int>(alive_)](rt::MouseEvent& e) {
             if (auto b = weak.lock(); b && !alive.expired()) onUp(b.get(), e);
         });
-    clicks->addEventListenerOut(button, [this, weak, alive = std::weak_ptr<int>(alive_)](rt::MouseEvent&) {
+    clicks.addEventListenerOut(button, [this, weak, alive = std::weak_ptr<int>(alive_)](rt::MouseEvent&) {
         if (auto b = weak.lock(); b && !alive.expired()) onOut(b.get());
     });
-    if (key != NO_KEY) clicks->setKey(button, key);
-    if (keySub != NO_KEY) clicks->setKeySUB(button, keySub);
+    if (key != NO_KEY) clicks.setKey(button, key);
+    if (keySub != NO_KEY) clicks.setKeySUB(button, keySub);
 }
 
 void ButtonManager::onDown(const rt::DisplayObject* button, rt::MouseEvent& e) {
@@ -230,7 +226,7 @@ void ButtonManager::forget(const rt::DisplayObject* button) {
     if (it == entries_.end()) return;
     auto keep = it->buttonMCs;
     entries_.erase(it);
-    if (MyClickManager* clicks = clickManager()) clicks->removeEventListenerAll(keep);
+    clickManager().removeEventListenerAll(keep);
 }
 
 void ButtonManager::removeEventListenerSingle(const rt::DisplayObjectPtr& button) {

@@ -1,21 +1,15 @@
 #include "lib/InterAdMC.h"
 
-#include <stdexcept>
-
-#include "rt/core/runtime.h"
 #include "system/Ad/InterAdType.h"
 
-InterAdMC::InterAdMC() {
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "InterAdMC");
+InterAdMC::InterAdMC() : BaseInterAdMC(CLASS_NAME, requiredNames()) {
     setFrameScript(1, [this] { stop(); });
     gotoAndStop(1);
-    if (!getChildByName("adDummy") || !getChildByName("closeButton"))
-        throw std::logic_error("InterAdMC: the drawn clip lacks adDummy or closeButton");
 }
 
 std::shared_ptr<InterAdMC> InterAdMC::create() {
     auto mc = std::make_shared<InterAdMC>();
-    mc->setup(mc->getChildByName("adDummy"), mc->getChildByName("closeButton"));
+    mc->setup(mc->requiredChild<rt::DisplayObject>("adDummy"), mc->requiredChild<rt::DisplayObject>("closeButton"));
     return mc;
 }
 

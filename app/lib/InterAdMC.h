@@ -7,6 +7,9 @@
 
 class InterAdMC : public BaseInterAdMC {
 public:
+    static constexpr const char* CLASS_NAME = "InterAdMC";
+    static std::vector<std::string> requiredNames() { return {"adDummy", "closeButton"}; }
+
     // Builds the overlay and sets it up with its placeholder, its button and the
     // default idle time (setup places it among the root's children).
     static std::shared_ptr<InterAdMC> create();

@@ -1,12 +1,9 @@
 #include "lib/Loading.h"
 
 #include "Main.h"
-#include "rt/core/runtime.h"
 
-Loading::Loading() {
-    setName("Loading");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "Loading");
-    setup(child<rt::MovieClip>("_in"));
+Loading::Loading() : BaseLoading(CLASS_NAME, requiredNames()) {
+    setup(requiredChild<rt::MovieClip>("_in"));
     setFrameScript(1, [this] {
         stop();
         setVisible(false);

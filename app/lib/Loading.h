@@ -4,5 +4,7 @@
 
 class Loading : public BaseLoading {
 public:
+    static constexpr const char* CLASS_NAME = "Loading";
+    static std::vector<std::string> requiredNames() { return {"_in"}; }
     Loading();
 };

@@ -30,36 +30,20 @@ std::string pad3(int n) { return Str::zeroPadding(n, 3); }
 
 Pro::Pro() : SystemBaseClass("Pro") {
     stageStats.assign(size_t(MAX_SLOT) + 1, 0);
-    if (Main* m = Main::getInstance()) {
-        deviceLengthCorrectionX_ = marginX(m->displayWidth);
-        deviceLengthCorrectionY_ = marginY(m->displayHeight);
-    }
+    Main* m = Main::getInstance();
+    deviceLengthCorrectionX_ = marginX(m->displayWidth);
+    deviceLengthCorrectionY_ = marginY(m->displayHeight);
 }
 
 // ---- the store ----
 
-Tables* Pro::tables() const {
-    Main* m = main ? main : Main::getInstance();
-    return m ? m->dataTables.get() : nullptr;
-}
+Tables* Pro::tables() const { return Main::getInstance()->dataTables.get(); }
 
-SaveValue Pro::stored(const std::string& key) const {
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->so) return m->so->get(key);
-    auto it = unsaved_.find(key);
-    return it == unsaved_.end() ? SaveValue() : it->second;
-}
+SaveValue Pro::stored(const std::string& key) const { return Main::getInstance()->so->get(key); }
 
-SaveValue* Pro::storeSlot(const std::string& key) {
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->so) return &m->so->data[key];
-    return &unsaved_[key];
-}
+SaveValue* Pro::storeSlot(const std::string& key) { return &Main::getInstance()->so->data[key]; }
 
-bool Pro::flushStore() {
-    Main* m = main ? main : Main::getInstance();
-    return m && m->so ? m->so->flush() : false;
-}
+bool Pro::flushStore() { return Main::getInstance()->so->flush(); }
 
 // ---- start-up ----
 
@@ -98,7 +82,7 @@ void Pro::addToPlayData() {
     }
     addedPlayData_ = true;
 
-    // 1. The stages of the table.
+    // The stages of the table.
     stageMax = t->stageNum();
     slotByStage_.assign(size_t(stageMax) + 1, 0);
     tagByStage_.assign(size_t(stageMax) + 1, std::string());
@@ -114,7 +98,7 @@ void Pro::addToPlayData() {
         stickerNumByStage_[size_t(s)] = t->getStickerNum(s);
     }
 
-    // 2. Entries for slots seen for the first time.
+    // Entries for slots seen for the first time.
     SaveValue* flags = storeSlot("initDataFlgs");
     SaveValue* stats = storeSlot("stageStats");
     SaveValue* hints = storeSlot("hintReleases");
@@ -137,17 +121,17 @@ void Pro::addToPlayData() {
             (*cards)[slot][c] = ConstantTag::STICKER_STEP_HINT_KAIHO;
     }
 
-    // 3. The first launch opens the first stages.
+    // The first launch opens the first stages.
     if (stored("iniStage").toInt() == 0) {
         *storeSlot("iniStage") = 1;
         for (int s = 1; s <= std::min(ConstantTag::INITIAL_RELEASE, stageMax); ++s)
             if (int slot = slotOf(s)) (*stats)[size_t(slot)] = ConstantTag::STEP_TAIKI;
     }
 
-    // 4.
+    // Everything written so far reaches the file at once.
     flushStore();
 
-    // 5. The records in memory.
+    // The records in memory.
     stageStats.assign(size_t(MAX_SLOT) + 1, 0);
     hintReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>(size_t(ConstantTag::MAX_STAGE_HINT) + 1, 0));
     stickerReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>());
@@ -180,7 +164,7 @@ void Pro::addToPlayData() {
         }
     }
 
-    // 6. The album list.
+    // The album list.
     stickers_.assign(1, Sticker{});
     for (int s = 1; s <= stageMax; ++s)
         for (int l = 1; l <= stickerCountOf(s); ++l)
@@ -541,20 +525,17 @@ void Pro::disableResultDispAcquiredSticker() {
 
 void Pro::playBGM(const std::string& name) {
     currentPlayingBgm_ = name;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playBGM(name);
+    Main::getInstance()->soundMaster->playBGM(name);
 }
 
 void Pro::playFadeBGM(const std::string& name) {
     currentPlayingBgm_ = name;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playFadeBGM(name);
+    Main::getInstance()->soundMaster->playFadeBGM(name);
 }
 
 void Pro::stopCheckBGM() {
     if (currentPlayingBgm_ == DEFAULT_BGM) return;
-    Main* m = main ? main : Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->stopFadeBGM(500);
+    Main::getInstance()->soundMaster->stopFadeBGM(500);
 }
 
 // ---- layout and text ----

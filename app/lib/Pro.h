@@ -209,7 +209,6 @@ private:
     bool flushStore();
 
     // Without a store (tools and tests that set none up) progress lives here only.
-    std::map<std::string, SaveValue> unsaved_;
     int stageSelectNo_ = 1;
     int lastStageNo_ = 0;
     std::vector<int> slotByStage_;                  // index = stage number

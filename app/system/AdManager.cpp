@@ -32,7 +32,10 @@ AdManager::AdManager(std::string lang_, bool enableDebugLog, IFLoggerPtr logger_
     }
     waitTimer_ = std::make_shared<rt::Timer>(REWARDED_WAIT_MS, 1);
     waitTimer_->addEventListener(rt::ev::TIMER, [this](rt::Event&) { waitTimeout(); });
-    setVideoLoading(std::make_shared<DefaultVideoLoading>(lang));
+    // A root built without the game's assets (tests of other parts) gets the overlay
+    // on its first wait for a rewarded video.
+    if (rt::Runtime::current()->assets().hasSymbol(DefaultVideoLoading::SYMBOL))
+        setVideoLoading(std::make_shared<DefaultVideoLoading>(lang));
 }
 
 AdManager::~AdManager() {
@@ -466,6 +469,7 @@ void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback call
         return;
     }
     if (!maxAd->isReadyRewardedAd()) {
+        if (!videoLoadingPop) setVideoLoading(std::make_shared<DefaultVideoLoading>(lang));
         videoLoadingPop->show();
         waitTimer_->reset();
         waitTimer_->start();

@@ -1,6 +1,7 @@
 #include "system/BaseLoading.h"
 
-BaseLoading::BaseLoading() = default;
+BaseLoading::BaseLoading(const std::string& symbol, const std::vector<std::string>& requiredNames)
+    : rt::SymbolClip(symbol, requiredNames) {}
 
 BaseLoading::~BaseLoading() = default;
 

@@ -3,12 +3,14 @@
 // 10), is held closed (11) and opens again (11 to 18), with a face clip that shows the
 // loading face (frame 1) or the pre-advertisement face (frame 2).
 #include <functional>
+#include <string>
+#include <vector>
 
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
-class BaseLoading : public rt::MovieClip {
+class BaseLoading : public rt::SymbolClip {
 public:
-    BaseLoading();
+    BaseLoading(const std::string& symbol, const std::vector<std::string>& requiredNames);
     ~BaseLoading() override;
 
     void setup(std::shared_ptr<rt::MovieClip> face);

@@ -79,22 +79,20 @@ std::string MainShori::getAppVerFromManifest() {
 }
 
 void MainShori::init(const std::string& lang, bool enableDebugLog) {
-    // 1. Built before Main stored itself, so the base holds no link yet.
+    // Built before Main stored itself, so the base holds no link yet.
     main = Main::getInstance();
     isEnabledDebugLog = enableDebugLog;
     auto* rt = rt::Runtime::current();
 
-    // 2. Save-key migration.
+    // Save-key migration.
     migration = std::make_shared<Migration>();
-    if (main->so) {
-        main->so->data = migration->migrate(main->so->data);
-        main->so->flush();
-    }
-    // 3.
+    main->so->data = migration->migrate(main->so->data);
+    main->so->flush();
+    // A black stage behind the letterbox bands.
     if (rt) rt->stage().setColor(0x000000);
-    // 4. New-user marker, written at every launch until the install beacon succeeded once.
+    // New-user marker, written at every launch until the install beacon succeeded once.
     if (getFromDB("install", SaveValue(0)).toInt() == 0) setForDB("System.EventUserKubun", SaveValue(1), true);
-    // 5. Versions from the descriptor.
+    // Versions from the descriptor.
     vNo = getAppVerFromManifest();
     platformVersion = "0";
     if (rt) {
@@ -106,12 +104,12 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
             if (!last.empty()) platformVersion = last;
         }
     }
-    // 6. Touch-point input: the runtime delivers the primary touch as mouse events,
+    // Touch-point input: the runtime delivers the primary touch as mouse events,
     // which is all the pointer input listens to.
     if (rt) {
-        // 7. Keep-awake on iOS; the ambient audio mode is the runtime's only mode.
+        // Keep-awake on iOS; the ambient audio mode is the runtime's only mode.
         if (Device::isIos()) rt->platform().setKeepAwake(true);
-        // 8. Frame rate and stage.
+        // Frame rate and stage.
         rt->stage().setScaleMode("noScale");
         STAGE_WIDTH = rt->stage().fullScreenWidth();
         STAGE_HEIGHT = rt->stage().fullScreenHeight();
@@ -119,10 +117,10 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
         rt->stage().setQuality("low");
         rt->stage().setScaleMode("showAll");
     }
-    // 9-15.
+    // Display size, scale and the letterbox offset.
     computeGeometry();
 
-    // 16-17. The advertising facade, then the services in their load-bearing order:
+    // The advertising facade, then the services in their load-bearing order:
     // the opt-in service reads push, tracking and consent while it is being built.
     main->adManager = std::make_shared<AdManager>(lang);
     share = std::make_shared<MyShare>();
@@ -137,7 +135,7 @@ void MainShori::init(const std::string& lang, bool enableDebugLog) {
     ump = std::make_shared<MyUMP>();
     optIn = std::make_shared<MyOptIn>([this] { initAfterOptIn(); });
 
-    // 18.
+    // Suspend, resume and exit of the application.
     subscribeLifecycle();
 }
 
@@ -191,7 +189,7 @@ void MainShori::initAfterOptIn() {
     logInfo("initAfterOptIn() @ オプトイン完了後の初期化処理");
     firebase->initialize();
     tenjin->setOptInOut(ump->isConsentObtained);
-    if (main && main->adManager) main->adManager->setup(idfa->idfa, ump->canRequestAds);
+    if (main) main->adManager->setup(idfa->idfa, ump->canRequestAds);
 }
 
 // ---- suspend and resume ----------------------------------------------------
@@ -204,18 +202,14 @@ void MainShori::deactivate(bool fromSystem) {
     main->chudanFlg = 1;
     auto* rt = rt::Runtime::current();
     if (rt && Device::isIos()) rt->platform().setKeepAwake(false);
-    if (main->so) {
-        addPlayTime();
-        main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
-        main->so->flush();
-    }
-    if (main->myClickManager) main->myClickManager->moveTimerStopAll();
+    addPlayTime();
+    main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
+    main->so->flush();
+    main->myClickManager->moveTimerStopAll();
     if (main->sceneController) main->sceneController->_chudan();
-    if (main->soundMaster) {
-        main->soundMaster->chudanBGM(true);
-        main->soundMaster->chudanSEAll(true);
-    }
-    if (main->adManager) main->adManager->hideAllAds();
+    main->soundMaster->chudanBGM(true);
+    main->soundMaster->chudanSEAll(true);
+    main->adManager->hideAllAds();
     if (analytics) analytics->onDeactivate();
     if (optIn) optIn->onDeactivate();
     if (tenjin) tenjin->onDeactivate();
@@ -246,14 +240,10 @@ void MainShori::activate(bool fromSystem) {
     if (tenjin) tenjin->onActivate();
     if (pushNotification) pushNotification->checkAuthStatusUpdate();
     if (notification) notification->cancelReservedNotifications();
-    if (main->soundMaster) {
-        main->soundMaster->rePlayBGM(true);
-        main->soundMaster->rePlaySEAll(true);
-    }
-    if (main->adManager) {
-        main->adManager->onActivate();
-        main->adManager->unHideAllAds();
-    }
+    main->soundMaster->rePlayBGM(true);
+    main->soundMaster->rePlaySEAll(true);
+    main->adManager->onActivate();
+    main->adManager->unHideAllAds();
     if (main->sceneController) main->sceneController->_active();
     if (rebootCheck()) {
         reboot(main);
@@ -271,7 +261,7 @@ void MainShori::addPlayTime() {
 }
 
 bool MainShori::rebootCheck() const {
-    if (chudanSystemFlg || !main || !main->so) return false;
+    if (chudanSystemFlg || !main) return false;
     int64_t last = wholeNumber(main->so->get("System.LastLaunch"));
     if (last == 0) return false;
     return nowEpochSec() - last >= int64_t(main->rebootMinutes) * 60;
@@ -281,21 +271,17 @@ void MainShori::reboot(Main* root) {
     if (!root) return;
     root->rebootCallback();
     chudanSystemFlg = false;
-    if (root->adManager) {
-        root->adManager->closeAllAdsAndJisha();
-        root->adManager->reset();
-    }
-    if (root->soundMaster) {
-        root->soundMaster->stopBGM();
-        root->soundMaster->stopSEAll();
-    }
+    root->adManager->closeAllAdsAndJisha();
+    root->adManager->reset();
+    root->soundMaster->stopBGM();
+    root->soundMaster->stopSEAll();
     if (root->sceneController) root->sceneController->toScene(root->titleSceneClass);
 }
 
 void MainShori::showResumeInterstitial() {
     if (chudanSystemFlg || !optIn || !optIn->optInCompleted) return;
     AdManager* ad = main->adManager.get();
-    if (!ad || !ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan() || ad->isShownJishaZengamen()) return;
+    if (!ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan() || ad->isShownJishaZengamen()) return;
     SceneController* sc = main->sceneController.get();
     if (sc && sc->loading && sc->loading->isShown()) return;
     ad->showInterAdMC(InterAdType::CHUDAN);
@@ -325,8 +311,8 @@ void MainShori::exit() {
     // Play progress is written lazily once a frame and the volumes some frames after
     // their change: write both now, or the last frame's changes are lost.
     if (root) {
-        if (root->pro) root->pro->play_loop();
-        if (root->so) root->so->flush();
+        root->pro->play_loop();
+        root->so->flush();
     }
     SystemBaseClass::exit();
     if (notification) notification->dispose();

@@ -10,25 +10,23 @@ MySoundManager::MySoundManager() : main(Main::getInstance()) {
     ticker_ = std::make_shared<rt::Sprite>();
     tickListener_ = ticker_->addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { tick(); });
 
-    if (main && main->so) {
-        auto& data = main->so->data;
-        if (main->so->get("masterVolIni").toInt() == 0) {
-            data["masterVolIni"] = SaveValue(1);
-            data["bgmVol"] = SaveValue(1);
-            data["seVol"] = SaveValue(1);
-            main->so->flush();
-        }
-        _bgmVol = main->so->get("bgmVol").toNumber();
-        _seVol = main->so->get("seVol").toNumber();
+    auto& data = main->so->data;
+    if (main->so->get("masterVolIni").toInt() == 0) {
+        data["masterVolIni"] = SaveValue(1);
+        data["bgmVol"] = SaveValue(1);
+        data["seVol"] = SaveValue(1);
+        main->so->flush();
     }
-    if (main) soDelayMax = main->fps;
+    _bgmVol = main->so->get("bgmVol").toNumber();
+    _seVol = main->so->get("seVol").toNumber();
+    soDelayMax = main->fps;
 }
 
 MySoundManager::~MySoundManager() {
     if (ticker_ && tickListener_) ticker_->removeEventListener(tickListener_);
 }
 
-bool MySoundManager::suspended() const { return main && main->chudanFlg == 1; }
+bool MySoundManager::suspended() const { return main->chudanFlg == 1; }
 
 MySound* MySoundManager::findSE(const std::string& name) const {
     auto it = mySoundSEArr.find(name);
@@ -233,7 +231,7 @@ double MySoundManager::clampedHundredths(double v) const {
 }
 
 void MySoundManager::armDelayedSave(const std::string& key, double v) {
-    if (main && main->so) main->so->data[key] = SaveValue(v);
+    main->so->data[key] = SaveValue(v);
     soDelayFlg = 1;
     soDelayCnt = 0;
 }
@@ -283,7 +281,7 @@ void MySoundManager::tick() {
     if (soDelayFlg) {
         ++soDelayCnt;
         if (soDelayCnt >= soDelayMax) {
-            if (main && main->so) main->so->flush();
+            main->so->flush();
             soDelayFlg = 0;
         }
     }

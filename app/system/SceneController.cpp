@@ -138,7 +138,7 @@ void SceneController::startChange() {
         loading->changeToLoading();
     main->addChild(loading);
     loading->startFadeOut();
-    if (main->soundMaster) main->soundMaster->sm->no_play_del_all();
+    main->soundMaster->sm->no_play_del_all();
     blackObiDisplay();
 }
 
@@ -208,7 +208,7 @@ void SceneController::deleteLeaving() {
         auto d = displayOf(scene);
         if (deleteIt) {
             scene->_delete();
-            if (main->myClickManager && d) main->myClickManager->removeEventListenerAll(d.get());
+            if (d) main->myClickManager->removeEventListenerAll(d.get());
         }
         if (d && d->parent() == main) main->removeChild(d.get());
         scene = nullptr;
@@ -273,10 +273,8 @@ void SceneController::openCover() {
     loading->startFadeIn([this] { opened(); });
     unregister_();
     // The transfer dialog comes back while codes are pending or an import awaits a restart.
-    if (main->so) {
-        if (main->so->torikomiSaikidou || main->so->get("dataikou").toInt() == 1) DataIkouPop::show();
-        else DataIkouPop::close();
-    }
+    if (main->so->torikomiSaikidou || main->so->get("dataikou").toInt() == 1) DataIkouPop::show();
+    else DataIkouPop::close();
     is_start = true;
     if (targetScene) {
         if (changeDiv == 2)

@@ -29,15 +29,15 @@ void SystemBaseClass::onDeactivate() {
 }
 
 SaveValue SystemBaseClass::getFromDB(const std::string& key, const SaveValue& def) const {
-    if (!main || !main->so) return def;
+    if (!main) return def;
     const SaveValue& v = main->so->get(key);
     return v.isNull() ? def : v;
 }
 
 void SystemBaseClass::setForDB(const std::string& key, const SaveValue& value, bool flush) {
-    if (!main || !main->so) return;
+    if (!main) return;
     main->so->data[key] = value;
     if (flush) main->so->flush();
 }
 
-bool SystemBaseClass::flushDB() { return main && main->so ? main->so->flush() : false; }
+bool SystemBaseClass::flushDB() { return main ? main->so->flush() : false; }

@@ -49,10 +49,8 @@ void TextFileManager::fileArrived() {
 
 void TextFileManager::fileFailed(const std::string& path) {
     failed_.push_back(path);
-    Main* m = Main::getInstance();
-    if (!m) return;
     if (!screen_) screen_ = std::make_shared<SaveErrorScreen>();
-    screen_->show(*m, errorMessage(failed_));
+    screen_->show(*Main::getInstance(), errorMessage(failed_));
 }
 
 std::string TextFileManager::errorMessage(const std::vector<std::string>& paths) {

@@ -5,21 +5,14 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 
-AnimHelper::AnimHelper() : main_(Main::getInstance()) {}
+AnimHelper::AnimHelper() = default;
 
-int AnimHelper::fps() const {
-    Main* m = main_ ? main_ : Main::getInstance();
-    return m ? m->fps : 24;
-}
+int AnimHelper::fps() const { return Main::getInstance()->fps; }
 
-void AnimHelper::playSE(const std::string& name) {
-    Main* m = Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playSE(name);
-}
+void AnimHelper::playSE(const std::string& name) { Main::playSE(name); }
 
 void AnimHelper::remove() {
     targetMC.reset();
-    main_ = nullptr;
     _animActiveFlg = 0;
 }
 

@@ -131,5 +131,4 @@ private:
         bounceNum;
     std::string _traceName;
     bool traceOutPutFlg = true;
-    Main* main_ = nullptr;
 };

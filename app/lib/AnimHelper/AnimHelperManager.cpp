@@ -11,15 +11,9 @@ AnimHelperManager::AnimHelperManager()
       rotationAnimHelper(std::make_unique<AnimHelper>()),
       alphaAnimHelper(std::make_unique<AnimHelper>()) {}
 
-void AnimHelperManager::playSE(const std::string& name) {
-    Main* m = Main::getInstance();
-    if (m && m->soundMaster) m->soundMaster->playSE(name);
-}
+void AnimHelperManager::playSE(const std::string& name) { Main::playSE(name); }
 
-int AnimHelperManager::framesOf(double seconds) const {
-    Main* m = Main::getInstance();
-    return int((m ? m->fps : 24) * seconds);
-}
+int AnimHelperManager::framesOf(double seconds) const { return int(Main::getInstance()->fps * seconds); }
 
 // ---- starting ----
 

@@ -1,7 +1,5 @@
 #include "lib/TapEffect/EffectMC.h"
 
-#include "rt/core/runtime.h"
-
 namespace {
 
 void playAll(rt::DisplayObjectContainer& c, bool play) {
@@ -13,9 +11,7 @@ void playAll(rt::DisplayObjectContainer& c, bool play) {
 
 }  // namespace
 
-EffectMC::EffectMC() {
-    if (auto* r = rt::Runtime::current(); r && r->assets().hasSymbol(SYMBOL)) r->assets().populate(*this, SYMBOL);
-    setName(SYMBOL);
+EffectMC::EffectMC() : rt::SymbolClip(SYMBOL) {
     setMouseEnabled(false);
     setMouseChildren(false);
     stopAnim();

@@ -1,9 +1,10 @@
 #pragma once
 // One tap ripple: a drawn clip (the "EffectMC" symbol) that never takes pointer input.
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 
-class EffectMC : public rt::MovieClip {
+class EffectMC : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "EffectMC";
     static constexpr const char* SYMBOL = "EffectMC";
 
     EffectMC();

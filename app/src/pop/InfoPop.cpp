@@ -8,24 +8,20 @@
 #include "src/scene/TitleSelectScene.h"
 #include "system/SceneController.h"
 
-InfoPop::InfoPop() {
-    setName("InfoPop");
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "InfoPop");
+InfoPop::InfoPop() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     setPosition(Main::stageWidth / 2.0, Main::stageHeight / 2.0);
-    dialog_ = child<rt::MovieClip>("mc_dialog");
-    if (dialog_) {
-        yes_ = dialog_->child<rt::DisplayObjectContainer>("button_yes");
-        no_ = dialog_->child<rt::DisplayObjectContainer>("button_no");
-    }
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
-    if (bm && no_) bm->addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
+    dialog_ = requiredChild<rt::MovieClip>("mc_dialog");
+    yes_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_yes");
+    no_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_no");
+    ButtonManager& buttons = *Main::getInstance()->buttonManager;
+    buttons.addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
+    buttons.addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
     setVisible(false);
 }
 
 void InfoPop::popOpen(int form) {
     infoType = form;
-    if (dialog_) dialog_->gotoAndStop(form);
+    dialog_->gotoAndStop(form);
     setVisible(true);
     isOpen_ = true;
     if (parent()) parent()->setChildIndex(this, parent()->numChildren() - 1);
@@ -43,7 +39,7 @@ void InfoPop::playLoop() {
     switch (infoType) {
         case ConstantTag::INFO_TO_SELECT:
             // The scene change removes the dialog.
-            Main::getInstance()->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            Main::getInstance()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
             Main::playSE("SE_BUTTON");
             break;
         case ConstantTag::INFO_EXIT_GAME:
@@ -60,7 +56,7 @@ void InfoPop::closeCommon() {
 }
 
 void InfoPop::remove() {
-    auto* bm = Main::getInstance() ? Main::getInstance()->buttonManager.get() : nullptr;
-    if (bm && yes_) bm->removeEventListenerSingle(yes_);
-    if (bm && no_) bm->removeEventListenerSingle(no_);
+    ButtonManager& buttons = *Main::getInstance()->buttonManager;
+    buttons.removeEventListenerSingle(yes_);
+    buttons.removeEventListenerSingle(no_);
 }

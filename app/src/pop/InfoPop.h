@@ -2,10 +2,15 @@
 // The yes/no dialog: the quit confirmation of the title and select screens and the
 // confirmation to return to the stage select from the album. Its question is drawn
 // on the frame of `mc_dialog` whose number is the form.
-#include "rt/core/movie_clip.h"
+#include <string>
+#include <vector>
 
-class InfoPop : public rt::MovieClip {
+#include "rt/core/symbol_clip.h"
+
+class InfoPop : public rt::SymbolClip {
 public:
+    static constexpr const char* CLASS_NAME = "InfoPop";
+    static std::vector<std::string> requiredNames() { return {"mc_dialog", "mc_dialog.button_yes", "mc_dialog.button_no"}; }
     static constexpr int BUTTON_YES = 1;
     static constexpr int BUTTON_CLOSE = 100;
 

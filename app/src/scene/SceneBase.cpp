@@ -4,15 +4,12 @@
 #include "lib/ButtonManager.h"
 #include "lib/McInBmpDisposer.h"
 #include "lib/SoundMaster.h"
-#include "rt/core/runtime.h"
 #include "system/AdManager.h"
 #include "system/MyClickManager.h"
 #include "tessary/utility/McUtil.h"
 
-SceneBase::SceneBase(const std::string& symbol) {
-    setName(symbol);
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, symbol);
-}
+SceneBase::SceneBase(const std::string& symbol, const std::vector<std::string>& requiredNames)
+    : rt::SymbolClip(symbol, requiredNames) {}
 
 void SceneBase::registerLoop() {
     if (loop_ && isListening(loop_)) return;
@@ -27,21 +24,21 @@ void SceneBase::unregisterLoop() {
 void SceneBase::_remove() {
     unregisterLoop();
     Main* m = Main::getInstance();
-    if (m->buttonManager) m->buttonManager->removeEventListenerAll();
-    if (m->myClickManager) m->myClickManager->removeEventListenerAll(this);
-    if (m->adManager) m->adManager->closeAllAdsAndJisha();
+    m->buttonManager->removeEventListenerAll();
+    m->myClickManager->removeEventListenerAll(this);
+    m->adManager->closeAllAdsAndJisha();
     McUtil::stopAllMovieClips(*this);
 }
 
 void SceneBase::_delete() {
     Main* m = Main::getInstance();
-    if (m->mcInBmpDisposer) m->mcInBmpDisposer->deleteDisplayObject(this, false);
+    m->mcInBmpDisposer->deleteDisplayObject(this, false);
     removeChildren();
 }
 
 void SceneBase::_taiki() {
     unregisterLoop();
     Main* m = Main::getInstance();
-    if (m->adManager) m->adManager->closeAllAdsAndJisha();
-    if (m->soundMaster) m->soundMaster->stopBGM();
+    m->adManager->closeAllAdsAndJisha();
+    m->soundMaster->stopBGM();
 }

@@ -1,14 +1,15 @@
 #pragma once
-// What the three scenes share: a display container bound to its drawn symbol, with
-// its own per-frame loop, and the common parts of the scene interface.
+// What the scenes share: a display container bound to its drawn symbol, with its
+// own per-frame loop, and the common parts of the scene interface.
 #include <string>
+#include <vector>
 
-#include "rt/core/movie_clip.h"
+#include "rt/core/symbol_clip.h"
 #include "system/IFScene.h"
 
-class SceneBase : public rt::MovieClip, public IFScene {
+class SceneBase : public rt::SymbolClip, public IFScene {
 public:
-    explicit SceneBase(const std::string& symbol);
+    explicit SceneBase(const std::string& symbol, const std::vector<std::string>& requiredNames = {});
 
     void _remove() override;
     void _delete() override;

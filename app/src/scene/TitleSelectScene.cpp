@@ -9,11 +9,12 @@
 #include "system/MainShori.h"
 #include "system/MyOptIn.h"
 
-TitleSelectScene::TitleSelectScene() : SceneBase(CLASS_NAME) {
-    title_ = getChildByName("mc_title");
-    select_ = getChildByName("mc_select");
-    if (auto t = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(title_))
-        startButton_ = t->child<rt::DisplayObjectContainer>("button_start");
+std::vector<std::string> TitleSelectScene::requiredNames() { return {"mc_title", "mc_select", "mc_title.button_start"}; }
+
+TitleSelectScene::TitleSelectScene() : SceneBase(CLASS_NAME, requiredNames()) {
+    title_ = requiredChild<rt::DisplayObject>("mc_title");
+    select_ = requiredChild<rt::DisplayObject>("mc_select");
+    startButton_ = requiredChild<rt::DisplayObjectContainer>("mc_title.button_start");
 }
 
 TitleSelectScene::~TitleSelectScene() = default;
@@ -21,18 +22,16 @@ TitleSelectScene::~TitleSelectScene() = default;
 void TitleSelectScene::_start() {
     registerLoop();
     Main* m = Main::getInstance();
-    if (startButton_ && m->buttonManager)
-        m->buttonManager->addEventListenerDownUp(startButton_, [this](rt::MouseEvent&) { startTapped_ = true; }, 0.9);
-    if (m->pro && m->pro->isTitleEnd()) {
-        if (title_) title_->setVisible(false);
+    m->buttonManager->addEventListenerDownUp(startButton_, [this](rt::MouseEvent&) { startTapped_ = true; }, 0.9);
+    if (m->pro->isTitleEnd()) {
+        title_->setVisible(false);
         titlePassed();
     }
-    if (m->adManager && m->adManager->zengamenCnt == 0) m->adManager->showJishaZengamen();
+    if (m->adManager->zengamenCnt == 0) m->adManager->showJishaZengamen();
 }
 
 void TitleSelectScene::titlePassed() {
     Main* m = Main::getInstance();
-    if (!m->adManager) return;
     m->adManager->showFooter();
     m->adManager->setHouchiOn(true);
     m->adManager->setChudanFukkiOn(true);
@@ -40,7 +39,7 @@ void TitleSelectScene::titlePassed() {
 
 void TitleSelectScene::play_loop() {
     // Play progress reaches the store at most once per frame.
-    if (Main::getInstance()->pro) Main::getInstance()->pro->play_loop();
+    Main::getInstance()->pro->play_loop();
     if (infoPop) {
         infoPop->playLoop();
         if (infoPop->isOpen()) return;
@@ -50,7 +49,7 @@ void TitleSelectScene::play_loop() {
         Main* m = Main::getInstance();
         m->pro->enableTitleEnd();
         if (m->mainShori && m->mainShori->optIn) m->mainShori->optIn->call();
-        if (title_) title_->setVisible(false);
+        title_->setVisible(false);
         titlePassed();
     }
 }

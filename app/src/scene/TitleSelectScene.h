@@ -1,6 +1,8 @@
 #pragma once
 // The title and stage-select scene: the title screen over the stage-select pages.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "src/scene/SceneBase.h"
 
@@ -9,6 +11,7 @@ class InfoPop;
 class TitleSelectScene : public SceneBase {
 public:
     static constexpr const char* CLASS_NAME = "TitleSelectScene";
+    static std::vector<std::string> requiredNames();
     TitleSelectScene();
     ~TitleSelectScene() override;
 

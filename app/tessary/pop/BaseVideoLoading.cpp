@@ -6,6 +6,13 @@ BaseVideoLoading::BaseVideoLoading(double x, double y, std::string lang)
     setVisible(false);
 }
 
+BaseVideoLoading::BaseVideoLoading(const std::string& symbol, const std::vector<std::string>& requiredNames, double x,
+                                   double y, std::string lang)
+    : BaseClipClass("BaseVideoLoading", symbol, requiredNames), _lang(std::move(lang)) {
+    setPosition(x, y);
+    setVisible(false);
+}
+
 BaseVideoLoading::~BaseVideoLoading() { unlistenCancel(); }
 
 void BaseVideoLoading::show() {

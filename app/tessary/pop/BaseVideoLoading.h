@@ -4,6 +4,7 @@
 // A skin registers its background and its cancel button.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rt/core/movie_clip.h"
 #include "tessary/core/BaseClipClass.h"
@@ -13,7 +14,11 @@ class BaseVideoLoading : public BaseClipClass, public IFDisposable {
 public:
     static constexpr const char* VERSION = "1.1.0";
 
+    // A skin drawn in code.
     explicit BaseVideoLoading(double x = 320, double y = 560, std::string lang = "ja");
+    // A skin drawn by `symbol`, which must hold `requiredNames`.
+    BaseVideoLoading(const std::string& symbol, const std::vector<std::string>& requiredNames, double x = 320,
+                     double y = 560, std::string lang = "ja");
     ~BaseVideoLoading() override;
     BaseVideoLoading(const BaseVideoLoading&) = delete;
     BaseVideoLoading& operator=(const BaseVideoLoading&) = delete;

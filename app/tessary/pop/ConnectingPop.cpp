@@ -3,27 +3,20 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "rt/core/runtime.h"
 #include "tessary/utility/Delay.h"
 #include "tessary/utility/Fade.h"
 
 namespace {
-rt::MovieClipPtr required(const rt::DisplayObjectContainer& parent, const std::string& name) {
-    auto c = parent.child<rt::MovieClip>(name);
-    if (!c) throw std::logic_error("ConnectingPop: the drawn clip has no \"" + name + "\"");
-    return c;
-}
 uint32_t frames(int n) { return uint32_t(std::max(0, n)); }
 }  // namespace
 
 ConnectingPop::ConnectingPop(int waitForFadeIn, int fadeDuration, bool debugLog)
-    : BaseClipClass("ConnectingPop", debugLog),
+    : BaseClipClass(CLASS_NAME, SYMBOL, requiredNames(), debugLog),
       _waitForFadeInFrames(waitForFadeIn),
       _fadeDurationFrames(fadeDuration) {
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "ConnectingPop");
-    pop = required(*this, "pop");
-    bg = required(*this, "bg");
-    animation_ = required(*pop, "animation");
+    pop = requiredChild<rt::MovieClip>("pop");
+    bg = requiredChild<rt::MovieClip>("bg");
+    animation_ = requiredChild<rt::MovieClip>("pop.animation");
     logDebug(std::string("Version ") + VERSION);
     _fade = std::make_unique<Fade>(false, debugLog);
     _delay = std::make_unique<Delay>(false, debugLog);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "rt/core/movie_clip.h"
 #include "tessary/core/BaseClipClass.h"
@@ -15,6 +17,9 @@ class Delay;
 
 class ConnectingPop : public BaseClipClass, public IFDisposable {
 public:
+    static constexpr const char* CLASS_NAME = "ConnectingPop";
+    static constexpr const char* SYMBOL = "ConnectingPop";
+    static std::vector<std::string> requiredNames() { return {"pop", "bg", "pop.animation"}; }
     static constexpr const char* VERSION = "1.0.1";
 
     explicit ConnectingPop(int waitForFadeIn = 0, int fadeDuration = 7, bool debugLog = false);

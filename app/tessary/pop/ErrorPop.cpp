@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "rt/core/runtime.h"
 #include "tessary/utility/Fade.h"
 
-namespace {
-template <class T>
-std::shared_ptr<T> required(const rt::DisplayObjectContainer& parent, const std::string& name) {
-    auto c = parent.child<T>(name);
-    if (!c) throw std::logic_error("ErrorPop: the drawn clip has no \"" + name + "\"");
-    return c;
-}
-}  // namespace
-
 ErrorPop::ErrorPop(int fadeDuration, bool debugLog)
-    : BaseClipClass("ErrorPop", debugLog), _fadeDurationFrames(std::max(0, fadeDuration)) {
-    if (auto* rt = rt::Runtime::current()) rt->assets().populate(*this, "ErrorPop");
-    pop = required<rt::MovieClip>(*this, "pop");
-    bg = required<rt::MovieClip>(*this, "bg");
-    retryBtn = required<rt::DisplayObject>(*pop, "retryBtn");
-    titleBtn = required<rt::DisplayObject>(*pop, "titleBtn");
-    centerTitleBtn = required<rt::DisplayObject>(*pop, "centerTitleBtn");
+    : BaseClipClass(CLASS_NAME, SYMBOL, requiredNames(), debugLog), _fadeDurationFrames(std::max(0, fadeDuration)) {
+    pop = requiredChild<rt::MovieClip>("pop");
+    bg = requiredChild<rt::MovieClip>("bg");
+    retryBtn = requiredChild<rt::DisplayObject>("pop.retryBtn");
+    titleBtn = requiredChild<rt::DisplayObject>("pop.titleBtn");
+    centerTitleBtn = requiredChild<rt::DisplayObject>("pop.centerTitleBtn");
     listen(retryBtn, BTN_RETRY, retryId_);
     listen(titleBtn, BTN_TITLE, titleId_);
     listen(centerTitleBtn, BTN_TITLE, centerTitleId_);

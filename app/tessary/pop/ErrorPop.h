@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/core/movie_clip.h"
 #include "tessary/core/BaseClipClass.h"
@@ -16,6 +17,11 @@ class Fade;
 
 class ErrorPop : public BaseClipClass, public IFDisposable {
 public:
+    static constexpr const char* CLASS_NAME = "ErrorPop";
+    static constexpr const char* SYMBOL = "ErrorPop";
+    static std::vector<std::string> requiredNames() {
+        return {"pop", "bg", "pop.retryBtn", "pop.titleBtn", "pop.centerTitleBtn"};
+    }
     static constexpr const char* VERSION = "1.0.0";
     static constexpr const char* ERR_RETRY_OR_TITLE = "retry_or_title";
     static constexpr const char* ERR_GO_TITLE = "go_title";

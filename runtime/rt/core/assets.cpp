@@ -1,5 +1,6 @@
 #include "rt/core/assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -103,23 +104,35 @@ const std::set<std::string> kActions = {"stop", "play", "hide", "show", "gotoAnd
 }  // namespace
 
 AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {
+    loadSymbols(root_ / "symbols");
+    std::string error;
+    if (auto b = readJson(root_ / "bitmaps.json", error)) bitmaps_ = std::move(*b);
+    else if (std::filesystem::exists(root_ / "bitmaps.json")) loadErrors_["bitmaps.json"] = error;
+    if (auto s = readJson(root_ / "sounds.json", error)) sounds_ = std::move(*s);
+    else if (std::filesystem::exists(root_ / "sounds.json")) loadErrors_["sounds.json"] = error;
+}
+
+void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
     std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(root_ / "symbols", ec)) {
-        if (entry.path().extension() != ".json") continue;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != decltype(it){}; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    // Directory order is unspecified; sorting makes which file counts as the duplicate stable.
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string name = file.stem().string();
+        if (symbols_.count(name) || loadErrors_.count(name)) {
+            loadErrors_[file.string()] = "a second symbol named " + name;
+            continue;
+        }
         std::string error;
-        auto j = readJson(entry.path(), error);
-        std::string name = entry.path().stem().string();
+        auto j = readJson(file, error);
         if (!j) {
             loadErrors_[name] = error;
             continue;
         }
         symbols_[name] = std::move(*j);
     }
-    std::string error;
-    if (auto b = readJson(root_ / "bitmaps.json", error)) bitmaps_ = std::move(*b);
-    else if (std::filesystem::exists(root_ / "bitmaps.json")) loadErrors_["bitmaps.json"] = error;
-    if (auto s = readJson(root_ / "sounds.json", error)) sounds_ = std::move(*s);
-    else if (std::filesystem::exists(root_ / "sounds.json")) loadErrors_["sounds.json"] = error;
 }
 
 void AssetLibrary::warn(const std::string& what) const { logLine("[Assets] <WARNING> " + what); }
@@ -288,17 +301,17 @@ std::optional<BitmapSpec> AssetLibrary::bitmapSpec(const std::string& name) cons
 
 std::shared_ptr<BitmapData> AssetLibrary::bitmapData(const std::string& name) {
     if (auto it = bitmapCache_.find(name); it != bitmapCache_.end()) return it->second;
-    auto spec = bitmapSpec(name);
-    if (!spec) {
+    auto desc = bitmapSpec(name);
+    if (!desc) {
         warn("no bitmap named " + name);
         return nullptr;
     }
-    auto bd = std::make_shared<BitmapData>(std::max(1, spec->width), std::max(1, spec->height), true, spec->argb);
+    auto bd = std::make_shared<BitmapData>(std::max(1, desc->width), std::max(1, desc->height), true, desc->argb);
     Rect box{0, 0, double(bd->width()), double(bd->height())};
-    if (spec->outline && (spec->argb >> 24) != 0)
+    if (desc->outline && (desc->argb >> 24) != 0)
         rt::drawRectOutline(*bd, box, 0x99333333, Matrix{}, ColorTransform{}, nullptr, 2);
-    if (!spec->caption.empty())
-        text::drawCaption(*bd, box, spec->caption, spec->captionSize, spec->captionArgb, Matrix{}, ColorTransform{},
+    if (!desc->caption.empty())
+        text::drawCaption(*bd, box, desc->caption, desc->captionSize, desc->captionArgb, Matrix{}, ColorTransform{},
                           nullptr);
     bitmapCache_[name] = bd;
     return bd;
@@ -311,12 +324,12 @@ std::optional<SoundSpec> AssetLibrary::soundSpec(const std::string& name) const 
 }
 
 std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
-    auto spec = soundSpec(name);
-    if (!spec) {
+    auto desc = soundSpec(name);
+    if (!desc) {
         warn("no sound named " + name);
         return nullptr;
     }
-    return SoundSynth::make(name, spec->lengthMs, spec->kind);
+    return SoundSynth::make(name, desc->lengthMs, desc->kind);
 }
 
 // ---- lint ---------------------------------------------------------------------
@@ -398,6 +411,28 @@ std::vector<std::string> AssetLibrary::lint() const {
         }
     }
     return out;
+}
+
+bool AssetLibrary::placesPath(const std::string& className, const std::string& path) const {
+    const json* def = symbol(className);
+    size_t start = 0;
+    while (def) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const json* found = nullptr;
+        if (auto it = def->find("children"); it != def->end() && it->is_array())
+            for (const auto& c : *it)
+                if (c.is_object() && c.value("name", "") == part) {
+                    found = &c;
+                    break;
+                }
+        if (!found) return false;
+        if (dot == std::string::npos) return true;
+        std::string sym = found->value("symbol", "");
+        def = sym.empty() ? found : symbol(sym);
+        start = dot + 1;
+    }
+    return false;
 }
 
 std::vector<std::string> AssetLibrary::missingNames(const std::string& className, const std::vector<std::string>& paths) {

@@ -37,8 +37,12 @@ struct SoundSpec {
 
 class AssetLibrary {
 public:
-    // `root` is the assets folder: symbols/*.json, bitmaps.json, sounds.json.
+    // `root` is the assets folder: symbols/**/*.json, bitmaps.json, sounds.json.
     explicit AssetLibrary(std::filesystem::path root);
+
+    // Reads every *.json under `dir` and its subfolders as a symbol named by the file's
+    // stem; the folders only group files. A stem met twice is a load error (see lint()).
+    void loadSymbols(const std::filesystem::path& dir);
 
     const std::filesystem::path& root() const { return root_; }
     bool hasSymbol(const std::string& className) const;
@@ -67,6 +71,9 @@ public:
 
     // Problems found in the asset files (empty when all is well).
     std::vector<std::string> lint() const;
+    // Whether the symbol's data places a child at the dotted path on some frame,
+    // following nested symbols; builds nothing.
+    bool placesPath(const std::string& className, const std::string& path) const;
     // Names (dotted paths) a symbol must hold for its code; returns the missing ones.
     std::vector<std::string> missingNames(const std::string& className, const std::vector<std::string>& paths);
 

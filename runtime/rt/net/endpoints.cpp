@@ -26,10 +26,10 @@ bool EndpointConfig::set(std::string name, std::string baseUrl) {
     return true;
 }
 
-bool EndpointConfig::assign(std::string_view spec) {
-    size_t eq = spec.find('=');
+bool EndpointConfig::assign(std::string_view entry) {
+    size_t eq = entry.find('=');
     if (eq == std::string_view::npos) return false;
-    return set(std::string(spec.substr(0, eq)), std::string(spec.substr(eq + 1)));
+    return set(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
 }
 
 std::optional<std::string> EndpointConfig::base(std::string_view name) const {

@@ -18,7 +18,7 @@ public:
     // name are accepted; false and no change otherwise. Setting a name again replaces it.
     bool set(std::string name, std::string baseUrl);
     // "name=https://host/base", the form used on command lines and settings lines.
-    bool assign(std::string_view spec);
+    bool assign(std::string_view entry);
     bool has(std::string_view name) const { return bases_.find(name) != bases_.end(); }
     std::optional<std::string> base(std::string_view name) const;
     // The base URL joined to path with exactly one '/' between them; a path that is

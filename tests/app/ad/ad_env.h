@@ -15,7 +15,12 @@
 #include "jp/quorvane/max/stub/MaxStubBannerAdView.h"
 #include "jp/quorvane/max/stub/MaxStubVideoAdView.h"
 #include "lib/BaseInterAdMC.h"
+#include "Tables.h"
+#include "lib/ButtonManager.h"
+#include "lib/McInBmpDisposer.h"
 #include "lib/Pro.h"
+#include "lib/SoundMaster.h"
+#include "system/MyClickManager.h"
 #include "system/Ad/AppLovinMax.h"
 #include "system/AdManager.h"
 #include "system/MainShori.h"
@@ -36,8 +41,14 @@ protected:
         MainShori::chudanSystemFlg = false;
         shori = std::make_shared<MainShori>();
         main->mainShori = shori;
-        shori->init();
+        // The services start-up builds besides the ones init makes.
+        main->myClickManager = std::make_shared<MyClickManager>();
+        main->soundMaster = std::make_shared<SoundMaster>();
         main->pro = std::make_shared<Pro>();
+        main->dataTables = std::make_shared<Tables>();
+        main->buttonManager = std::make_shared<ButtonManager>();
+        main->mcInBmpDisposer = std::make_shared<McInBmpDisposer>();
+        shori->init();
         ad = main->adManager.get();
         // As Main's start-up enables them.
         ad->useJishaZengamen();
@@ -55,6 +66,7 @@ protected:
         ad->setup(std::string(), true);
     }
     void beforeShutdown() override {
+        if (main) main->soundMaster.reset();
         if (main) main->mainShori.reset();
         shori.reset();
         MainShori::chudanSystemFlg = false;

@@ -1,7 +1,13 @@
 // The advertising facade: wanted places and what hiding and closing do to them, the
 // static overlay and its idle count, the store-review mode, the video counters and
 // the wait for a rewarded video.
+#include <fstream>
+#include <iterator>
+
+#include "Tables.h"
 #include "ad_env.h"
+#include "src/scene/GameScene.h"
+#include "system/ClassCatalogue.h"
 #include "system/Ad/InterAdType.h"
 #include "system/Ad/VideoAdResult.h"
 #include "tessary/pop/BaseVideoLoading.h"
@@ -224,6 +230,40 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::TIMEOUT}));
     EXPECT_FALSE(pop.visible());
     EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped data tables and a stand-in class for each stage the test enters.
+class StageBanner : public adtest::AdEnv {};
+
+TEST_F(StageBanner, GameSceneShowsTheBannerExceptOnTheQuizStage) {
+    startAds();
+    for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
+        std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
+        main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    main->pro->createPlayData();
+    main->dataTables->loadStageData("test");
+    for (int stage : {5, 31}) {
+        SCOPED_TRACE(stage);
+        CatalogueEntry e;
+        e.name = GameScene::STAGE_PREFIX + main->dataTables->getStageTag(stage);
+        e.kind = ClassKind::Stage;
+        e.make = [] { return std::make_shared<rt::MovieClip>(); };
+        ClassCatalogue::get().add(e);
+        main->pro->setStageSelectNo(stage);
+        auto scene = std::make_shared<GameScene>();
+        main->addChild(scene);
+        scene->_start();
+        bool shown = stub().banner() && stub().banner()->parent();
+        EXPECT_EQ(shown, stage != 31);
+        scene->_remove();
+        EXPECT_FALSE(stub().banner()->parent()) << "leaving closes it";
+        main->removeChild(scene);
+    }
 }
 
 }  // namespace

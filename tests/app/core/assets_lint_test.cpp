@@ -1,4 +1,4 @@
-// The shipped asset files are well formed, and every symbol holds the names its code looks up.
+// The shipped asset files are well formed.
 #include <gtest/gtest.h>
 
 #include "rt/core/assets.h"
@@ -24,25 +24,9 @@ TEST_F(ShippedAssets, LintFindsNothing) {
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
-TEST_F(ShippedAssets, SymbolsHoldTheNamesTheirCodeRequires) {
-    const std::map<std::string, std::vector<std::string>> required = {
-        {"Loading", {"_in"}},
-        {"LoadingFace", {}},
-        {"TitleSelectScene", {"mc_title", "mc_select", "mc_title.button_start"}},
-        {"GameScene", {}},
-        {"StickerScene", {}},
-        {"InfoPop", {"mc_dialog", "mc_dialog.button_yes", "mc_dialog.button_no"}},
-        {"EffectMC", {}},
-        {"ConnectingPop", {"pop", "bg", "pop.animation"}},
-        {"ErrorPop", {"pop", "bg", "pop.retryBtn", "pop.titleBtn", "pop.centerTitleBtn"}},
-        {"DefaultVideoLoading", {"bg", "popBase", "cancelButton"}},
-    };
-    for (auto& [symbol, names] : required) {
-        SCOPED_TRACE(symbol);
-        ASSERT_TRUE(rt.assets().hasSymbol(symbol));
-        EXPECT_TRUE(rt.assets().missingNames(symbol, names).empty())
-            << ::testing::PrintToString(rt.assets().missingNames(symbol, names));
-    }
+// The names each class requires of its symbol are checked over the class catalogue
+// (catalogue_test.cpp); this checks the cover's drawing that the scene change relies on.
+TEST_F(ShippedAssets, TheLoadingCoverAndItsFaceHaveTheirFrames) {
     // The cover's face shows the loading face on frame 1 and the pre-advertisement face on frame 2.
     auto face = rt.assets().createClip("LoadingFace");
     ASSERT_TRUE(face);

@@ -22,6 +22,7 @@
 #include "tessary/core/BaseClass.h"
 #include "tessary/core/BaseClipClass.h"
 #include "tessary/core/Log.h"
+#include "test_main.h"
 
 namespace {
 
@@ -30,12 +31,8 @@ struct Root : ::testing::Test {
     std::shared_ptr<Main> main;
 
     void SetUp() override {
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        main->adManager = std::make_shared<AdManager>();
-        main->pro = std::make_shared<Pro>();
+        main = zvtest::makeMain();
         // Play progress keeps its stage records by save slot, from the shipped stage table.
-        main->dataTables = std::make_shared<Tables>();
         for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
             std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
             main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));

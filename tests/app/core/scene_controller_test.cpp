@@ -13,6 +13,7 @@
 #include "temp_runtime.h"
 #include "system/AdManager.h"
 #include "system/SceneController.h"
+#include "test_main.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ struct Controller : ::testing::Test {
 
     void SetUp() override {
         g_calls = &calls;
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        main->adManager = std::make_shared<AdManager>();
+        main = zvtest::makeMain();
         sc = std::make_shared<SceneController>(main.get(), main->adManager, [this](const SceneClass& a, const SceneClass& b) {
             ruleCalls.emplace_back(a.printed(), b.printed());
             return ruleAnswer;

@@ -11,6 +11,7 @@
 #include "temp_runtime.h"
 #include "rt/net/codec.h"
 #include "system/Utils/SysUtil.h"
+#include "test_main.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct UtilMyUtil : ::testing::Test {
 
     void SetUp() override {
         runtime->platform().setOpenUrlHook([this](const std::string& url) { opened.push_back(url); });
-        main = Main::createWithoutStartup();
+        main = zvtest::makeMain(zvtest::MainSetup().offStage());
         main->domain = "app.example.test";
     }
     void TearDown() override {

@@ -19,6 +19,7 @@
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "system/SaveData/MySqlLite.h"
+#include "test_main.h"
 
 namespace datatest {
 
@@ -70,8 +71,7 @@ protected:
         o.deviceProfile = "desktop";
         runtime = std::make_unique<rt::Runtime>(o);
         runtime->files().setFreeSpaceOverride(1'000'000'000);
-        main = Main::createWithoutStartup();
-        runtime->stage().addChild(main);
+        main = zvtest::makeMain();
     }
 
     // A launch as start-up makes it: store, progress, tables, then the first-run keys

@@ -15,6 +15,7 @@
 #include "rt/core/runtime.h"
 #include "temp_runtime.h"
 #include "system/MyClickManager.h"
+#include "test_main.h"
 
 namespace input_test {
 
@@ -62,9 +63,7 @@ struct InputTest : ::testing::Test {
     })";
 
     void SetUp() override {
-        main = Main::createWithoutStartup();
-        rt->stage().addChild(main);
-        main->myClickManager = std::make_shared<MyClickManager>();
+        main = zvtest::makeMain();
     }
     void TearDown() override {
         if (main) {

@@ -22,6 +22,7 @@
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SceneController.h"
 #include "tessary/utility/Device.h"
+#include "test_main.h"
 
 namespace life {
 
@@ -60,11 +61,8 @@ protected:
         runtime->stage().setFrameRate(frameRate);
         // As at launch: the lifecycle service exists before the root stores itself.
         shori = std::make_shared<MainShori>();
-        main = Main::createWithoutStartup();
-        runtime->stage().addChild(main);
-        main->mainShori = shori;
         store = std::make_shared<RecordingStore>();
-        main->so = store;
+        main = zvtest::makeMain(zvtest::MainSetup().withStore(store).withLifecycle(shori));
     }
     void launch() {
         shori->init();

@@ -20,6 +20,7 @@
 #include "system/SaveData/MySqlLite.h"
 #include "system/SaveData/OneSQL.h"
 #include "system/SaveData/SaveErrorScreen.h"
+#include "test_main.h"
 
 namespace savetest {
 
@@ -173,8 +174,7 @@ protected:
         o.deviceProfile = device;
         runtime = std::make_unique<rt::Runtime>(o);
         runtime->files().setFreeSpaceOverride(freeBytes);
-        main = Main::createWithoutStartup();
-        runtime->stage().addChild(main);
+        main = zvtest::makeMain();
     }
 
     // A launch: the runtime (when none runs) and the store.

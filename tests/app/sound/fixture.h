@@ -21,6 +21,7 @@
 #include "rt/sound/sound_log.h"
 #include "system/MySoundManager.h"
 #include "system/SaveData/BaseSaveStore.h"
+#include "test_main.h"
 
 namespace gsound {
 
@@ -56,9 +57,8 @@ protected:
         runtime = std::make_unique<rt::Runtime>(o);
         log.clear();
         runtime->sound().setLog(&log);
-        main = Main::createWithoutStartup();
         store = std::make_shared<CountingStore>();
-        main->so = store;
+        main = zvtest::makeMain(zvtest::MainSetup().withStore(store).withoutSound().offStage());
     }
 
     void TearDown() override {

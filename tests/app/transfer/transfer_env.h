@@ -27,6 +27,7 @@
 #include "system/SaveData/OneSQL.h"
 #include "system/SaveData/SaveErrorScreen.h"
 #include "transfer_routes.h"
+#include "test_main.h"
 
 namespace transfertest {
 
@@ -128,11 +129,8 @@ protected:
         o.echoLog = std::getenv("ZV_TRANSFER_ECHO") != nullptr;
         runtime = std::make_unique<rt::Runtime>(o);
         runtime->files().setFreeSpaceOverride(1'000'000'000);
-        main = Main::createWithoutStartup();
-        runtime->stage().addChild(main);
-        main->myClickManager = std::make_shared<MyClickManager>();
         store = MySqlLite::getLocal("zarvik5");
-        main->so = store;
+        main = zvtest::makeMain(zvtest::MainSetup().withStore(store));
     }
 
     void shutdown() {

@@ -12,6 +12,7 @@
 #include "rt/headless/cli.h"
 #include "rt/sdl/window_backend.h"
 #include "system/SaveData/BaseSaveStore.h"
+#include "test_main.h"
 
 int main(int argc, char** argv) {
     auto parsed = rt::parseLaunchOptions(argc, argv);
@@ -33,15 +34,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "probe: audio " << (window->hasAudio() ? "open" : "missing") << std::endl;
 
-    auto root = Main::createWithoutStartup();
-    root->so = std::make_shared<BaseSaveStore>();
-    root->soundMaster = std::make_shared<SoundMaster>();
+    auto root = zvtest::makeMain();
     SoundDG::regist();
     root->soundMaster->muteSet();
     root->soundMaster->initMasterVolume();
     root->soundMaster->playBGM("BGM_MAIN");
     root->soundMaster->playSE("SE_ITEM_GET");
-    runtime.stage().addChild(root);
 
     int rc = window->run(o);
     root->soundMaster.reset();

@@ -2,13 +2,17 @@
 #include <iostream>
 
 #include "Main.h"
+#include "headless/GameScriptCommands.h"
 #include "rt/core/runtime.h"
+#include "rt/core/symbol_clip.h"
 #include "rt/headless/cli.h"
 #include "rt/headless/headless.h"
 #include "rt/headless/script.h"
 #include "rt/sdl/window_backend.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     auto parsed = rt::parseLaunchOptions(argc, argv);
     if (!parsed.ok()) {
         std::cerr << "zarvik5: " << parsed.error << "\n" << rt::launchUsage("zarvik5");
@@ -39,6 +43,18 @@ int main(int argc, char** argv) {
 
     if (window) return window->run(o);
     rt::ScriptPlayer player(runtime);
-    root->defineScriptCommands(player);
+    GameScriptCommands::define(player);
     return rt::runHeadless(runtime, o, player);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const rt::AssetError& e) {
+        // A class whose symbol or required child is missing: the asset files and the code disagree.
+        std::cerr << "zarvik5: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -1,4 +1,4 @@
-#include "system/Ad/AdScriptCommands.h"
+#include "headless/AdScriptCommands.h"
 
 #include <charconv>
 #include <chrono>

@@ -2,7 +2,7 @@
 // Headless-player commands for the save transfer: open and close its dialog (no
 // screen of the game opens it yet), type into its input fields, use the clipboard,
 // read and write save keys, change scenes, and wait for a transfer to end while the
-// loopback server answers in real time. Main::defineScriptCommands adds them.
+// loopback server answers in real time. GameScriptCommands::define adds them.
 namespace rt {
 class ScriptPlayer;
 }

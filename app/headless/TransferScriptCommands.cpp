@@ -1,4 +1,4 @@
-#include "system/TransferScriptCommands.h"
+#include "headless/TransferScriptCommands.h"
 
 #include <charconv>
 #include <chrono>
