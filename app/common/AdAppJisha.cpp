@@ -45,23 +45,3 @@ void AdAppJisha::_stop() {
 }
 
 void AdAppJisha::_chudan() { park(kParkY); }
-
-void AdAppJisha::_onActive() {
-    if (ngFlg == 1 && setFlg == 1 && webView) loadPage();
-    if (startFlg == 1 && compFlg == 1) showView();
-}
-
-void AdAppJisha::onPageComplete() {
-    if (isFailedTitle(webView->title())) {
-        ngFlg = 1;
-        park(kParkY);
-        failed();
-        return;
-    }
-    ngFlg = 0;
-    compFlg = 1;
-    if (startFlg == 1) {
-        showView();
-        if (onComplete) onComplete();
-    }
-}

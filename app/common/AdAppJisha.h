@@ -15,8 +15,4 @@ public:
     void _start();
     void _stop();
     void _chudan();
-    void _onActive();
-
-protected:
-    void onPageComplete() override;
 };

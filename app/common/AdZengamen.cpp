@@ -52,26 +52,11 @@ void AdZengamen::_chudan() {
     if (webView) webView->stop();
 }
 
-void AdZengamen::_onActive() {
-    if (ngFlg == 1 && setFlg == 1 && webView) loadPage();
-    if (startFlg == 1 && compFlg == 1) showView();
-}
-
 void AdZengamen::onPageComplete() {
+    // A page that failed before stays parked whatever loads after it.
     if (ngFlg == 1) {
         park(kParkY);
         return;
     }
-    if (isFailedTitle(webView->title())) {
-        ngFlg = 1;
-        park(kParkY);
-        failed();
-        return;
-    }
-    ngFlg = 0;
-    compFlg = 1;
-    if (startFlg == 1) {
-        showView();
-        if (onComplete) onComplete();
-    }
+    HouseAdLoader::onPageComplete();
 }

@@ -14,7 +14,6 @@ public:
     void _start();
     void _stop();
     void _chudan();
-    void _onActive();
 
 protected:
     void onPageComplete() override;

@@ -66,6 +66,26 @@ void HouseAdLoader::loadPage() {
     }
 }
 
+void HouseAdLoader::_onActive() {
+    if (ngFlg == 1 && setFlg == 1 && webView) loadPage();
+    if (startFlg == 1 && compFlg == 1) showView();
+}
+
+void HouseAdLoader::onPageComplete() {
+    if (isFailedTitle(webView->title())) {
+        ngFlg = 1;
+        park(parkY_);
+        failed();
+        return;
+    }
+    ngFlg = 0;
+    compFlg = 1;
+    if (startFlg == 1) {
+        showView();
+        if (onComplete) onComplete();
+    }
+}
+
 void HouseAdLoader::showView() { webView->setViewPort({double(adX), double(adY), double(adW), double(adH)}); }
 
 void HouseAdLoader::park(int y) {

@@ -39,6 +39,8 @@ public:
     void _createWebView();
     // Releases the view (not the web-view service).
     void _deleteWebView();
+    // Back from a pause: a page that failed is loaded again, a shown page shown again.
+    void _onActive();
 
 protected:
     HouseAdLoader(const char* viewType, int parkY) : viewType_(viewType), parkY_(parkY) {}
@@ -47,7 +49,8 @@ protected:
     void showView();
     void park(int y);
     void failed();
-    virtual void onPageComplete() = 0;
+    // The view's complete event: the page is judged by its title.
+    virtual void onPageComplete();
 
 private:
     void onLocationChanging(rt::Event& e);
