@@ -362,12 +362,19 @@ bool AppLovinMax::checkForceGiveReward() {
 }
 
 void AppLovinMax::delayFinishedVideoAd() {
+    // A timer per close: two closes within the second each decide once.
     auto timer = std::make_shared<rt::Timer>(1000, 1);
-    rewardCallbackDelayTimer = timer;
-    timer->addEventListener(rt::ev::TIMER, [this, timer](rt::Event&) {
-        // Keeps the timer alive through its own event.
-        auto keep = timer;
-        if (rewardCallbackDelayTimer == timer) rewardCallbackDelayTimer.reset();
+    rewardCallbackDelayTimers.push_back(timer);
+    rt::Timer* raw = timer.get();
+    timer->addEventListener(rt::ev::TIMER, [this, raw](rt::Event&) {
+        auto& timers = rewardCallbackDelayTimers;
+        auto it = std::find_if(timers.begin(), timers.end(), [raw](const auto& t) { return t.get() == raw; });
+        // Dropped only after its own event has returned.
+        if (it != timers.end()) {
+            auto keep = *it;
+            timers.erase(it);
+            rt::Runtime::current()->callLater([keep] {});
+        }
         finishedVideoAd(isGiveReward ? VideoAdResult::FINISHED : VideoAdResult::CANCELED);
     });
     timer->start();
@@ -543,8 +550,8 @@ void AppLovinMax::dispose() {
     if (rewardLoadRetryTimer) rewardLoadRetryTimer->stop();
     interstitialLoadRetryTimer.reset();
     rewardLoadRetryTimer.reset();
-    if (rewardCallbackDelayTimer) rewardCallbackDelayTimer->stop();
-    rewardCallbackDelayTimer.reset();
+    for (auto& t : rewardCallbackDelayTimers) t->stop();
+    rewardCallbackDelayTimers.clear();
     if (apiHelper) apiHelper->dispose();
     if (extension) {
         if (adUnitIdBN) extension->destroyBanner(*adUnitIdBN);

@@ -118,6 +118,6 @@ private:
 
     bool _isPlayingVideoAd = false, _isFinishedVideoAd = false;
     std::function<void(bool)> _interstitialLoadedCallback, _rewardLoadedCallback;
-    std::shared_ptr<rt::Timer> rewardCallbackDelayTimer;
+    std::vector<std::shared_ptr<rt::Timer>> rewardCallbackDelayTimers;
     std::vector<std::pair<std::string, rt::ListenerId>> listeners_;
 };

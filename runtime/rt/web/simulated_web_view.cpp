@@ -101,7 +101,7 @@ void SimulatedWebView::setVisible(bool v) {
 
 void SimulatedWebView::loadURL(const std::string& address) {
     std::string url = address;  // the address may live in this view's own lists
-    if (disposed_) throw std::logic_error("WebView: loadURL after dispose");
+    if (disposed_ || Runtime::current() != &runtime_) throw std::logic_error("WebView: loadURL after dispose");
     std::string l = lower(url.substr(0, 8));
     if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
         throw std::invalid_argument("WebView: unsupported address: " + url);
@@ -179,7 +179,8 @@ std::shared_ptr<NativeWebView> createNativeWebView(const Rect& viewPort) {
 }
 
 void SimulatedWebView::place() {
-    if (disposed_) return;
+    // A view kept past its runtime has no stage left to draw on.
+    if (disposed_ || Runtime::current() != &runtime_) return;
     Stage& stage = runtime_.stage();
     double k = double(stage.stageWidth()) / stage.fullScreenWidth();
     panel_->setPosition(viewPort_.x * k, viewPort_.y * k);

@@ -228,7 +228,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     EXPECT_TRUE(results.empty());
     frames(24 + 1);
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::TIMEOUT}));
-    EXPECT_FALSE(pop.visible());
+    EXPECT_FALSE(ad->videoLoadingPop->visible());
     EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
 }
 

@@ -89,6 +89,7 @@ TEST_F(HouseAds, PageInTwoSecondsIsShownOneAfterThreeIsNot) {
         EXPECT_TRUE(clip->mc_adFrame->visible());
         run(3000);
         EXPECT_TRUE(ad->isShownJishaZengamen()) << "once shown it stays";
+        clip.reset();
         shutdown();
     }
     launchAds();
