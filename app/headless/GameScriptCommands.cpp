@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "headless/AdScriptCommands.h"
+#include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
@@ -10,6 +11,7 @@
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
     AdScriptCommands::define(player);
+    ServerScriptCommands::define(player);
     player.define(
         "dump-save",
         [](const std::vector<std::string>&) -> std::optional<std::string> {

@@ -32,7 +32,6 @@ std::string MyDB::todayLabel() {
 void MyDB::_install(const std::shared_ptr<BaseSaveStore>& store) {
     if (install_chu == 1 || !store) return;
     Main* m = Main::getInstance();
-    if (!m) return;
     install_chu = 1;
     so = store;
     const std::string os = isIosManufacturer() ? "1" : "2";

@@ -19,7 +19,7 @@ void MyShare::shareStrImage(const std::string& message, const std::shared_ptr<rt
         logInfo("この端末はサポートされていません。");
         return;
     }
-    if (MainShori::instance) MainShori::instance->deactivate();
+    MainShori::instance->deactivate();
     sheetOpen_ = true;
     std::weak_ptr<int> alive = alive_;
     try {
@@ -42,5 +42,5 @@ void MyShare::shareStrImage(const std::string& message, const std::shared_ptr<rt
 void MyShare::closed() {
     if (!sheetOpen_) return;
     sheetOpen_ = false;
-    if (MainShori::instance) MainShori::instance->activate();
+    MainShori::instance->activate();
 }

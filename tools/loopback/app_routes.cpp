@@ -34,6 +34,11 @@ void AppRoutes::setReply(const std::string& path, std::optional<std::string> bod
     else state_->replies.erase(path);
 }
 
+void AppRoutes::setAllReplies(const std::string& body, int status) {
+    for (const char* path : {APP_LAUNCH, INSTALL, SEND_EVENT, TENJIN, SHINSEI, GET_MAX, HOUSE_AD, APP_WALL, PUSH_TOKEN})
+        setReply(path, body, status);
+}
+
 void AppRoutes::setServerTime(long long epochSec) {
     std::lock_guard lock(state_->mutex);
     state_->serverTime = epochSec;

@@ -394,11 +394,7 @@ void AppLovinMax::logEvent(const MaxEvent& e) {
 void AppLovinMax::handle(MaxEvent& e) {
     const std::string& t = e.type;
     if (t == MaxEvent::DID_PAY_REVENUE) {
-        // Firebase is unsupported on the desktop and only notes the impression.
-        auto& fb = *main->mainShori->firebase;
-        if (fb.initialized)
-            logDebug("logAdImpression() @ " + e.adUnitID() + ", " + e.adFormat() + ", " + e.adNetworkName() + ", " +
-                     std::to_string(e.revenue()));
+        main->mainShori->firebase->logAdImpression(e.adUnitID(), e.adFormat(), e.adNetworkName(), e.revenue());
         return;
     }
     logEvent(e);

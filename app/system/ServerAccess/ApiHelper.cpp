@@ -196,6 +196,10 @@ void ApiHelper::fail(const std::string& description) {
         return;
     }
     retryCount += 1;
+    armRetry();
+}
+
+void ApiHelper::armRetry() {
     stopRetry();
     rt::Runtime* runtime = rt::Runtime::current();
     if (!runtime) return;
@@ -226,16 +230,9 @@ void ApiHelper::abortRequest() {
 void ApiHelper::retryRequest() {
     if (isDisposed) return;
     abortRequest();
-    rt::Runtime* runtime = rt::Runtime::current();
-    if (!runtime) return;
     // Waiting for the retry counts as a request under way.
     isFinished = false;
-    std::weak_ptr<int> alive = alive_;
-    retryTimer_ = runtime->timers().setTimeout(retryDelayMs_, [this, alive] {
-        if (alive.expired()) return;
-        retryTimer_ = 0;
-        retryStep();
-    });
+    armRetry();
 }
 
 void ApiHelper::forceRetryRequest() {

@@ -109,6 +109,8 @@ private:
     void onResponse(const rt::HttpResponse& response);
     void fail(const std::string& description);
     void retryStep();
+    // Starts the retry timer: one retry delay from now.
+    void armRetry();
     void closeLoader();
     void stopTimeout();
     void stopRetry();

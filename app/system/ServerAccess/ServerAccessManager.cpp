@@ -185,14 +185,13 @@ void ServerAccessManager::dispatchServerTime() {
 
 void ServerAccessManager::showConnectingPop(bool keep) {
     if (keep) _keepConnecting = true;
-    if (!main || !_connectingPop) return;
     main->addChild(_connectingPop);  // on top, also when it already shows
     if (!_connectingPop->isShown()) _connectingPop->show();
 }
 
 void ServerAccessManager::closeConnectingPop(bool keep) {
     if (!keep) _keepConnecting = false;
-    if (_keepConnecting || !_connectingPop || !_connectingPop->isShown()) return;
+    if (_keepConnecting || !_connectingPop->isShown()) return;
     _connectingPop->setCloseCallback([this] {
         if (_connectingPop->parent()) _connectingPop->parent()->removeChild(_connectingPop.get());
     });
@@ -200,7 +199,6 @@ void ServerAccessManager::closeConnectingPop(bool keep) {
 }
 
 void ServerAccessManager::openErrorPop(const std::string& label, const std::string& api) {
-    if (!main || !_errorPop) return;
     main->addChild(_errorPop);
     _errorPop->show(label, [this, api](const std::optional<std::string>& button, const std::any&) {
         if (_errorPop->parent()) _errorPop->parent()->removeChild(_errorPop.get());
@@ -211,11 +209,11 @@ void ServerAccessManager::openErrorPop(const std::string& label, const std::stri
             return;
         }
         removeRequest(api);
-        if (main && main->sceneController) main->sceneController->toScene(main->titleSceneClass);
+        main->sceneController->toScene(main->titleSceneClass);
     });
 }
 
 void ServerAccessManager::playLoop() {
-    if (_connectingPop) _connectingPop->playLoop();
-    if (_errorPop) _errorPop->playLoop();
+    _connectingPop->playLoop();
+    _errorPop->playLoop();
 }

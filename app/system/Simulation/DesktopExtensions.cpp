@@ -20,10 +20,13 @@ void later(std::function<void()> fn) {
 
 // ---- tracking ----------------------------------------------------------------------------
 
-SimTracking::SimTracking() : status_(SimulationSettings::current().tracking) {}
+SimTracking::SimTracking() : status_(SimulationSettings::remembered("tracking", SimulationSettings::current().tracking)) {}
 
 void SimTracking::requestAuthorisation(std::function<void(const std::string&)> answer) {
-    if (status_ == NOT_DETERMINED) status_ = SimulationSettings::current().trackingAnswer;
+    if (status_ == NOT_DETERMINED) {
+        status_ = SimulationSettings::current().trackingAnswer;
+        SimulationSettings::remember("tracking", status_);
+    }
     later([answer, s = status_] {
         if (answer) answer(s);
     });
@@ -41,10 +44,14 @@ void SimTracking::fetchIdentifier(std::function<void(const std::string&, bool)> 
 // ---- push --------------------------------------------------------------------------------
 
 SimPush::SimPush()
-    : supported_(SimulationSettings::current().push != "unsupported"), status_(SimulationSettings::current().push) {}
+    : supported_(SimulationSettings::current().push != "unsupported"),
+      status_(SimulationSettings::remembered("push", SimulationSettings::current().push)) {}
 
 void SimPush::requestPermission(std::function<void(const std::string&)> answer) {
-    if (status_ == NOT_DETERMINED) status_ = SimulationSettings::current().pushAnswer;
+    if (status_ == NOT_DETERMINED) {
+        status_ = SimulationSettings::current().pushAnswer;
+        SimulationSettings::remember("push", status_);
+    }
     later([answer, s = status_] {
         if (answer) answer(s);
     });

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "rt/core/runtime.h"
 #include "tessary/core/Log.h"
 
 namespace {
@@ -91,6 +92,38 @@ const SimulationSettings& SimulationSettings::current() {
         }
     }
     return *s;
+}
+
+namespace {
+
+std::filesystem::path statePath() {
+    rt::Runtime* runtime = rt::Runtime::current();
+    return runtime ? runtime->files().storageDir() / "simulation-state.json" : std::filesystem::path();
+}
+
+nlohmann::json readState() {
+    std::filesystem::path p = statePath();
+    if (p.empty()) return nlohmann::json::object();
+    std::ifstream in(p);
+    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json::object();
+    return j.is_object() ? j : nlohmann::json::object();
+}
+
+}  // namespace
+
+std::string SimulationSettings::remembered(const std::string& key, const std::string& fallback) {
+    nlohmann::json j = readState();
+    return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
+}
+
+void SimulationSettings::remember(const std::string& key, const std::string& value) {
+    std::filesystem::path p = statePath();
+    if (p.empty()) return;
+    nlohmann::json j = readState();
+    j[key] = value;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream(p) << j.dump(2) << "\n";
 }
 
 void SimulationSettings::setCurrent(std::optional<SimulationSettings> settings) { slot() = std::move(settings); }

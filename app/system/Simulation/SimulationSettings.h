@@ -34,4 +34,10 @@ struct SimulationSettings {
     // Reads a file; unknown members and values that are not allowed are reported in errors
     // and leave the default.
     static SimulationSettings load(const std::filesystem::path& file, std::vector<std::string>& errors);
+
+    // What the platform remembers across launches, as a phone does: the answers given
+    // to the tracking and push questions and the consent status after the form, kept in
+    // "simulation-state.json" in the storage folder. `fallback` when nothing was kept.
+    static std::string remembered(const std::string& key, const std::string& fallback);
+    static void remember(const std::string& key, const std::string& value);
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-MyAnalytics* analytics() { return MainShori::instance ? MainShori::instance->analytics.get() : nullptr; }
+MyAnalytics& analytics() { return *MainShori::instance->analytics; }
 
 std::string appHost() { return "https://" + Main::getInstance()->domain; }
 
@@ -56,7 +56,7 @@ void SysUtil::openLineFriend() {
 
 void SysUtil::openShare(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                         const std::optional<std::string>& url) {
-    if (MainShori::instance && MainShori::instance->share) MainShori::instance->share->shareStrImage(message, image, url);
+    MainShori::instance->share->shareStrImage(message, image, url);
 }
 
 std::string SysUtil::numberedEvent(const std::string& eventName, int eventNumber, int eventNumberDigit) {
@@ -65,30 +65,28 @@ std::string SysUtil::numberedEvent(const std::string& eventName, int eventNumber
 }
 
 void SysUtil::sendEvent(const std::string& eventName, int eventNumber, int eventNumberDigit) {
-    if (auto* a = analytics()) a->sendEvent(numberedEvent(eventName, eventNumber, eventNumberDigit));
+    analytics().sendEvent(numberedEvent(eventName, eventNumber, eventNumberDigit));
 }
 
 void SysUtil::sendEventUnique(const std::string& eventName, int eventNumber, int eventNumberDigit) {
-    if (auto* a = analytics()) a->sendEventUnique(numberedEvent(eventName, eventNumber, eventNumberDigit));
+    analytics().sendEventUnique(numberedEvent(eventName, eventNumber, eventNumberDigit));
 }
 
 void SysUtil::sendStageStartEvent(int stageNo, bool isCleared) {
-    if (auto* a = analytics()) a->sendStageEvent(stageNo, false, !isCleared);
+    analytics().sendStageEvent(stageNo, false, !isCleared);
 }
 
 void SysUtil::sendStageClearEvent(int stageNo, bool isCleared) {
-    if (auto* a = analytics()) a->sendStageEvent(stageNo, true, !isCleared);
+    analytics().sendStageEvent(stageNo, true, !isCleared);
 }
 
 void SysUtil::sendStageHintEvent(int stageNo, int hintNo) {
-    if (auto* a = analytics()) a->sendEventUnique("hint-" + Str::zeroPadding(stageNo, 3) + "-" + Str::zeroPadding(hintNo, 3));
+    analytics().sendEventUnique("hint-" + Str::zeroPadding(stageNo, 3) + "-" + Str::zeroPadding(hintNo, 3));
 }
 
 void SysUtil::connect(Main& main) {
-    if (main.pro) {
-        main.pro->analytics.eventUnique = [](const std::string& name) { sendEventUnique(name); };
-        main.pro->analytics.stageClear = [](int stageNo, bool clearedBefore) { sendStageClearEvent(stageNo, clearedBefore); };
-        main.pro->analytics.stageHint = [](int stageNo, int hintNo) { sendStageHintEvent(stageNo, hintNo); };
-    }
+    main.pro->analytics.eventUnique = [](const std::string& name) { sendEventUnique(name); };
+    main.pro->analytics.stageClear = [](int stageNo, bool clearedBefore) { sendStageClearEvent(stageNo, clearedBefore); };
+    main.pro->analytics.stageHint = [](int stageNo, int hintNo) { sendStageHintEvent(stageNo, hintNo); };
     DataIkouPop::setContactOpener([] { openContact(); });
 }

@@ -38,7 +38,12 @@ protected:
         boot(profile);
         runtime->clock().jump(jumped);
         db = std::make_shared<MyDB>();
+        size_t before = server.requestCount(kInstall);
         db->_install(store);
+        // A request the server holds must reach it before virtual time runs past it.
+        if (!waitNet) {
+            EXPECT_TRUE(waitSeen(kInstall, before + 1));
+        }
         for (int i = 0; i < 24 * 40 && db->install_chu; ++i) step(waitNet);
     }
 };
@@ -214,6 +219,20 @@ TEST_F(AnalyticsTest, QueuedEventsSurviveAKillAndAreSentExactlyOnceWhenTheServer
     launch();
     drain();
     EXPECT_EQ(sentNames().size(), 4u) << "nothing is sent twice after another kill";
+}
+
+TEST_F(AnalyticsTest, AFailedEventIsRetriedEveryThirtySecondsWithTheQueueHeldBehindIt) {
+    launch();
+    server.failNext(kEvent, 500);
+    server.garbageNext(kEvent);  // any completed reply counts as sent
+    analytics->sendEvent("first");
+    analytics->sendEvent("second");
+    run(29000);
+    EXPECT_EQ(sentNames(), std::vector<std::string>{"first"}) << "the second waits behind the first";
+    run(2000);
+    EXPECT_EQ(sentNames(), (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_NEAR(double(timesOf("Retrying... (1)").at(0) - timesOf("error() @ IOError").at(0)), 30000, 42);
+    EXPECT_EQ(store->text("System.SendWaitingEvents"), "");
 }
 
 TEST_F(AnalyticsTest, ADeactivationPutsTheEventInFlightBackAtTheHead) {

@@ -10,6 +10,7 @@
 #include "system/ServerAccess/Api.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
+#include "tessary/pop/ErrorPop.h"
 
 namespace servertest {
 namespace {
@@ -188,6 +189,26 @@ TEST_F(CheckInTest, ASecondRequestOfTheSameCallIsRefusedWithoutCallback) {
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(countLogged("<ERROR> 既に同じ API が実行中です。API: app_launch"), 1);
     EXPECT_EQ(server.requestCount(kLaunch), 1u);
+}
+
+TEST_F(CheckInTest, TheErrorDialogOffersARetryWithTheFullNumberOfAttempts) {
+    pointAt(downBase());
+    start();
+    client->appLaunchApiRequest(nullptr, nullptr, true, true);
+    EXPECT_NE(main->getChildByName("ConnectingPop"), nullptr) << "the indicator shows while the request runs";
+    run(25000);
+    auto pop = std::dynamic_pointer_cast<ErrorPop>(main->getChildByName("ErrorPop"));
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->isShown());
+    EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH)) << "kept for the player's choice";
+    EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ IOError"), 3);
+
+    pointAt(server.baseUrl());  // the server is back; the request keeps its address
+    pop->close(std::string(ErrorPop::BTN_RETRY));
+    run(35000);  // the first new attempt comes one retry delay after the choice
+    EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ IOError"), 6) << "three more attempts, still to the address it had";
+    EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH));
+    EXPECT_EQ(main->getChildByName("ConnectingPop"), nullptr) << "the indicator is gone once the result is known";
 }
 
 TEST_F(CheckInTest, WithoutAConfiguredHostNothingIsSent) {

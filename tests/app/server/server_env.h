@@ -24,6 +24,7 @@
 #include "system/MainShori.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "tessary/utility/Device.h"
+#include "test_main.h"
 
 namespace servertest {
 
@@ -110,9 +111,7 @@ protected:
         o.deviceProfile = profile;
         o.echoLog = std::getenv("ZV_SERVER_ECHO") != nullptr;
         runtime = std::make_unique<rt::Runtime>(o);
-        main = Main::createWithoutStartup();
-        runtime->stage().addChild(main);
-        main->so = store;
+        main = zvtest::makeMain(zvtest::MainSetup().withStore(store).withoutSound());
         MainShori::vNo = "1.2.3";
         timeline.clear();
         seenLines_ = 0;
