@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "headless/AdScriptCommands.h"
+#include "headless/ProgressScriptCommands.h"
 #include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "rt/headless/script.h"
@@ -11,6 +12,7 @@
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
     AdScriptCommands::define(player);
+    ProgressScriptCommands::define(player);
     ServerScriptCommands::define(player);
     player.define(
         "dump-save",

@@ -10,6 +10,6 @@ class GameScriptCommands {
 public:
     //   dump-save                  every save key and its value as text, one log line each
     //   expect-save KEY VALUE      the live value of KEY as text; "-" expects no value
-    // and the commands of TransferScriptCommands and AdScriptCommands.
+    // and the commands of TransferScriptCommands, ProgressScriptCommands and AdScriptCommands.
     static void define(rt::ScriptPlayer& player);
 };

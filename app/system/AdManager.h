@@ -51,6 +51,8 @@ public:
 
     // ---- store-review mode ----
     bool isSinsaMode() const { return _isSinsaMode; }
+    // What the store-review reply decides (tests of the screens set it directly).
+    void setSinsaMode(bool on) { _isSinsaMode = on; }
     bool sinsaCheck() const { return !_isSinsaMode; }
 
     // ---- all at once ----

@@ -333,6 +333,8 @@ void MainShori::exit() {
     // their change: write both now, or the last frame's changes are lost.
     if (root) {
         root->pro->play_loop();
+        // The analytics queue is stored as at a suspension, before the store is written.
+        if (analytics) analytics->onDeactivate();
         root->so->flush();
     }
     SystemBaseClass::exit();

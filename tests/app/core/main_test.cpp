@@ -12,6 +12,7 @@
 #include "lib/ButtonManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
+#include "shipped_tables.h"
 #include "temp_runtime.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
@@ -33,10 +34,7 @@ struct Root : ::testing::Test {
     void SetUp() override {
         main = zvtest::makeMain();
         // Play progress keeps its stage records by save slot, from the shipped stage table.
-        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
-            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
-            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        zvtest::loadShippedTexts(*main->dataTables);
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
         main->pro->stageMax = 32;
