@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "Tables.h"
+#include "headless/AdScriptCommands.h"
 #include "headless/ProgressScriptCommands.h"
 #include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
@@ -14,6 +15,7 @@
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    AdScriptCommands::define(player);
     ProgressScriptCommands::define(player);
     ServerScriptCommands::define(player);
     player.define(

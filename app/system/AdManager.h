@@ -1,96 +1,202 @@
 #pragma once
-// The advertising facade, reached as Main::adManager. The desktop build has no
-// mediation SDK: nothing is ever loaded, so no interstitial or rectangle is ready and
-// every video request fails at once. The interstitial clock and the counters are real.
-// Tests set the readiness flags to drive the scene controller.
+// The advertising facade, reached as Main::adManager: the one entry to the banner,
+// the rectangle, the static and video interstitials, the rewarded video, the house
+// advertisements and the store-review mode. For each place an advertisement can
+// occupy it keeps whether it is wanted on screen; hiding all leaves those flags, so
+// unhiding brings back exactly what is wanted; closing clears them. The mediation
+// adapter shows or hides the real units and does nothing while it is not ready.
+//
+// Around every video the facade pauses the whole app as if it had left the
+// foreground; a rewarded video asked for before one is loaded waits up to 30 s
+// behind the video-loading overlay. Every play ends in one VideoAdResult for the
+// requester that is current when the outcome is known.
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "rt/geom.h"
+#include "rt/sys/context.h"
 #include "system/SystemBaseClass.h"
 
 namespace rt {
 class BitmapData;
-}
+class DisplayObject;
+}  // namespace rt
+
+class AppLovinMax;
+class ApiHelper;
+class BaseInterAdMC;
+class BaseVideoLoading;
+class Zengamen;
+class Appjisha;
 
 class AdManager : public SystemBaseClass {
 public:
-    using InterCallback = std::function<void(bool isVideoAd, const std::string& kubun)>;
+    using InterCallback = std::function<void(bool isVideoAd, const std::string& interAdType)>;
     using VideoCallback = std::function<void(const std::string& result)>;
 
-    explicit AdManager(std::string lang = "ja");
+    static constexpr int REWARDED_WAIT_MS = 30000;
 
-    void setup(const std::string& idfa, bool canRequestAds);
+    explicit AdManager(std::string lang = "ja", bool enableDebugLog = false, IFLoggerPtr logger = nullptr);
+    ~AdManager() override;
+
+    // ---- set-up and lifecycle ----
+    void setup(const std::optional<std::string>& idfa, bool canRequestAds);
     void onActivate() override;
+    void onDeactivate() override;
+    void reset();
+    const std::optional<std::string>& IDFA() const { return idfa; }
 
+    // ---- store-review mode ----
+    bool isSinsaMode() const { return _isSinsaMode; }
+    // What the store-review reply decides (tests of the screens set it directly).
+    void setSinsaMode(bool on) { _isSinsaMode = on; }
+    bool sinsaCheck() const { return !_isSinsaMode; }
+
+    // ---- all at once ----
     void hideAllAds();
     void unHideAllAds();
     void closeAllAdsAndJisha();
-    void reset();
 
-    void useJishaZengamen(double backAlpha = 0.6);
-    void useJishaWall(std::shared_ptr<rt::BitmapData> bg, std::shared_ptr<rt::BitmapData> closeBtn,
-                      std::shared_ptr<rt::BitmapData> title);
-    void useInterAdMC(InterCallback start, InterCallback end);
+    // ---- banner ----
+    bool shouldLoadFooter() const { return !_isSinsaMode; }
+    bool isReadyFooter() const;
+    bool isShownFooter() const { return _isShownFooter; }
+    void showFooter();
+    void closeFooter();
+    bool isReadyHeader() const { return isReadyFooter(); }
+    bool isShownHeader() const { return _isShownHeader; }
+    void showHeader();
+    void closeHeader();
 
-    void setHouchiOn(bool on, int seconds = -1);
-    void setChudanFukkiOn(bool on) { chudanFukkiOn_ = on; }
-    bool getChudanFukkiOn() const { return chudanFukkiOn_; }
-    bool houchiOn() const { return houchiOn_; }
+    // ---- rectangle on the page ----
+    bool shouldLoadRectan() const { return !_isSinsaMode; }
+    bool isReadyRectan() const;
+    bool isShownRectan() const { return _isShownMRec; }
+    void showRectan(const rt::DisplayObject* targetObj = nullptr);
+    void closeRectan();
 
-    bool isShownJishaZengamen() const { return zengamenShown_; }
-    // The house full-screen page needs the maker's host: without one nothing shows.
-    void showJishaZengamen();
-    void closeJishaZengamen() { zengamenShown_ = false; }
-    bool isShownInterAdMC() const { return interAdMCShown_; }
+    // ---- static interstitial overlay ----
+    void useInterAdMC(InterCallback interAdStartCallback = nullptr, InterCallback interAdEndCallback = nullptr);
+    void enableInterAdMC() { isEnableInterAd = true; }
+    void disableInterAdMC() { isEnableInterAd = false; }
+    bool isShownInterAdMC() const;
+    bool showInterAdMC(const std::string& interAdType = "Any");
     void closeInterAdMC();
-    bool isShownJishaWall() const { return wallShown_; }
-    void closeJishaWall() { wallShown_ = false; }
-    // The house app wall needs the maker's host: without one nothing shows.
-    void showJishaWall();
-    // Store-review mode: no banner, rectangle or interstitial, and no title notices.
-    bool sinsaCheck() const { return isSinsaMode; }
-    void closeRectan() { rectanShown = false; }
-    bool rectanShown = false;
-    bool isPlayingVideoAd() const { return playingVideo_; }
-
-    int getLastInterSec() const;
-    int getLastInterChangeCnt() const { return changeCnt_; }
-    int getLastRewardVideoSec() const;
-    void addSceneChangeCnt() { ++changeCnt_; }
-
-    bool isSinsaMode = false;
-    bool isReadyInterstitial = false;
-    bool isReadyInterAdRectan = false;
-    bool isPlayingInterstitial() const { return playingVideo_; }
-
-    void playInterstitial(const std::string& eventName, VideoCallback finished,
-                          const std::string& kind = "Any");
-    bool showInterAdMC(const std::string& kind = "Any");
-    void keepTopInterAdMC() {}
+    void interAdClosedCallback() {}
+    void keepTopInterAdMC();
+    void setHouchiOn(bool on, int sec = -1);
+    bool getHouchiOn() const;
+    void setChudanFukkiOn(bool on);
+    bool getChudanFukkiOn() const;
+    bool isReadyInterAdRectan() const { return isReadyRectan(); }
+    void showInterAdRectan(const rt::DisplayObject* targetObj = nullptr);
+    void closeInterAdRectan();
+    void callInterAdStartCallback(bool isVideoAd, const std::string& interAdType);
     void callInterAdEndCallback();
+
+    // ---- house advertisements ----
+    void useJishaZengamen(double haikeiAlpha = 0.6);
+    bool isShownJishaZengamen() const;
+    void showJishaZengamen();
+    void closeJishaZengamen();
+    void useJishaWall(std::shared_ptr<rt::BitmapData> haikei, std::shared_ptr<rt::BitmapData> closeButton,
+                      std::shared_ptr<rt::BitmapData> title);
+    bool isShownJishaWall() const;
+    void showJishaWall();
+    void closeJishaWall();
+
+    // ---- interstitial clock ----
+    int getLastInterSec() const;
+    int getLastInterChangeCnt() const { return sceneChangeCount; }
+    void addSceneChangeCnt() { ++sceneChangeCount; }
     void resetInterAdCondition();
 
-    int zengamenCnt = 0;
+    // ---- developer switches (no caller in the game) ----
+    void enableDebugMode(bool enable = true);
+    void enableAdFailureMode(bool enable = true);
+    bool isAdFailureMode() const { return _isAdFailureMode; }
+    bool isVideoAdSkipMode() const { return _isVideoAdSkipMode; }
+    void enableVideoAdSkipMode(bool enable = true) { _isVideoAdSkipMode = enable; }
 
-    // Whether a banner is marked as shown (the title scene shows it once the title is passed).
-    bool bannerShown = false;
-    void showBanner() { bannerShown = true; }
+    // ---- videos ----
+    bool isPlayingVideoAd() const { return isPlayingInterstitial() || isPlayingRewardedAd(); }
+    void tapVideoAdCallback();
+    void showVideoAdDebugger();
+    bool shouldLoadInterstitial() const { return !_isSinsaMode; }
+    bool isReadyInterstitial();
+    bool isPlayingInterstitial() const;
+    int getLastInterVideoSec() const;
+    void setInterstitialLoadCallback(std::function<void(bool)> callback);
+    void playInterstitial(const std::string& eventName, VideoCallback videoFinishedCallback,
+                          const std::string& interAdType = "Any");
+    void willPlayInterstitialCallback();
+    void finishedInterstitialCallback(const std::string& result);
+    int getInterstitialViewsCount() const;
+    void resetInterstitialViewsCount();
+    bool shouldLoadRewardedAd() const { return true; }
+    bool isReadyRewardedAd();
+    bool isPlayingRewardedAd() const;
+    int getLastRewardVideoSec() const;
+    void setRewardedAdLoadCallback(std::function<void(bool)> callback);
+    void playRewardedAd(const std::string& eventName, VideoCallback videoFinishedCallback);
+    void setVideoLoading(std::shared_ptr<BaseVideoLoading> videoLoading);
+    void willPlayRewardedAdCallback();
+    void finishedRewardedAdCallback(const std::string& result);
+    int getRewardedAdViewsCount() const;
+    void resetRewardedAdViewsCount();
+    // The adapter refused to play (a video already plays, or nothing is loaded): the
+    // current requester hears "failed"; nothing is counted and no pause ends.
+    void videoRefusedCallback();
+    // Whether the wait for a rewarded video runs.
+    bool isWaitingRewardedAd() const { return waitId_ != 0; }
+
+    // ---- state ----
+    std::string lang;
+    int zengamenCnt = 0;
+    std::shared_ptr<BaseVideoLoading> videoLoadingPop;
+    std::unique_ptr<AppLovinMax> maxAd;
+    std::shared_ptr<BaseInterAdMC> interAdMC;
+    std::shared_ptr<Zengamen> jishaZengamen;
+    std::shared_ptr<Appjisha> jishaWall;
 
 private:
-    std::string lang_;
-    int64_t interClockMs_ = 0;
-    int64_t rewardClockMs_ = 0;
-    int changeCnt_ = 0;
-    bool houchiOn_ = false;
-    bool chudanFukkiOn_ = false;
-    bool zengamenEnabled_ = false;
-    bool zengamenShown_ = false;
-    bool wallEnabled_ = false;
-    bool wallShown_ = false;
-    bool interAdMCEnabled_ = false;
-    bool interAdMCShown_ = false;
-    bool playingVideo_ = false;
-    InterCallback interStart_, interEnd_;
-    bool lastIsVideo_ = false;
-    std::string lastKind_;
+    void sinsaApiSuccessHandler(const std::string& reply);
+    void showMRecAt(const rt::Point& center, double width);
+    void closeMRecOrShowOverlayPlace(bool overlayPlace);
+    void waitCheck();
+    void waitTimeout();
+    void stopWait();
+    void deliver(const std::string& result);
+    void countUp(const char* key);
+    static rt::Point centerOf(const rt::DisplayObject& target, double* width);
+    int64_t nowMs() const;
+
+    bool _isSinsaMode = false;
+    std::unique_ptr<ApiHelper> sinsaApi;
+    std::optional<std::string> idfa;
+    bool isUseJishaZengamen = false;
+    double jishaZengamenHaikeiAlpha = 0;
+    bool isUseJishaWall = false;
+    std::shared_ptr<rt::BitmapData> jishaWallHaikei, jishaWallCloseButton, jishaWallTitle;
+    int64_t lastCMTime = 0;
+    int sceneChangeCount = 0;
+    bool isShownInterAdMRec = false;
+    bool isEnableInterAd = true;
+    std::optional<std::string> interAdType;
+    bool interAdIsVideo = false;
+    InterCallback interAdStartCallback, interAdEndCallback;
+    rt::Point interAdMRecCenterPoint{0, 0};
+    double interAdMRecWidth = 0;
+    bool _isShownFooter = false, _isShownHeader = false, _changedHeader = false, _isShownMRec = false;
+    rt::Point mrecCenterPoint{0, 0};
+    double mrecWidth = 0;
+    bool _isAdFailureMode = false, _isVideoAdSkipMode = false;
+    std::optional<std::string> eventName;
+    int64_t lastInterVideoAdTime = 0, lastRewardedVideoAdTime = 0;
+    VideoCallback videoFinishedCallback;
+    rt::ListenerId waitId_ = 0;
+    std::shared_ptr<rt::Timer> waitTimer_;
 };

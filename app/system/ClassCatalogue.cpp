@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "Appjisha.h"
 #include "DataIkouPopMc.h"
+#include "Zengamen.h"
 #include "clips/CopiedNoticeClip.h"
+#include "lib/InterAdMC.h"
 #include "lib/Loading.h"
 #include "lib/TapEffect/EffectMC.h"
 #include "rt/core/assets.h"
@@ -59,6 +62,10 @@ ClassCatalogue::ClassCatalogue()
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),
           row<CopiedNoticeClip>(ClassKind::Clip),
+          // The static interstitial overlay and the house advertisements.
+          row<InterAdMC>(ClassKind::Clip),
+          row<Zengamen>(ClassKind::Clip),
+          row<Appjisha>(ClassKind::Clip),
           // The title and the stage select.
           row<TitleMC>(ClassKind::Clip),
           row<SoundBgmSlider>(ClassKind::Clip),

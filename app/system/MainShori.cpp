@@ -302,7 +302,7 @@ void MainShori::reboot(Main* root) {
 void MainShori::showResumeInterstitial() {
     if (chudanSystemFlg || !optIn || !optIn->optInCompleted()) return;
     AdManager* ad = main->adManager.get();
-    if (!ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan || ad->isShownJishaZengamen()) return;
+    if (!ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan() || ad->isShownJishaZengamen()) return;
     SceneController* sc = main->sceneController.get();
     if (sc && sc->loading && sc->loading->isShown()) return;
     ad->showInterAdMC(InterAdType::CHUDAN);

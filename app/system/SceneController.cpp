@@ -108,10 +108,10 @@ void SceneController::toTaikiAndTaikiFukki() {
 }
 
 bool SceneController::readiness() const {
-    if (adManager->isSinsaMode) return false;
+    if (adManager->isSinsaMode()) return false;
     if (adManager->isShownInterAdMC()) return false;
-    if (adManager->isReadyInterstitial) return true;
-    if (adManager->isReadyInterAdRectan) return true;
+    if (adManager->isReadyInterstitial()) return true;
+    if (adManager->isReadyInterAdRectan()) return true;
     return false;
 }
 
@@ -253,14 +253,14 @@ void SceneController::buildTarget() {
 }
 
 bool SceneController::startInterstitial() {
-    if (adManager->isReadyInterstitial) {
+    if (adManager->isReadyInterstitial()) {
         adManager->playInterstitial(currentInterEventTag,
                                     [this](const std::string& r) { interstitialFinishedCallback(r); },
                                     InterAdType::SCENE_CHANGE);
         currentInterEventTag.clear();
         return true;
     }
-    if (adManager->isReadyInterAdRectan) {
+    if (adManager->isReadyInterAdRectan()) {
         adManager->showInterAdMC(InterAdType::SCENE_CHANGE);
         return true;
     }
@@ -290,7 +290,7 @@ void SceneController::opened() { adManager->unHideAllAds(); }
 
 void SceneController::interstitialFinishedCallback(const std::string& result) {
     if (result == VideoAdResult::FAILED || result == VideoAdResult::TIMEOUT) {
-        if (adManager->isReadyInterAdRectan)
+        if (adManager->isReadyInterAdRectan())
             adManager->showInterAdMC(InterAdType::SCENE_CHANGE);
         else
             adManager->callInterAdEndCallback();

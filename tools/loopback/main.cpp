@@ -6,6 +6,8 @@
 // --app serves the app-API and push-token endpoints (app_routes.h); --app-garbage makes every
 // one of them answer garbage. --log FILE writes every request received, one line each
 // ("METHOD PATH name=value&..." with the values decoded), when the server stops.
+// --reply PATH BODY changes the standing reply of one app-API route, --delay PATH MS
+// holds the first answer to PATH back for MS milliseconds (one-off).
 // --transfer serves the save-transfer endpoints (transfer_routes.h) besides /echo;
 // --transfer-codes makes their first issues hand out the given codes, in order, so a
 // script on another device knows what to type.
@@ -44,13 +46,16 @@ void onSignal(int) {
 int usage(const char* argv0) {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]] [--app] [--app-garbage] [--log FILE]\n"
+                 "       [--reply PATH BODY]... [--delay PATH MS]...\n"
                  "  --port N          port on 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --no-stdin        do not stop at EOF on stdin\n"
                  "  --transfer        serve the save-transfer endpoints under /ikou_ver2/\n"
                  "  --transfer-codes  the codes the first issues hand out (implies --transfer)\n"
                  "  --app             serve the app-API and push-token endpoints\n"
                  "  --app-garbage     the same, every one answering garbage\n"
-                 "  --log FILE        write the requests received to FILE when stopping\n",
+                 "  --log FILE        write the requests received to FILE when stopping\n"
+                 "  --reply PATH BODY the app-API route PATH answers BODY (implies --app)\n"
+                 "  --delay PATH MS   the first request to PATH is answered MS later\n",
                  argv0);
     return 2;
 }
@@ -65,6 +70,8 @@ int main(int argc, char** argv) {
     bool appGarbage = false;
     std::string logFile;
     std::vector<std::pair<std::string, std::string>> codes;
+    std::vector<std::pair<std::string, std::string>> replies;
+    std::vector<std::pair<std::string, int>> delays;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -76,6 +83,16 @@ int main(int argc, char** argv) {
             watchStdin = false;
         } else if (arg == "--app") {
             app = true;
+        } else if (arg == "--reply" && i + 2 < argc) {
+            app = true;
+            replies.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (arg == "--delay" && i + 2 < argc) {
+            char* end = nullptr;
+            long ms = std::strtol(argv[i + 2], &end, 10);
+            if (*end != '\0' || ms < 0) return usage(argv[0]);
+            delays.emplace_back(argv[i + 1], static_cast<int>(ms));
+            i += 2;
         } else if (arg == "--app-garbage") {
             app = appGarbage = true;
         } else if (arg == "--log" && i + 1 < argc) {
@@ -118,6 +135,8 @@ int main(int argc, char** argv) {
     }
     loopback::AppRoutes appRoutes;
     if (app) appRoutes.install(server);
+    for (const auto& [path, body] : replies) appRoutes.setReply(path, body);
+    for (const auto& [path, ms] : delays) server.delayNext(path, ms);
     if (appGarbage) appRoutes.setAllReplies(loopback::LoopbackServer::garbageBody());
     const int bound = server.start(port);
     if (bound == 0) {

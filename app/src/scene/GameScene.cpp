@@ -88,6 +88,8 @@ void GameScene::_start() {
     headerStartPos = {mc_header->x(), mc_header->y() - HEADER_SLIDE};
     mc_header->setPosition(headerStartPos.x, headerStartPos.y);
     startHeaderMove();
+    // The quiz stage shows no banner.
+    if (stageSelectNo != ConstantTag::LAST_STAGE) m->adManager->showFooter();
     mc_tapEffectArea = child<rt::DisplayObjectContainer>("mc_tapEffectArea");
     McUtil::disableTap(mc_tapEffectArea);
     mc_header->setSettingEvent([this] { buttonFlg = ConstantTag::BUTTON_SETTING; });

@@ -1,9 +1,16 @@
 #include "src/scene/StickerScene.h"
 
+#include "Main.h"
 #include "lib/ConstantTag.h"
+#include "system/AdManager.h"
 #include "src/pop/InfoPop.h"
 
 StickerScene::StickerScene() : SceneBase(CLASS_NAME) {}
+
+void StickerScene::_start() {
+    registerLoop();
+    Main::getInstance()->adManager->showFooter();
+}
 
 void StickerScene::keyDown() {
     if (!infoPop) {

@@ -11,7 +11,7 @@ public:
     static constexpr const char* CLASS_NAME = "StickerScene";
     StickerScene();
 
-    void _start() override { registerLoop(); }
+    void _start() override;
     void _delete() override;
     // The back key: the question whether to return to the stage select.
     void keyDown();

@@ -156,7 +156,7 @@ void TitleSelectScene::_start() {
 
 void TitleSelectScene::titlePassed() {
     AdManager& ad = *Main::getInstance()->adManager;
-    ad.showBanner();
+    ad.showFooter();
     ad.setHouchiOn(true);
     ad.setChudanFukkiOn(true);
 }
@@ -348,7 +348,7 @@ void TitleSelectScene::notices() {
     if (sceneStat != STAT_SELECT) return;
     Main* m = Main::getInstance();
     Pro& pro = *m->pro;
-    const bool sinsa = m->adManager->sinsaCheck();
+    const bool sinsa = m->adManager->isSinsaMode();
     if (pro.getStickerCompleteTiming()) {
         if (!cardCompletePop) {
             openNotice(cardCompletePop);

@@ -50,9 +50,11 @@ Runtime::Runtime(const RuntimeOptions& options)
 }
 
 Runtime::~Runtime() {
-    // Services may hold listeners into game objects: drop them while the context lives.
-    http_.reset();
+    // The game's objects go first, while the services they release requests and timers
+    // into still exist; then services that may hold listeners into game objects are
+    // dropped while the context lives.
     stage_->removeChildren();
+    http_.reset();
     if (g_runtime == this) g_runtime = previous_;
 }
 

@@ -1,6 +1,8 @@
 // The root object's decisions: the interstitial rule, the back key, the log format.
 #include <gtest/gtest.h>
 
+#include "ad_units.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,7 +144,7 @@ TEST_F(Root, BackKeyClosesOverlaysFirstThenReachesTheStartedSceneAndNothingDurin
     EXPECT_FALSE(title->infoPop) << "nothing reached the scene during the change";
 
     main->adManager->useInterAdMC(nullptr, nullptr);
-    main->adManager->isReadyInterAdRectan = true;
+    zvtest::startAds(*main->adManager);
     ASSERT_TRUE(main->adManager->showInterAdMC());
     press(rt::key::BACK);
     EXPECT_FALSE(main->adManager->isShownInterAdMC());
@@ -160,7 +162,7 @@ TEST_F(Root, RestartTurnsTheInterstitialsOffAndTheTitleBack) {
     main->adManager->setChudanFukkiOn(true);
     main->rebootCallback();
     EXPECT_FALSE(main->pro->isTitleEnd());
-    EXPECT_FALSE(main->adManager->houchiOn());
+    EXPECT_FALSE(main->adManager->getHouchiOn());
     EXPECT_FALSE(main->adManager->getChudanFukkiOn());
     EXPECT_TRUE(rt->log().contains("[Main] rebootCallback() @ ゲーム再起動。"));
 }

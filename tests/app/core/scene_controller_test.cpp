@@ -2,6 +2,8 @@
 // interrupted changes and the interstitial wait.
 #include <gtest/gtest.h>
 
+#include "ad_units.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -185,8 +187,8 @@ TEST_F(Controller, InterstitialWaitThenStaticOverlayHoldsTheCover) {
     framesUntilStarted();
     finishOpening();
     ruleAnswer = true;
-    main->adManager->isReadyInterAdRectan = true;
     main->adManager->useInterAdMC(nullptr, nullptr);
+    zvtest::startAds(*main->adManager, "max_rec_and=MR-1");
     sc->toScene(SceneClass::of<SceneB>());
     EXPECT_TRUE(sc->showInterFlg);
     // Gate (21 ticks to pass) + 1 to enter the wait + 10 waited (24 / 2.5 = 9.6) +

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "ad_units.h"
 #include "life_fixture.h"
 #include "lib/Loading.h"
 #include "system/MyNotifications.h"
@@ -62,7 +63,7 @@ protected:
     // Everything the resume interstitial needs, so that only the case under test withholds it.
     void readyResumeInterstitial() {
         main->adManager->setChudanFukkiOn(true);
-        main->adManager->isReadyInterAdRectan = true;
+        zvtest::startAds(*main->adManager);
     }
 
     std::vector<std::string> calls;
@@ -99,7 +100,7 @@ TEST_F(LifeCycle, RestartOnlyAfterFifteenMinutesAway) {
         EXPECT_EQ(rebuilt, c.restarts) << ::testing::PrintToString(calls);
         EXPECT_EQ(main->pro->isTitleEnd(), !c.restarts) << "the title opens on its title screen again";
         EXPECT_EQ(main->adManager->getChudanFukkiOn(), !c.restarts);
-        EXPECT_EQ(main->adManager->houchiOn(), !c.restarts);
+        EXPECT_EQ(main->adManager->getHouchiOn(), !c.restarts);
         EXPECT_EQ(main->chudanFlg, 0);
         EXPECT_EQ(runtime->stage().frameRate(), 24);
     }
@@ -163,7 +164,7 @@ TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
         {"all conditions hold", [] {}, true},
         {"opt-in chain not completed", [this] { shori->optIn->setCompletedForTest(false); }, false},
         {"resume interstitial off", [this] { main->adManager->setChudanFukkiOn(false); }, false},
-        {"no rectangle ready", [this] { main->adManager->isReadyInterAdRectan = false; }, false},
+        {"no rectangle ready", [this] { main->adManager->enableAdFailureMode(); }, false},
         {"house full-screen advertisement on screen",
          [this] {
              main->domain = "ads.example.invalid";

@@ -99,6 +99,8 @@ TEST_F(DialogsTest, ReviewClosesOnlyFromAnEndScreenAndStaysOpenOverTheAppWall) {
     EXPECT_TRUE(main->adManager->isShownJishaWall());
     EXPECT_TRUE(pop->isOpen());
     EXPECT_TRUE(shown(*pop, "mc_lastEnd"));
+    // The wall covers the screen until the player closes it.
+    main->adManager->closeJishaWall();
     press(*pop, "mc_lastEnd.button_close");
     frames(12);
     EXPECT_FALSE(pop->isOpen());

@@ -47,13 +47,13 @@ TEST_F(SceneTest, ADueClearNoticeWaitsThroughTheTitleAndStoreReviewMode) {
     frames(30);
     EXPECT_EQ(scene->sceneStat, TitleSelectScene::STAT_TITLE);
     EXPECT_EQ(main->pro->clearpopState(), 0) << "not asked on the title";
-    main->adManager->isSinsaMode = true;
+    main->adManager->setSinsaMode(true);
     scene->title->startTitleEndAnim();
     untilSelect();
     frames(30);
     EXPECT_FALSE(scene->clearPop);
     EXPECT_EQ(main->pro->clearpopState(), 0) << "not asked in store-review mode";
-    main->adManager->isSinsaMode = false;
+    main->adManager->setSinsaMode(false);
     frames(1);
     ASSERT_TRUE(scene->clearPop);
     EXPECT_TRUE(scene->clearPop->isOpen());
@@ -64,7 +64,7 @@ TEST_F(SceneTest, ADueClearNoticeWaitsThroughTheTitleAndStoreReviewMode) {
 TEST_F(SceneTest, StoreReviewModeOpensOnlyTheCertificate) {
     for (int s = 1; s <= ConstantTag::NORMAL_STAGE_MAX; ++s) setStage(s, ConstantTag::STEP_CLEAR);
     for (int n = 1; n <= main->pro->stickerMax(); ++n) main->pro->forceStickerStat(n, ConstantTag::STICKER_STEP_KAIHO);
-    main->adManager->isSinsaMode = true;
+    main->adManager->setSinsaMode(true);
     main->pro->enableTitleEnd();
     start();
     untilSelect();
@@ -90,7 +90,7 @@ TEST_F(SceneTest, StampThenOpeningWithTheirWaitsThenTheNewStageIsSelected) {
     start();
     // The title was passed in this run: the select screen slides in at once.
     EXPECT_TRUE(scene->title->startFlg);
-    EXPECT_TRUE(main->adManager->bannerShown);
+    EXPECT_TRUE(main->adManager->isShownFooter());
     while (scene->sceneStat != TitleSelectScene::STAT_CLEAR_CHECK) frames(1);
     SelectPageBase& page = *scene->page(1);
     const int half = int(main->fps * 0.5);

@@ -194,5 +194,7 @@ TEST_F(SaveScreen, SecondScreenReplacesTheFirst) {
     EXPECT_FALSE(s->button()->visible());
     tap(b.x + 5, b.y + 5);
     EXPECT_EQ(second, 1);
-    EXPECT_EQ(main->numChildren(), 1);
+    int screens = 0;
+    for (const auto& c : main->children()) screens += dynamic_cast<SaveErrorScreen*>(c.get()) != nullptr;
+    EXPECT_EQ(screens, 1) << "the new screen replaced the old one";
 }

@@ -95,7 +95,8 @@ TEST_F(ApiHelperTest, WithoutUrlNothingIsSentAndNoHandlerRuns) {
     EXPECT_EQ(countLogged("<ERROR> sendRequest() @ URL が指定されていません。"), 1);
     EXPECT_TRUE(bodies.empty());
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(server.requestCount(), 0u);
+    // The advertising adapter of the root asks for its unit ids on its own.
+    EXPECT_EQ(server.requestCount() - server.requestCount(loopback::AppRoutes::GET_MAX), 0u);
 }
 
 // Each failure class, with retry off: one error-handler call with count 0, then idle.

@@ -201,12 +201,12 @@ TEST_F(CheckInTest, TheErrorDialogOffersARetryWithTheFullNumberOfAttempts) {
     ASSERT_NE(pop, nullptr);
     EXPECT_TRUE(pop->isShown());
     EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH)) << "kept for the player's choice";
-    EXPECT_EQ(countLogged("error() @ IOError"), 3);
+    EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ IOError"), 3);
 
     pointAt(server.baseUrl());  // the server is back; the request keeps its address
     pop->close(std::string(ErrorPop::BTN_RETRY));
     run(35000);  // the first new attempt comes one retry delay after the choice
-    EXPECT_EQ(countLogged("error() @ IOError"), 6) << "three more attempts, still to the address it had";
+    EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ IOError"), 6) << "three more attempts, still to the address it had";
     EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH));
     EXPECT_EQ(main->getChildByName("ConnectingPop"), nullptr) << "the indicator is gone once the result is known";
 }

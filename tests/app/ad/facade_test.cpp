@@ -1,0 +1,269 @@
+// The advertising facade: wanted places and what hiding and closing do to them, the
+// static overlay and its idle count, the store-review mode, the video counters and
+// the wait for a rewarded video.
+#include <fstream>
+#include <iterator>
+
+#include "Tables.h"
+#include "ad_env.h"
+#include "src/scene/GameScene.h"
+#include "system/ClassCatalogue.h"
+#include "system/Ad/InterAdType.h"
+#include "system/Ad/VideoAdResult.h"
+#include "tessary/pop/BaseVideoLoading.h"
+
+namespace {
+
+using adtest::AdEnv;
+
+class Facade : public AdEnv {
+protected:
+    bool bannerOnScreen() { return stub().banner() && stub().banner()->parent(); }
+    bool mrecOnScreen() { return stub().mrec() && stub().mrec()->parent(); }
+    rt::Point mrecCentre() {
+        rt::Rect b = stub().mrec()->getBounds(&runtime->stage());
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    std::shared_ptr<rt::Sprite> target(double x, double y, double w, double h) {
+        auto t = std::make_shared<rt::Sprite>();
+        auto face = std::make_shared<rt::Shape>();
+        face->graphics().beginFill(0);
+        face->graphics().drawRect(0, 0, w, h);
+        t->addChild(face);
+        t->setPosition(x, y);
+        main->addChild(t);
+        return t;
+    }
+};
+
+TEST_F(Facade, HidingKeepsWhatIsWantedAndClosingForgetsIt) {
+    startAds();
+    ad->showFooter();
+    auto page = target(100, 100, 300, 250);
+    ad->showRectan(page.get());
+    EXPECT_TRUE(bannerOnScreen());
+    EXPECT_TRUE(mrecOnScreen());
+    ad->hideAllAds();
+    EXPECT_FALSE(bannerOnScreen());
+    EXPECT_FALSE(mrecOnScreen());
+    EXPECT_TRUE(ad->isShownFooter());
+    ad->unHideAllAds();
+    EXPECT_TRUE(bannerOnScreen());
+    EXPECT_TRUE(mrecOnScreen());
+    EXPECT_DOUBLE_EQ(mrecCentre().x, 250);
+    EXPECT_DOUBLE_EQ(mrecCentre().y, 225);
+    ad->closeAllAdsAndJisha();
+    ad->unHideAllAds();
+    EXPECT_FALSE(bannerOnScreen());
+    EXPECT_FALSE(mrecOnScreen());
+    // The banner is one unit: the header takes it to the top, the footer back down.
+    ad->showHeader();
+    EXPECT_TRUE(ad->isShownHeader());
+    EXPECT_EQ(stub().banner()->y(), 0);
+    ad->showFooter();
+    EXPECT_FALSE(ad->isShownHeader());
+    EXPECT_EQ(stub().banner()->y(), 1020);
+}
+
+TEST_F(Facade, TheOverlayHoldsTheRectangleAndTheBannerWaitsForItsClose) {
+    startAds();
+    auto page = target(100, 100, 300, 250);
+    ad->showRectan(page.get());
+    ASSERT_TRUE(ad->showInterAdMC(InterAdType::SCENE_CHANGE));
+    // The rectangle moves to the overlay's placeholder: 600 wide, centred at (320, 560).
+    EXPECT_DOUBLE_EQ(mrecCentre().x, 320);
+    EXPECT_DOUBLE_EQ(mrecCentre().y, 560);
+    EXPECT_EQ(main->getChildIndex(ad->interAdMC.get()), main->numChildren() - 1);
+    ad->showFooter();
+    EXPECT_FALSE(bannerOnScreen()) << "not while the overlay is up";
+    ad->closeRectan();
+    EXPECT_TRUE(mrecOnScreen()) << "the overlay keeps it";
+    EXPECT_DOUBLE_EQ(mrecCentre().y, 560);
+    // A second show only mutes again; one close ends it.
+    ad->showInterAdMC(InterAdType::HOUCHI);
+    EXPECT_EQ(ad->interAdMC->currentFrame(), 1) << "the first kind's face stays";
+    ad->closeInterAdMC();
+    EXPECT_FALSE(ad->isShownInterAdMC());
+    EXPECT_EQ(main->getChildIndex(ad->interAdMC.get()), 0);
+    EXPECT_TRUE(bannerOnScreen());
+    EXPECT_FALSE(mrecOnScreen()) << "the page no longer wants it";
+    EXPECT_EQ(countLogged("静止インステ開始"), 1) << "the second show reported no start";
+}
+
+TEST_F(Facade, CloseOfAHiddenOverlayRestartsNothing) {
+    startAds();
+    runtime->clock().jump(200000);
+    int before = ad->getLastInterSec();
+    ad->closeInterAdMC();
+    EXPECT_EQ(ad->getLastInterSec(), before);
+    ad->showInterAdMC();
+    ad->closeInterAdMC();
+    EXPECT_EQ(ad->getLastInterSec(), 0);
+}
+
+TEST_F(Facade, IdleCountRunsOnlyWhileARectangleIsReady) {
+    pointAt("");
+    launchAds();
+    ad->setHouchiOn(true, 2);  // 2 s: 48 frames
+    EXPECT_TRUE(logged("放置判定時間を変更します。新しい秒数は 2 秒です。"));
+    frames(100);
+    EXPECT_FALSE(ad->isShownInterAdMC()) << "no rectangle yet";
+    EXPECT_EQ(ad->interAdMC->houchiFrameCount, 0);
+    ad->maxAd->apiSuccessHandler(adtest::kUnits);
+    ad->setup(std::string(), true);
+    frames(30);
+    EXPECT_EQ(ad->interAdMC->houchiFrameCount, 30);
+    // Any click or pointer move in the app starts the count again.
+    target(0, 0, 640, 1120);
+    runtime->input().push({rt::InputRecord::Kind::Move, 10, 10});
+    frames(1);
+    EXPECT_LE(ad->interAdMC->houchiFrameCount, 1);
+    frames(47);
+    EXPECT_TRUE(ad->isShownInterAdMC());
+    EXPECT_EQ(ad->interAdMC->currentFrame(), 2) << "the idle face";
+    ad->closeInterAdMC();
+    frames(47);
+    EXPECT_FALSE(ad->isShownInterAdMC()) << "a full idle time again after a close";
+    // Later switchings keep the new time; switching off detaches the check.
+    ad->setHouchiOn(false);
+    ad->setHouchiOn(true);
+    EXPECT_EQ(ad->interAdMC->houchiFrameLimit, 2 * main->fps);
+    ad->setHouchiOn(false);
+    EXPECT_FALSE(ad->interAdMC->isHouchiCheckAttached());
+}
+
+TEST_F(Facade, StoreReviewReplies) {
+    struct Case {
+        const char* name;
+        const char* profile;
+        std::string reply;
+        bool mode;
+        bool requested;
+    };
+    const Case cases[] = {
+        {"desktop never asks", "desktop", "", false, false},
+        {"android never asks", "android", "", false, false},
+        {"this version", "ios", "sinsei_v_no=1.2.3", true, true},
+        {"another version", "ios", "sinsei_v_no=1.2.4", false, true},
+        {"not trimmed", "ios", "sinsei_v_no=1.2.3\n", false, true},
+        {"empty", "ios", "", true, true},
+        {"garbled", "ios", "hello", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        routes.setReply(loopback::AppRoutes::SHINSEI, c.reply);
+        server.clearLog();
+        launchAds(c.profile);
+        MainShori::vNo = "1.2.3";
+        ad->setHouchiOn(true);
+        run(2000);
+        EXPECT_EQ(ad->isSinsaMode(), c.mode);
+        EXPECT_EQ(requestsTo(loopback::AppRoutes::SHINSEI).size(), c.requested ? 1u : 0u);
+        EXPECT_EQ(ad->sinsaCheck(), !c.mode);
+        if (c.mode) {
+            EXPECT_FALSE(ad->showInterAdMC());
+            EXPECT_FALSE(ad->shouldLoadFooter());
+            EXPECT_FALSE(ad->interAdMC->isHouchiCheckAttached()) << "the reply switches the idle check off";
+        }
+        shutdown();
+    }
+}
+
+TEST_F(Facade, VideoCountersAndEvents) {
+    startAds();
+    EXPECT_EQ(ad->getInterstitialViewsCount(), 0);
+    EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
+    for (const char* ending : {MaxEvent::DID_HIDE, MaxEvent::DID_FAIL_TO_DISPLAY}) {
+        ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+        sdkEvent(ending, "IS-1");
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FINISHED, VideoAdResult::FAILED}));
+    EXPECT_EQ(store->get("System.ISCount").toInt(), 1) << "a failed one is not counted";
+    EXPECT_EQ(countLogged("sendEvent() @ Event: IS-SceneChange"), 1);
+    // Nothing loaded: failed at once, before the call returns, with no pause and no start report.
+    shutdown();
+    store->data.clear();
+    startAds("desktop", "max_rec_and=MR-1");
+    results.clear();
+    ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+    EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FAILED}));
+    EXPECT_FALSE(logged("VIDEO AD START"));
+    EXPECT_FALSE(logged("動画インステ開始"));
+    EXPECT_EQ(ad->getInterstitialViewsCount(), 0);
+}
+
+TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
+    startAds();
+    auto& pop = *ad->videoLoadingPop;
+    // Cancelled in the very frame in which the video loads: cancelled.
+    ad->playRewardedAd("StageHint", record());
+    EXPECT_TRUE(pop.visible());
+    frames(stub().rewardedLoadDelayFrames() - 2);
+    auto* cancel = dynamic_cast<rt::DisplayObjectContainer&>(pop).getChildByName("cancelButton").get();
+    rt::Rect b = cancel->getBounds(&runtime->stage());
+    runtime->input().push({rt::InputRecord::Kind::Press, b.x + b.width / 2, b.y + b.height / 2});
+    frames(1);
+    runtime->input().push({rt::InputRecord::Kind::Release, b.x + b.width / 2, b.y + b.height / 2});
+    frames(1);
+    EXPECT_TRUE(ad->isReadyRewardedAd());
+    EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::CANCELED}));
+    EXPECT_FALSE(pop.visible());
+    EXPECT_FALSE(ad->isPlayingVideoAd());
+    // Loaded while waiting: it plays and the time-out never comes.
+    shutdown();
+    startAds();
+    results.clear();
+    ad->playRewardedAd("StageHint", record());
+    frames(stub().rewardedLoadDelayFrames() + 1);
+    EXPECT_TRUE(ad->isPlayingVideoAd());
+    runtime->clock().jump(40000);
+    frames(2);
+    EXPECT_TRUE(results.empty());
+    // No rewarded unit at all: 30 s, then the time-out.
+    shutdown();
+    startAds("desktop", "max_in_and=IS-1");
+    results.clear();
+    ad->playRewardedAd("StageHint", record());
+    frames(24 * 29);
+    EXPECT_TRUE(results.empty());
+    frames(24 + 1);
+    EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::TIMEOUT}));
+    EXPECT_FALSE(ad->videoLoadingPop->visible());
+    EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped data tables and a stand-in class for each stage the test enters.
+class StageBanner : public adtest::AdEnv {};
+
+TEST_F(StageBanner, GameSceneShowsTheBannerExceptOnTheQuizStage) {
+    startAds();
+    for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
+        std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
+        main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    main->pro->createPlayData();
+    main->dataTables->loadStageData("test");
+    for (int stage : {5, 31}) {
+        SCOPED_TRACE(stage);
+        CatalogueEntry e;
+        e.name = GameScene::STAGE_PREFIX + main->dataTables->getStageTag(stage);
+        e.kind = ClassKind::Stage;
+        e.make = [] { return std::make_shared<rt::MovieClip>(); };
+        ClassCatalogue::get().add(e);
+        main->pro->setStageSelectNo(stage);
+        auto scene = std::make_shared<GameScene>();
+        main->addChild(scene);
+        scene->_start();
+        bool shown = stub().banner() && stub().banner()->parent();
+        EXPECT_EQ(shown, stage != 31);
+        scene->_remove();
+        EXPECT_FALSE(stub().banner()->parent()) << "leaving closes it";
+        main->removeChild(scene);
+    }
+}
+
+}  // namespace

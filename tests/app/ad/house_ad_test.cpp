@@ -1,0 +1,175 @@
+// The house advertisements: the page judgement by title, the 3000 ms limit of the
+// full-screen advertisement, link routing, the app wall's reuse of a loaded page, the
+// release of a dropped clip's web view, and the web view's viewport in device pixels.
+#include <cstdlib>
+
+#include "Appjisha.h"
+#include "Zengamen.h"
+#include "ad_env.h"
+#include "common/HouseAdLoader.h"
+#include "common/NativeWebViewPackage.h"
+#include "rt/web/simulated_web_view.h"
+
+namespace {
+
+using adtest::AdEnv;
+using loopback::AppRoutes;
+
+TEST(HouseAdPage, JudgedByItsTitle) {
+    struct Case {
+        const char* title;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"おすすめアプリ", false},
+        {"404 Not Found", true},
+        {"Error 404", true},
+        {"Page Not Found", true},
+        {"Notice", false},  // a word at the very start does not count
+        {"ページが見つかりません", false},
+        {"このページが見つかりません", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HouseAdLoader::isFailedTitle(c.title), c.failed) << c.title;
+    EXPECT_EQ(rt::SimulatedWebView::parseTitle("<HTML><Title lang=ja>\n a &amp; b </TITLE>"), "a & b");
+    EXPECT_EQ(rt::SimulatedWebView::parseTitle("<html><body>no title</body>"), "");
+    EXPECT_EQ(rt::SimulatedWebView::resolve("http://h:1/a/b.php?x=1", "/c?d=2"), "http://h:1/c?d=2");
+    EXPECT_EQ(rt::SimulatedWebView::resolve("http://h:1/a/b.php?x=1", "c.php"), "http://h:1/a/c.php");
+}
+
+TEST(WebViewPort, DevicePixelsOfAnArea) {
+    NativeWebViewPackage::Geometry tall;
+    tall.dh = 1270;
+    tall.X = 900;
+    tall.Y = 2000;
+    tall.dpi = 460;
+    rt::Rect r = NativeWebViewPackage::convert({0, 0, 480, 400}, tall);
+    EXPECT_DOUBLE_EQ(r.y, 212.03125);
+    EXPECT_DOUBLE_EQ(r.width, 480 * 1.40625);
+    tall.dpi = 300;
+    EXPECT_DOUBLE_EQ(NativeWebViewPackage::convert({0, 0, 480, 400}, tall).y, 214.03125);
+    NativeWebViewPackage::Geometry design;
+    EXPECT_EQ(NativeWebViewPackage::convert({80, 340, 480, 400}, design), (rt::Rect{80, 340, 480, 400}));
+}
+
+class HouseAds : public AdEnv {
+protected:
+    void SetUp() override {
+        AdEnv::SetUp();
+        ::setenv("ZARVIK5_INVIEW_AD_HOST", "inview.example", 1);
+        routes.setReply(AppRoutes::HOUSE_AD, kPage);
+    }
+    static constexpr const char* kPage =
+        "<html><head><title>おすすめ</title></head><body><a href=\"https://store.example/1\">1</a>"
+        "<a href=\"/app_cm/300x250_disp_ver2.php?via=inview.example\">2</a></body></html>";
+    void TearDown() override {
+        ::unsetenv("ZARVIK5_INVIEW_AD_HOST");
+        AdEnv::TearDown();
+    }
+    rt::SimulatedWebView* view(const HouseAdLoader& loader) {
+        return dynamic_cast<rt::SimulatedWebView*>(loader.webView->webview().get());
+    }
+};
+
+TEST_F(HouseAds, PageInTwoSecondsIsShownOneAfterThreeIsNot) {
+    for (int delayMs : {1500, 0}) {
+        SCOPED_TRACE(delayMs);
+        launchAds();
+        if (delayMs) server.delayNext(AppRoutes::HOUSE_AD, delayMs);
+        ad->showJishaZengamen();
+        EXPECT_EQ(ad->zengamenCnt, 1);
+        ASSERT_TRUE(ad->isShownJishaZengamen());
+        auto clip = ad->jishaZengamen;
+        if (delayMs) {
+            run(2000, false);  // two seconds of frames before the page arrives
+            EXPECT_TRUE(clip->anim_loading->visible());
+        }
+        step();
+        EXPECT_EQ(clip->stat, Zengamen::STAT_SUCCESS);
+        EXPECT_TRUE(clip->mc_adFrame->visible());
+        run(3000);
+        EXPECT_TRUE(ad->isShownJishaZengamen()) << "once shown it stays";
+        clip.reset();
+        shutdown();
+    }
+    launchAds();
+    server.delayNext(AppRoutes::HOUSE_AD, 4000);
+    ad->showFooter();
+    ad->showJishaZengamen();
+    auto clip = ad->jishaZengamen;
+    run(2950, false);
+    EXPECT_TRUE(ad->isShownJishaZengamen());
+    run(100, false);
+    EXPECT_FALSE(ad->isShownJishaZengamen()) << "closed at 3000 ms";
+    EXPECT_EQ(clip->parent(), nullptr);
+    EXPECT_TRUE(ad->jishaZengamen) << "a clip closed by itself stays held";
+}
+
+TEST_F(HouseAds, FailedPageVanishesAndLinksRoute) {
+    routes.setReply(AppRoutes::HOUSE_AD, "<html><head><title>404 Not Found</title></head></html>");
+    launchAds();
+    ad->showJishaZengamen();
+    run(100);
+    auto clip = ad->jishaZengamen;
+    EXPECT_EQ(clip->stat, Zengamen::STAT_FAILURE);
+    EXPECT_FALSE(ad->isShownJishaZengamen());
+    EXPECT_EQ(clip->x(), -3000);
+    EXPECT_EQ(clip->parent(), main.get()) << "it stays among the root's children";
+    shutdown();
+
+    routes.setReply(AppRoutes::HOUSE_AD, kPage);
+    launchAds();
+    ad->showJishaZengamen();
+    run(100);
+    auto& loader = *ad->jishaZengamen->adZengamen;
+    ASSERT_EQ(loader.compFlg, 1);
+    auto* v = view(loader);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->links().size(), 2u);
+    EXPECT_FALSE(v->navigate(v->links()[0])) << "a link out of the page goes to the browser";
+    EXPECT_TRUE(logged("openURL https://store.example/1"));
+    EXPECT_TRUE(ad->isShownJishaZengamen());
+    EXPECT_TRUE(v->navigate(v->links()[1])) << "the allowed network opens in the view";
+    run(100);
+    EXPECT_TRUE(ad->isShownJishaZengamen());
+}
+
+TEST_F(HouseAds, DroppedClipsReleaseTheirWebViews) {
+    launchAds();
+    int before = rt::SimulatedWebView::liveViews();
+    for (int i = 0; i < 3; ++i) {
+        ad->showJishaZengamen();
+        run(100);
+        ad->closeJishaZengamen();  // as the back key does
+        ad->showJishaWall();
+        run(100);
+        ad->closeJishaWall();
+    }
+    EXPECT_EQ(rt::SimulatedWebView::liveViews(), before);
+    EXPECT_EQ(requestsTo(AppRoutes::HOUSE_AD).size(), 3u);
+    EXPECT_EQ(requestsTo(AppRoutes::APP_WALL).size(), 3u) << "each new wall loads its page";
+}
+
+TEST_F(HouseAds, WallClosedByItsButtonShowsItsPageAgainAtOnce) {
+    launchAds();
+    ad->showFooter();
+    ad->showJishaWall();
+    run(100);
+    auto wall = ad->jishaWall;
+    EXPECT_EQ(wall->stat, Appjisha::STAT_SUCCESS);
+    EXPECT_EQ(wall->adAppJisha->adW, 620);
+    EXPECT_EQ(wall->adAppJisha->adH, 1000);
+    auto q = servertest::withoutRnd(requestsTo(AppRoutes::APP_WALL)[0]);
+    EXPECT_EQ(q[2], (std::pair<std::string, std::string>{"width", "620"}));
+    EXPECT_EQ(q[3], (std::pair<std::string, std::string>{"height", "1000"}));
+    EXPECT_EQ(q[6].first, "xram");
+    wall->onClose();
+    EXPECT_FALSE(ad->isShownJishaWall());
+    EXPECT_TRUE(stub().banner()->parent()) << "its close brings back the wanted banner";
+    ad->showJishaWall();
+    EXPECT_TRUE(ad->isShownJishaWall());
+    EXPECT_EQ(wall->x(), 0);
+    EXPECT_EQ(requestsTo(AppRoutes::APP_WALL).size(), 1u) << "no new request";
+}
+
+}  // namespace
