@@ -7,6 +7,7 @@
 #include "Tables.h"
 #include "ad_env.h"
 #include "src/scene/GameScene.h"
+#include "src/stage/base/STAGE_BASE.h"
 #include "system/ClassCatalogue.h"
 #include "system/Ad/InterAdType.h"
 #include "system/Ad/VideoAdResult.h"
@@ -236,8 +237,13 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
 
 namespace {
 
-// The shipped data tables and a stand-in class for each stage the test enters.
+// The shipped data tables; stage 31 is the real quiz, and stage 5 a stand-in stage on a
+// shipped scene, enough for the game scene to start it.
 class StageBanner : public adtest::AdEnv {};
+class BannerProbeStage : public STAGE_BASE {
+public:
+    BannerProbeStage() : STAGE_BASE("STAGE_QUIZ", {}) {}
+};
 
 TEST_F(StageBanner, GameSceneShowsTheBannerExceptOnTheQuizStage) {
     startAds();
@@ -249,11 +255,13 @@ TEST_F(StageBanner, GameSceneShowsTheBannerExceptOnTheQuizStage) {
     main->dataTables->loadStageData("test");
     for (int stage : {5, 31}) {
         SCOPED_TRACE(stage);
-        CatalogueEntry e;
-        e.name = GameScene::STAGE_PREFIX + main->dataTables->getStageTag(stage);
-        e.kind = ClassKind::Stage;
-        e.make = [] { return std::make_shared<rt::MovieClip>(); };
-        ClassCatalogue::get().add(e);
+        if (stage != 31) {
+            CatalogueEntry e;
+            e.name = GameScene::STAGE_PREFIX + main->dataTables->getStageTag(stage);
+            e.kind = ClassKind::Stage;
+            e.make = [] { return std::make_shared<BannerProbeStage>(); };
+            ClassCatalogue::get().add(e);
+        }
         main->pro->setStageSelectNo(stage);
         auto scene = std::make_shared<GameScene>();
         main->addChild(scene);
