@@ -57,6 +57,13 @@ protected:
         return g && g->gameMC ? g : nullptr;
     }
     TurnProbe& stage() const { return static_cast<TurnProbe&>(*game()->gameMC); }
+    // Forces the dialog closed and runs the frames of its close animation, up to the
+    // frame on which it ends.
+    void closeAndRun(IFGamePop& pop) {
+        pop.rewardCloseCommon();
+        for (int i = 0; i < 30 && pop.isOpen(); ++i) frames(1);
+        ASSERT_FALSE(pop.isOpen());
+    }
 };
 
 TEST_F(GameSceneFrame, APressInTheFrameADialogOpensOrTheStageEndsIsDropped) {
@@ -69,7 +76,7 @@ TEST_F(GameSceneFrame, APressInTheFrameADialogOpensOrTheStageEndsIsDropped) {
     frames(1);
     ASSERT_TRUE(game()->itemGetPop && game()->itemGetPop->isOpen());
     EXPECT_FALSE(game()->menuPop);
-    game()->itemGetPop->rewardCloseCommon();
+    closeAndRun(*game()->itemGetPop);
     frames(1);
     EXPECT_EQ(stage().itemGetCloseFlg, 0);  // cleared by the turn after the close
 
@@ -101,7 +108,8 @@ TEST_F(GameSceneFrame, APanRequestWaitsForAFrameWithoutAPressAndOutlivesADialog)
     frames(5);
     EXPECT_EQ(stage().turns, turns);
     EXPECT_EQ(stage().allStopFlg(), 2);
-    game()->itemGetPop->rewardCloseCommon();
+    closeAndRun(*game()->itemGetPop);
+    EXPECT_EQ(stage().turns, turns);
     frames(1);
     EXPECT_EQ(stage().turns, turns + 1);
     EXPECT_EQ(stage().allStopFlg(), 0);
