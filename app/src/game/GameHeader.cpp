@@ -6,6 +6,7 @@
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
+#include "src/select/CardAcquisitionInfo.h"
 
 GameHeader::GameHeader() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
     stageNoTxt_ = child<rt::TextField>("txt_stageNo");
@@ -30,8 +31,10 @@ void GameHeader::init() {
         titleTxt_->setAutoSize(rt::TextField::AutoSize::Left);
         titleTxt_->setText(m->dataTables->getStageName(stageNo));
     }
-    // A stage without cards shows no card row.
-    if (cardRow_ && m->dataTables->getStickerNum(stageNo) <= 0) cardRow_->setVisible(false);
+    if (auto row = std::dynamic_pointer_cast<CardAcquisitionInfo>(cardRow_)) {
+        row->init();
+        row->setCard(stageNo);
+    }
 }
 
 void GameHeader::wire(const std::shared_ptr<rt::DisplayObjectContainer>& button, std::function<void()> callback) {
@@ -45,6 +48,7 @@ void GameHeader::setSettingEvent(std::function<void()> callback) { wire(buttonSe
 void GameHeader::setMenuEvent(std::function<void()> callback) { wire(buttonMenu_, std::move(callback)); }
 
 void GameHeader::remove() {
+    if (auto row = std::dynamic_pointer_cast<CardAcquisitionInfo>(cardRow_)) row->remove();
     stageNoTxt_.reset();
     titleTxt_.reset();
     buttonSetting_.reset();

@@ -27,7 +27,7 @@ public:
 
     std::shared_ptr<rt::DisplayObjectContainer> buttonSetting() const { return buttonSetting_; }
     std::shared_ptr<rt::DisplayObjectContainer> buttonMenu() const { return buttonMenu_; }
-    // The drawn row of card frames (filled by the card row's own class).
+    // The row of the stage's cards: one cell per card, owned ones marked; none for a stage without cards.
     std::shared_ptr<rt::DisplayObjectContainer> cardAcquisitionInfo() const { return cardRow_; }
 
 private:

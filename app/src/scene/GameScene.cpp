@@ -21,6 +21,7 @@
 #include "system/ClassCatalogue.h"
 #include "system/MyClickManager.h"
 #include "system/SceneController.h"
+#include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
 
@@ -122,6 +123,8 @@ void GameScene::_start() {
     m->pro->disableRewardRetry();
     m->pro->setSceneChangeTiming("");
     serveButtonRequests();
+    if (!m->pro->isStageCleared(stageSelectNo) && !m->pro->isStageClearTaiki(stageSelectNo))
+        SysUtil::sendStageStartEvent(stageSelectNo, false);
     info("_start() @ ステージ " + std::to_string(stageSelectNo) + " " + stageTag + " 開始。");
 }
 

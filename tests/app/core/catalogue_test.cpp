@@ -16,6 +16,8 @@
 #include "rt/core/symbol_clip.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
+#include "system/MainShori.h"
+#include "system/MyAnalytics.h"
 #include "src/stage/base/STAGE_BASE.h"
 #include "src/scene/TitleSelectScene.h"
 #include "system/ClassCatalogue.h"
@@ -99,6 +101,10 @@ TEST_F(Catalogue, GameSceneBuildsTheStageOfTheSelectedTagOrReturnsToTheSelect) {
     const int fixtureStage = main->dataTables->maximumStageNum();
     ASSERT_EQ(main->dataTables->getStageTag(fixtureStage), "FIXTURE");
 
+    // A play reports its start to the analytics of the lifecycle service.
+    auto shori = std::make_shared<MainShori>();
+    shori->analytics = std::make_shared<MyAnalytics>();
+    main->mainShori = shori;
     auto sc = std::make_shared<SceneController>(main.get(), main->adManager, nullptr);
     main->sceneController = sc;
     for (const CatalogueEntry* e : ClassCatalogue::get().ofKind(ClassKind::Scene))
