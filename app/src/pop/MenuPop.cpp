@@ -56,6 +56,8 @@ bool MenuPop::playLoop() {
 }
 
 void MenuPop::leaveTo(const std::string& sceneClass) {
+    // Read by the advertising timing of the scene change.
+    main->pro->setSceneChangeTiming("menu");
     main->sceneController->toScene(SceneClass::named(sceneClass));
     main->soundMaster->stopSEAll();
     Main::playSE("SE_BUTTON");

@@ -2,6 +2,8 @@
 // and its requests, the tutorial's fades, cues, replay and close, the item dialog's
 // count, logo and callback, and the photo dialog's copy, share text and hand-back.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "src/pop/MenuPop.h"
 #include "system/MainShori.h"
 #include "system/MyShare.h"
+#include "system/PlatformExtensions.h"
 
 namespace {
 
@@ -273,17 +276,41 @@ TEST_F(InGamePopsTest, PhotoShowsTheLatestSnapshotReducedAndHandsBackItsTile) {
     pop->remove();
 }
 
+// Records what goes to the share sheet, which closes at once.
+struct RecordingShare : ShareExtension {
+    bool isSupported() const override { return true; }
+    std::string version() const override { return "test"; }
+    void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
+               const std::optional<std::string>&, std::function<void(const std::string&)> outcome,
+               std::function<void()> closed) override {
+        messages.push_back(message);
+        images.push_back(image);
+        outcome("completed");
+        closed();
+    }
+    std::vector<std::string> messages;
+    std::vector<std::shared_ptr<rt::BitmapData>> images;
+};
+
 TEST_F(InGamePopsTest, PhotoSharesTheFullSnapshotAndStaysOpen) {
-    if (!main->mainShori) main->mainShori = std::make_shared<MainShori>();
-    if (!main->mainShori->share) main->mainShori->share = std::make_shared<MyShare>();
+    auto sheet = std::make_shared<RecordingShare>();
+    PlatformExtensions::setShare(sheet);
+    auto shori = std::make_shared<MainShori>();
+    shori->share = std::make_shared<MyShare>();
+    main->mainShori = shori;
     main->pro->cameraBmp = std::make_shared<rt::BitmapData>(640, 1120, false, 0xFF00FF00);
     auto pop = stepped<CameraPop>();
     pop->popOpen(1, 1);
     frames(10);
     press(*pop, "mc_dialog.button_share");
-    EXPECT_TRUE(logged("shareStrImage() @ 非対応: " + pop->shareStr + " (画像あり)"));
+    ASSERT_EQ(sheet->messages.size(), 1u);
+    EXPECT_EQ(sheet->messages[0], pop->shareStr);
+    EXPECT_EQ(sheet->images[0], main->pro->cameraBmp);
+    EXPECT_NE(sheet->images[0], pop->photo);
     EXPECT_TRUE(pop->isOpen());
     pop->remove();
+    main->mainShori = nullptr;
+    PlatformExtensions::setShare(nullptr);
 }
 
 }  // namespace
