@@ -14,10 +14,14 @@
 #include "src/game/StageCutIn.h"
 #include "src/game/TapMC.h"
 #include "src/pop/BaseSoundSlider.h"
+#include "src/pop/CameraPop.h"
 #include "src/pop/CardCompletePop.h"
 #include "src/pop/ClearPop.h"
+#include "src/pop/HowToPlayPop.h"
 #include "src/pop/InfoPop.h"
+#include "src/pop/ItemGetPop.h"
 #include "src/pop/LineAtPop.h"
+#include "src/pop/MenuPop.h"
 #include "src/pop/RegardingAdPop.h"
 #include "src/pop/ReviewPop.h"
 #include "src/pop/SettingPop.h"
@@ -49,6 +53,10 @@ ClassCatalogue::ClassCatalogue()
           row<ReviewPop>(ClassKind::Pop),
           row<SettingPop>(ClassKind::Pop),
           row<CardCompletePop>(ClassKind::Pop),
+          row<MenuPop>(ClassKind::Pop),
+          row<HowToPlayPop>(ClassKind::Pop),
+          row<ItemGetPop>(ClassKind::Pop),
+          row<CameraPop>(ClassKind::Pop),
           row<ErrorPop>(ClassKind::Pop),
           row<ConnectingPop>(ClassKind::Pop),
           row<DefaultVideoLoading>(ClassKind::Pop),

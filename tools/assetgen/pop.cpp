@@ -1,4 +1,5 @@
-// The dialogs of the title and select scene. Every dialog shares one drawn timeline:
+// The dialogs of the title and select scene and of the play. Every dialog but the
+// how-to-play tutorial shares one drawn timeline:
 // frame 1 closed, "POP_OPEN" on frame 2 to the open stand on frame 10, "POP_CLOSE" on
 // frame 11 to the end on frame 21, the dimmed background and the body `mc_dialog`
 // growing in and shrinking out. Only the bodies differ; they are the table below.
@@ -213,6 +214,99 @@ json cardCompletePop() {
                                button("button_close", 240, -320, 64, 64, "×", "#888888")}));
 }
 
+json menuPop() {
+    // With hints the four buttons stand 130 apart; without, the code moves the other
+    // three to -93, 37 and 167.
+    return dialog(json::array({panel(520, 680), text("txt_title", rect(-240, -320, 480, 50), 34, "メニュー", "#335577"),
+                               button("button_hint", 0, -195, 380, 100, "ヒント", "#FFCC33"),
+                               button("button_retry", 0, -65, 380, 100, "リトライ", "#FF9966"),
+                               button("button_stage", 0, 65, 380, 100, "ステージセレクト", "#66AADD"),
+                               button("button_share", 0, 195, 380, 100, "シェア", "#55AAEE"),
+                               button("button_close", 0, 290, 220, 70, "とじる", "#AAAAAA")}));
+}
+
+// The tutorial: its own 409-frame timeline ("POP_OPEN" on 2), faded in and out by
+// code, with sound cues on labels and OK and replay on the last frame.
+json howToPlayPop() {
+    auto step = [](const char* name, const char* caption, int first, int last) {
+        json t = text(name, rect(60, 180, 520, 90), 34, caption, "#335577");
+        t["present"] = json::array({json::array({first, last})});
+        return t;
+    };
+    json back = picture("mc_back", rect(0, 0, 640, 1120), "#FFF8E8");
+    back["outline"] = false;
+    json room = picture("mc_room", rect(80, 320, 480, 480), "#DDEEFF", "ステージ", 28, "#88AACC");
+    json item = picture("mc_itemSample", rect(380, 620, 90, 90), "#88CCFF", "アイテム", 20);
+    item["present"] = json::array({json::array({100, 230})});
+    json bar = picture("mc_itemBar", rect(60, 860, 520, 110), "#EEEEEE", "アイテム欄", 24, "#888888");
+    json finger = picture("mc_finger", rect(-20, -20, 40, 40), "#FF8855", "☝", 26);
+    finger["keys"] = json::array({{{"frame", 2}, {"x", 320}, {"y", 1000}},
+                                  {{"frame", 60}, {"x", 420}, {"y", 660}},
+                                  {{"frame", 120}, {"x", 420}, {"y", 660}},
+                                  {{"frame", 200}, {"x", 150}, {"y", 915}},
+                                  {{"frame", 260}, {"x", 150}, {"y", 915}},
+                                  {{"frame", 320}, {"x", 300}, {"y", 500}},
+                                  {{"frame", 409}, {"x", 320}, {"y", 760}}});
+    // Hides itself on frame 1, shows from 2 and stands still on 14, each time it comes on.
+    json pop = {{"name", "anim_textPop"},
+                {"kind", "clip"},
+                {"x", 320},
+                {"y", 560},
+                {"frames", 14},
+                {"present", json::array({json::array({120, 200}), json::array({320, 400})})},
+                {"scripts", json::array({{{"frame", 1}, {"do", json::array({{{"hide", "mc_bubble"}}})}},
+                                         {{"frame", 2}, {"do", json::array({{{"show", "mc_bubble"}}})}},
+                                         {{"frame", 14}, {"do", json::array({"stop"})}}})},
+                {"children", json::array({[] {
+                    json b = picture("mc_bubble", rect(-160, -50, 320, 100), "#FFFFFF", "ゲット！", 34, "#E04020");
+                    b["keys"] = json::array({{{"frame", 2}, {"scaleX", 0.3}, {"scaleY", 0.3}},
+                                             {{"frame", 14}, {"scaleX", 1}, {"scaleY", 1}}});
+                    return b;
+                }()})}};
+    return {{"frames", 409},
+            {"labels", {{"POP_OPEN", 2}, {"SE_BUTTON", 60}, {"SE_ITEM_GET", 120}, {"SE_BUTTON_2", 200},
+                        {"SE_CAMERA", 320}, {"SE_BUTTON_10", 380}}},
+            {"children", json::array({back, text("txt_title", rect(40, 60, 560, 60), 40, "あそびかた", "#E04020"),
+                                      step("txt_step1", "気になるところをタップしよう", 2, 99),
+                                      step("txt_step2", "アイテムを見つけたらタップ", 100, 199),
+                                      step("txt_step3", "アイテム欄から使いたい所へドラッグ", 200, 319),
+                                      step("txt_step4", "うまく回避できればクリア！", 320, 409), room, item, bar,
+                                      finger, pop, button("button_ok", 200, 1040, 240, 80, "OK", "#FF9966"),
+                                      button("button_replay", 440, 1040, 240, 80, "もう一度", "#66AADD"),
+                                      button("button_close", 590, 50, 64, 64, "×", "#888888")})}};
+}
+
+json itemGetPop() {
+    auto logo = [](const char* name, const char* caption, const char* color, int frame) {
+        json l = picture(name, rect(-200, -40, 400, 80), color, caption, 36);
+        l["present"] = json::array({frame});
+        return l;
+    };
+    json logoMC = {{"name", "mc_logo"}, {"kind", "clip"}, {"y", -170}, {"frames", 2}, {"playing", false},
+                   {"children", json::array({logo("mc_get", "アイテムゲット！", "#FF9933", 1),
+                                             logo("mc_union", "アイテム合成！", "#CC66FF", 2)})}};
+    return dialog(json::array({panel(500, 520), logoMC,
+                               container("mc_item", json::array({picture("mc_itemFrame", rect(-80, -80, 160, 160), "#F4F4F4")}), 0, -10),
+                               text("txt_numberPieces", rect(90, 30, 140, 60), 44, "×2", "#E04020", "left"),
+                               button("button_close", 0, 180, 220, 70, "とじる", "#AAAAAA")}));
+}
+
+json cameraPop() {
+    // The 0.8 copy of the snapshot (512 x 896) is centred on mc_photo, shown at 0.85.
+    json photo = container("mc_photo", json::array({picture("mc_photoFrame", rect(-266, -458, 532, 916), "#FFFFFF")}), 0, -90);
+    photo["scale"] = 0.85;
+    json dummy = container("mc_dummy", json::array({[] {
+        json d = picture("mc_dummyMark", rect(0, 0, 1, 1), "#000000");
+        d["visible"] = false;
+        return d;
+    }()}));
+    json j = dialog(json::array({panel(600, 1080), photo, text("txt_share", rect(-280, 320, 560, 120), 22, "", "#333333"),
+                                 button("button_share", -130, 480, 220, 70, "シェア", "#55AAEE"),
+                                 button("button_close", 130, 480, 220, 70, "とじる", "#AAAAAA")}));
+    j["children"].push_back(dummy);
+    return j;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,7 +317,9 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, json>> symbols = {
         {"InfoPop", infoPop()},           {"ClearPop", clearPop()},       {"RegardingAdPop", regardingAdPop()},
         {"LineAtPop", lineAtPop()},       {"ReviewPop", reviewPop()},     {"SettingPop", settingPop()},
-        {"CardCompletePop", cardCompletePop()}, {"SoundBgmSlider", slider("BGM")}, {"SoundSeSlider", slider("効果音")}};
+        {"CardCompletePop", cardCompletePop()}, {"SoundBgmSlider", slider("BGM")}, {"SoundSeSlider", slider("効果音")},
+        {"MenuPop", menuPop()},           {"HowToPlayPop", howToPlayPop()}, {"ItemGetPop", itemGetPop()},
+        {"CameraPop", cameraPop()}};
     const fs::path dir = fs::path(argv[1]) / "symbols" / "pop";
     fs::create_directories(dir);
     for (const auto& [name, j] : symbols) std::ofstream(dir / (name + ".json"), std::ios::binary) << j.dump(1) << "\n";

@@ -41,11 +41,15 @@ void BasePop::rewardCloseCommon() {
     gotoAndPlay(LABEL_CLOSE);
 }
 
-void BasePop::frameEnd() {
+void BasePop::parkClosed() {
     stop();
     setVisible(false);
     setX(PARK_X);
     _isOpen = 0;
+}
+
+void BasePop::frameEnd() {
+    parkClosed();
     if (callBackFunction) {
         auto fn = callBackFunction;
         fn();

@@ -75,6 +75,8 @@ public:
     int openFlg = 0;
 
 protected:
+    // The common end of a close: stop, hide, park at x 2000, clear the open flag.
+    void parkClosed();
     // Opens: ignored while the open flag is set; plays from "POP_OPEN", sets the flag,
     // shows the dialog at (0, 0) of its owner and makes the close button tappable.
     void openCommon();

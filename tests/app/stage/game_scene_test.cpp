@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "src/game/IFGamePops.h"
+#include "src/game/StageCutIn.h"
 #include "src/game/TapMC.h"
+#include "src/scene/TitleSelectScene.h"
 #include "src/scene/GameScene.h"
 #include "stage_env.h"
 #include "system/ClassCatalogue.h"
@@ -57,6 +59,13 @@ protected:
         return g && g->gameMC ? g : nullptr;
     }
     TurnProbe& stage() const { return static_cast<TurnProbe&>(*game()->gameMC); }
+    // Forces the dialog closed and runs the frames of its close animation, up to the
+    // frame on which it ends.
+    void closeAndRun(IFGamePop& pop) {
+        pop.rewardCloseCommon();
+        for (int i = 0; i < 30 && pop.isOpen(); ++i) frames(1);
+        ASSERT_FALSE(pop.isOpen());
+    }
 };
 
 TEST_F(GameSceneFrame, APressInTheFrameADialogOpensOrTheStageEndsIsDropped) {
@@ -69,7 +78,7 @@ TEST_F(GameSceneFrame, APressInTheFrameADialogOpensOrTheStageEndsIsDropped) {
     frames(1);
     ASSERT_TRUE(game()->itemGetPop && game()->itemGetPop->isOpen());
     EXPECT_FALSE(game()->menuPop);
-    game()->itemGetPop->rewardCloseCommon();
+    closeAndRun(*game()->itemGetPop);
     frames(1);
     EXPECT_EQ(stage().itemGetCloseFlg, 0);  // cleared by the turn after the close
 
@@ -101,11 +110,55 @@ TEST_F(GameSceneFrame, APanRequestWaitsForAFrameWithoutAPressAndOutlivesADialog)
     frames(5);
     EXPECT_EQ(stage().turns, turns);
     EXPECT_EQ(stage().allStopFlg(), 2);
-    game()->itemGetPop->rewardCloseCommon();
+    closeAndRun(*game()->itemGetPop);
+    EXPECT_EQ(stage().turns, turns);
     frames(1);
     EXPECT_EQ(stage().turns, turns + 1);
     EXPECT_EQ(stage().allStopFlg(), 0);
     EXPECT_EQ(stage().moveCameraCheckFlg, 0);
+}
+
+// The menu's retry and stage select end the play: every effect stops, the one click is
+// their own, and no later tap in the menu is taken. Retry comes back without the cut-in.
+TEST_F(GameSceneFrame, MenuRetryAndStageSelectLeaveThePlayWithOneClick) {
+    for (const char* button : {"button_retry", "button_stage"}) {
+        SCOPED_TRACE(button);
+        const bool retry = std::string(button) == "button_retry";
+        main->pro->disableRetry();
+        if (!game()) {  // back from the select: a new play
+            main->pro->enableRetry();
+            main->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
+            for (int i = 0; i < 300 && !game(); ++i) frames(1);
+            ASSERT_TRUE(game());
+            frames(30);
+            main->pro->disableRetry();
+        }
+        game()->buttonFlg = ConstantTag::BUTTON_MENU;
+        frames(12);
+        ASSERT_TRUE(game()->menuPop && game()->menuPop->isOpen());
+        auto menu = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(game()->menuPop->display());
+        auto target = menu->findByPath(std::string("mc_dialog.") + button);
+        ASSERT_TRUE(target);
+        const auto b = target->getBounds(nullptr);
+        const auto c = target->localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+        sounds.clear();
+        (*runtime)->input().push({rt::InputRecord::Kind::Press, c.x, c.y});
+        frames(1);
+        (*runtime)->input().push({rt::InputRecord::Kind::Release, c.x, c.y});
+        frames(2);
+        EXPECT_EQ(soundLines("play SE_BUTTON "), 1);
+        EXPECT_EQ(main->pro->isRetry(), retry);
+        // The new play is a new scene, without the menu.
+        auto arrived = [&] {
+            if (retry) return game() && !game()->menuPop;
+            return dynamic_cast<TitleSelectScene*>(main->sceneController->getStartScene().get()) != nullptr;
+        };
+        for (int i = 0; i < 300 && !arrived(); ++i) frames(1);
+        ASSERT_TRUE(arrived());
+        if (retry) {
+            EXPECT_EQ(game()->anim_cutIn->cutInAnim, 0);
+        }
+    }
 }
 
 TEST_F(GameSceneFrame, TheStageHasNoTurnAfterTheFrameThatServedItsEnd) {
