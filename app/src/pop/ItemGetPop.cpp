@@ -4,6 +4,7 @@
 #include "lib/BitmapDataMaster.h"
 #include "lib/ConstantTag.h"
 #include "rt/core/text_field.h"
+#include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
 
 ItemGetPop::ItemGetPop() : BasePop(SYMBOL, requiredNames()) {
@@ -34,6 +35,9 @@ void ItemGetPop::popOpen(const std::string& itemTag, int no, int numberPieces, b
     numberPiecesTxt->setVisible(numberPieces > 1);
     if (numberPieces > 1) numberPiecesTxt->setText("×" + std::to_string(numberPieces));
     logoMC->gotoAndStop(combined ? ITEM_UNION : ITEM_NORMAL);
+    std::string shown = (combined ? "合成 " : "") + std::string("アイテム ") + std::to_string(no);
+    if (numberPieces > 1) shown += " ×" + std::to_string(numberPieces);
+    Log::logInfo(CLASS_NAME, "popOpen() @ " + shown);
 }
 
 void ItemGetPop::frameEnd() {
