@@ -1,6 +1,7 @@
 #include "headless/GameScriptCommands.h"
 
 #include "Main.h"
+#include "headless/ProgressScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
@@ -8,6 +9,7 @@
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
+    ProgressScriptCommands::define(player);
     player.define(
         "dump-save",
         [](const std::vector<std::string>&) -> std::optional<std::string> {

@@ -413,6 +413,20 @@ void Pro::stickerHintRelease(int albumNo) {
     markDirty();
 }
 
+void Pro::forceStageStat(int stageNo, int state) {
+    const int slot = slotOf(stageNo);
+    if (slot == 0) return;
+    stageStats[size_t(slot)] = state;
+    markDirty();
+}
+
+void Pro::forceStickerStat(int albumNo, int state) {
+    if (albumNo < 1 || albumNo > stickerMax()) return;
+    const Sticker& s = stickers_[size_t(albumNo)];
+    stickerReleases_[size_t(s.slot)][size_t(s.localNo)] = state;
+    markDirty();
+}
+
 // ---- hints ----
 
 int Pro::getStageHintRelease(int slot, int hintNo) const {
@@ -463,13 +477,16 @@ void Pro::setReviewFlg(int state) {
 bool Pro::getClearPopTiming() {
     if (stageMax < ConstantTag::BONUS_STAGE || clearpopState_ > 1) return false;
     if (!isStageClearTaikiMore(ConstantTag::LAST_STAGE)) return false;
-    // The new state reaches the store with the next save.
+    // The new state reaches the store with the next save, so a notice shown once does
+    // not come back after a relaunch.
     if (clearpopState_ == 0) {
         clearpopState_ = getStickerNokori() > 0 ? 1 : 2;
+        markDirty();
         return true;
     }
     if (getStickerNokori() <= 0) {
         clearpopState_ = 2;
+        markDirty();
         return true;
     }
     return false;

@@ -184,6 +184,11 @@ public:
     };
     Analytics analytics;
 
+    // Test tooling (scripts and tests): a stage's or a card's state set directly, outside
+    // the opening rules, and saved with the next lazy save.
+    void forceStageStat(int stageNo, int state);
+    void forceStickerStat(int albumNo, int state);
+
     // Sets the clear flag of the interstitial rule (a GOOD ending does).
     void setClearInterForTest(bool on) { clearInterDisp_ = on ? 1 : 0; }
 

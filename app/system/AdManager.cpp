@@ -37,6 +37,10 @@ void AdManager::showJishaZengamen() {
     ++zengamenCnt;
 }
 
+void AdManager::showJishaWall() {
+    if (wallEnabled_ && main && !main->domain.empty()) wallShown_ = true;
+}
+
 void AdManager::useJishaWall(std::shared_ptr<rt::BitmapData>, std::shared_ptr<rt::BitmapData>,
                              std::shared_ptr<rt::BitmapData>) {
     wallEnabled_ = true;

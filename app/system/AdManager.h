@@ -45,6 +45,12 @@ public:
     void closeInterAdMC();
     bool isShownJishaWall() const { return wallShown_; }
     void closeJishaWall() { wallShown_ = false; }
+    // The house app wall needs the maker's host: without one nothing shows.
+    void showJishaWall();
+    // Store-review mode: no banner, rectangle or interstitial, and no title notices.
+    bool sinsaCheck() const { return isSinsaMode; }
+    void closeRectan() { rectanShown = false; }
+    bool rectanShown = false;
     bool isPlayingVideoAd() const { return playingVideo_; }
 
     int getLastInterSec() const;

@@ -7,10 +7,22 @@
 #include "lib/Loading.h"
 #include "lib/TapEffect/EffectMC.h"
 #include "rt/core/assets.h"
+#include "src/pop/BaseSoundSlider.h"
+#include "src/pop/CardCompletePop.h"
+#include "src/pop/ClearPop.h"
 #include "src/pop/InfoPop.h"
+#include "src/pop/LineAtPop.h"
+#include "src/pop/RegardingAdPop.h"
+#include "src/pop/ReviewPop.h"
+#include "src/pop/SettingPop.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "src/select/CardAcquisitionInfo.h"
+#include "src/select/SelectPageBase.h"
+#include "src/select/StageFrameExtra.h"
+#include "src/select/StageFrames.h"
+#include "src/title/TitleMC.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
 #include "tessary/pop/ErrorPop.h"
@@ -23,6 +35,12 @@ ClassCatalogue::ClassCatalogue()
           row<StickerScene>(ClassKind::Scene),
           // Dialogs.
           row<InfoPop>(ClassKind::Pop),
+          row<ClearPop>(ClassKind::Pop),
+          row<RegardingAdPop>(ClassKind::Pop),
+          row<LineAtPop>(ClassKind::Pop),
+          row<ReviewPop>(ClassKind::Pop),
+          row<SettingPop>(ClassKind::Pop),
+          row<CardCompletePop>(ClassKind::Pop),
           row<ErrorPop>(ClassKind::Pop),
           row<ConnectingPop>(ClassKind::Pop),
           row<DefaultVideoLoading>(ClassKind::Pop),
@@ -32,6 +50,51 @@ ClassCatalogue::ClassCatalogue()
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),
           row<CopiedNoticeClip>(ClassKind::Clip),
+          // The title and the stage select.
+          row<TitleMC>(ClassKind::Clip),
+          row<SoundBgmSlider>(ClassKind::Clip),
+          row<SoundSeSlider>(ClassKind::Clip),
+          row<SelectCardFrame>(ClassKind::Clip),
+          row<CardAcquisitionInfo>(ClassKind::Clip),
+          row<SelectPage1>(ClassKind::Clip),
+          row<SelectPage2>(ClassKind::Clip),
+          row<SelectPage3>(ClassKind::Clip),
+          row<SelectPage4>(ClassKind::Clip),
+          row<SelectPage5>(ClassKind::Clip),
+          row<SelectPage6>(ClassKind::Clip),
+          row<SelectPage7>(ClassKind::Clip),
+          row<StageFrameRain>(ClassKind::Clip),
+          row<StageFrameFishing>(ClassKind::Clip),
+          row<StageFrameHage>(ClassKind::Clip),
+          row<StageFrameGrimreaper>(ClassKind::Clip),
+          row<StageFrameShoot>(ClassKind::Clip),
+          row<StageFrameVegetable>(ClassKind::Clip),
+          row<StageFrameGake>(ClassKind::Clip),
+          row<StageFrameBrave>(ClassKind::Clip),
+          row<StageFrameTaisofuku>(ClassKind::Clip),
+          row<StageFrameGcake>(ClassKind::Clip),
+          row<StageFrameKakigori>(ClassKind::Clip),
+          row<StageFrameHip>(ClassKind::Clip),
+          row<StageFrameCatcher>(ClassKind::Clip),
+          row<StageFrameZipline>(ClassKind::Clip),
+          row<StageFrameOnsen>(ClassKind::Clip),
+          row<StageFrameImohori>(ClassKind::Clip),
+          row<StageFrameFamires>(ClassKind::Clip),
+          row<StageFrameMimic>(ClassKind::Clip),
+          row<StageFrameStorm>(ClassKind::Clip),
+          row<StageFrameZombie>(ClassKind::Clip),
+          row<StageFrameKenta>(ClassKind::Clip),
+          row<StageFramePrison>(ClassKind::Clip),
+          row<StageFrameApple>(ClassKind::Clip),
+          row<StageFrameOharai>(ClassKind::Clip),
+          row<StageFrameHero>(ClassKind::Clip),
+          row<StageFrameGhost>(ClassKind::Clip),
+          row<StageFrameKawara>(ClassKind::Clip),
+          row<StageFrameTreasure>(ClassKind::Clip),
+          row<StageFrameTest>(ClassKind::Clip),
+          row<StageFrameHansel>(ClassKind::Clip),
+          row<StageFrameQuiz>(ClassKind::Clip),
+          row<StageFrameSecret>(ClassKind::Clip),
       } {}
 
 ClassCatalogue& ClassCatalogue::get() {

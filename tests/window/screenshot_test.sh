@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # The window shows exactly the pixels of a headless snapshot of the same frame.
 #
-#   screenshot_test.sh GAME_BINARY OUTDIR
+#   screenshot_test.sh GAME_BINARY OUTDIR [FRAMES [TAP_FRAME,X,Y]]
 #
-# Starts a private Xvfb, runs the game in a window frozen after FRAMES frames, takes a
-# screenshot of the window, runs the same binary headless to a snapshot of the same
-# frame and compares the two: not one pixel may differ. The pictures, the difference
+# Starts a private Xvfb, runs the game in a window frozen after FRAMES frames (30 by
+# default), takes a screenshot of the window, runs the same binary headless to a
+# snapshot of the same frame and compares the two: not one pixel may differ. With a tap,
+# both runs tap the stage point after that frame (to reach a screen behind the title). The pictures, the difference
 # and the logs stay in OUTDIR. Exits 77 (skipped) when Xvfb or the screenshot tools
 # are not installed (scripts/setup.sh installs them).
 set -euo pipefail
 
-FRAMES=30
+FRAMES=${3:-30}
+TAP=${4:-}
 TIMEOUT_S=60
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 GAME_BINARY OUTDIR" >&2
+if [ $# -lt 2 ] || [ $# -gt 4 ]; then
+  echo "usage: $0 GAME_BINARY OUTDIR [FRAMES [TAP_FRAME,X,Y]]" >&2
   exit 2
 fi
 game=$(realpath "$1")
@@ -39,7 +41,9 @@ start_xvfb
 # ---- the window, frozen after FRAMES frames ----------------------------------------------
 # The disk driver writes what the game plays to a file, at the device's pace.
 audio_file="$tmp/audio.raw"
-run_frozen_window "$game" "$FRAMES" "$audio_file" "$tmp/window-storage" "$TIMEOUT_S"
+window_args=()
+[ -z "$TAP" ] || window_args=(--tap-at-frame "$TAP")
+run_frozen_window "$game" "$FRAMES" "$audio_file" "$tmp/window-storage" "$TIMEOUT_S" "${window_args[@]}"
 
 # xwd includes the window border: crop to the window's own size inside it.
 info=$(xwininfo -display "$display" -name Zarvik5)
@@ -54,7 +58,14 @@ convert "xwd:$tmp/window.xwd" -crop "${width}x${height}+${border:-0}+${border:-0
 close_window
 
 # ---- the same frame headless ------------------------------------------------------------
-printf 'wait %d\nsnapshot headless.png\n' "$FRAMES" >"$tmp/snapshot.script"
+if [ -z "$TAP" ]; then
+  printf 'wait %d\nsnapshot headless.png\n' "$FRAMES" >"$tmp/snapshot.script"
+else
+  IFS=, read -r tap_frame tap_x tap_y <<<"$TAP"
+  # tap-at runs the press frame and the release frame.
+  printf 'wait %d\ntap-at %s %s\nwait %d\nsnapshot headless.png\n' "$tap_frame" "$tap_x" "$tap_y" \
+    $((FRAMES - tap_frame - 2)) >"$tmp/snapshot.script"
+fi
 if ! "$game" --headless --script "$tmp/snapshot.script" --snapshots "$out" \
   --storage "$tmp/headless-storage" >"$out/headless.log" 2>&1; then
   tail -n 20 "$out/headless.log" >&2 || true

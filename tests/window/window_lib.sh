@@ -68,12 +68,13 @@ start_xvfb() {
   echo "Xvfb on display $display"
 }
 
-# run_frozen_window BINARY FRAMES AUDIO_FILE STORAGE [TIMEOUT_S]: starts the window with
+# run_frozen_window BINARY FRAMES AUDIO_FILE STORAGE [TIMEOUT_S [GAME_OPTION...]]: starts the window with
 # SDL's disk audio driver writing AUDIO_FILE and waits until it froze after FRAMES frames.
 run_frozen_window() {
   local bin=$1 frames=$2 audio=$3 storage=$4 timeout=${5:-60}
+  shift $(($# < 5 ? $# : 5))  # the rest are further options of the game
   DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio \
-    "$bin" --stop-after-frames "$frames" --storage "$storage" >"$out/window.log" 2>&1 &
+    "$bin" --stop-after-frames "$frames" --storage "$storage" "$@" >"$out/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq $((timeout * 10))); do
     grep -q "^window: frozen at frame $frames\$" "$out/window.log" && return 0

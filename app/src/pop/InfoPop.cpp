@@ -1,62 +1,43 @@
 #include "src/pop/InfoPop.h"
 
 #include "Main.h"
-#include "lib/ButtonManager.h"
 #include "lib/ConstantTag.h"
-#include "lib/SoundMaster.h"
-#include "rt/core/runtime.h"
 #include "src/scene/TitleSelectScene.h"
+#include "system/MainShori.h"
 #include "system/SceneController.h"
 
-InfoPop::InfoPop() : rt::SymbolClip(CLASS_NAME, requiredNames()) {
-    setPosition(Main::stageWidth / 2.0, Main::stageHeight / 2.0);
-    dialog_ = requiredChild<rt::MovieClip>("mc_dialog");
-    yes_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_yes");
-    no_ = requiredChild<rt::DisplayObjectContainer>("mc_dialog.button_no");
-    ButtonManager& buttons = *Main::getInstance()->buttonManager;
-    buttons.addEventListenerDownUp(yes_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_YES; }, 0.9);
-    buttons.addEventListenerDownUp(no_, [this](rt::MouseEvent&) { buttonCode_ = BUTTON_CLOSE; }, 0.9);
-    setVisible(false);
+InfoPop::InfoPop() : BasePop(SYMBOL, requiredNames()) {
+    yes_ = part("button_yes");
+    addButton(yes_, BUTTON_YES);
+    addCloseButton(part("button_no"), [this] { buttonFlg = BUTTON_CLOSE; });
 }
 
 void InfoPop::popOpen(int form) {
+    openCommon();
     infoType = form;
-    dialog_->gotoAndStop(form);
-    setVisible(true);
-    isOpen_ = true;
-    if (parent()) parent()->setChildIndex(this, parent()->numChildren() - 1);
+    if (dialogMC) dialogMC->gotoAndStop(form);
     Main::playSE("SE_BUTTON");
 }
 
 void InfoPop::playLoop() {
-    int code = buttonCode_;
-    buttonCode_ = 0;
-    if (!isOpen_ || code == 0) return;
+    int code = takeButton();
+    if (!isOpen() || isAnimating()) return;
     if (code == BUTTON_CLOSE) {
         closeCommon();
-        return;
-    }
-    switch (infoType) {
-        case ConstantTag::INFO_TO_SELECT:
+    } else if (code == BUTTON_YES) {
+        if (infoType == ConstantTag::INFO_TO_SELECT) {
             // The scene change removes the dialog.
-            Main::getInstance()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
+            main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
             Main::playSE("SE_BUTTON");
-            break;
-        case ConstantTag::INFO_EXIT_GAME:
-            if (auto* rt = rt::Runtime::current()) rt->platform().exit(0);
-            break;
-        default:
-            break;
+        } else if (infoType == ConstantTag::INFO_EXIT_GAME) {
+            // What waits for a later frame (progress, volumes) is written first.
+            main->mainShori->exit();
+        }
     }
-}
-
-void InfoPop::closeCommon() {
-    isOpen_ = false;
-    setVisible(false);
 }
 
 void InfoPop::remove() {
-    ButtonManager& buttons = *Main::getInstance()->buttonManager;
-    buttons.removeEventListenerSingle(yes_);
-    buttons.removeEventListenerSingle(no_);
+    removeButton(yes_);
+    yes_ = nullptr;
+    BasePop::remove();
 }

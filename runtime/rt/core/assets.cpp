@@ -108,6 +108,25 @@ AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) 
     std::string error;
     if (auto b = readJson(root_ / "bitmaps.json", error)) bitmaps_ = std::move(*b);
     else if (std::filesystem::exists(root_ / "bitmaps.json")) loadErrors_["bitmaps.json"] = error;
+    // Generated sets of bitmaps live in bitmaps/*.json beside the hand-written file.
+    std::vector<std::filesystem::path> sets;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(root_ / "bitmaps", ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") sets.push_back(e.path());
+    std::sort(sets.begin(), sets.end());
+    for (const auto& file : sets) {
+        std::string rel = "bitmaps/" + file.filename().string();
+        auto b = readJson(file, error);
+        if (!b || !b->is_object()) {
+            loadErrors_[rel] = b ? "not an object" : error;
+            continue;
+        }
+        if (!bitmaps_.is_object()) bitmaps_ = json::object();
+        for (auto& [name, spec] : b->items()) {
+            if (bitmaps_.contains(name)) loadErrors_[rel + ":" + name] = "a second bitmap named " + name;
+            else bitmaps_[name] = spec;
+        }
+    }
     if (auto s = readJson(root_ / "sounds.json", error)) sounds_ = std::move(*s);
     else if (std::filesystem::exists(root_ / "sounds.json")) loadErrors_["sounds.json"] = error;
 }

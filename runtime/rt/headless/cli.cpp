@@ -1,6 +1,7 @@
 #include "rt/headless/cli.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace rt {
 
@@ -93,6 +94,18 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
             if (auto n = count(false)) o.maxFrames = *n;
         } else if (name == "--stop-after-frames") {
             if (auto n = count(false)) o.stopAfterFrames = *n;
+        } else if (name == "--tap-at-frame") {
+            if (auto v = value()) {
+                LaunchOptions::FrameTap t{};
+                char extra = 0;
+                unsigned long long frame = 0;
+                if (std::sscanf(std::string(*v).c_str(), "%llu,%lf,%lf%c", &frame, &t.x, &t.y, &extra) == 3) {
+                    t.frame = frame;
+                    o.tapAtFrame = t;
+                } else {
+                    r.error = "--tap-at-frame needs FRAME,X,Y, not '" + std::string(*v) + "'";
+                }
+            }
         } else {
             r.error = "unknown option '" + std::string(name) + "'";
         }
@@ -117,6 +130,7 @@ std::string launchUsage(std::string_view program) {
            "  --font FILE            the Japanese font (default: found through fontconfig)\n"
            "  --quiet                do not echo log lines on stdout\n"
            "  --stop-after-frames N  window: freeze after N frames\n"
+           "  --tap-at-frame N,X,Y   window: tap at stage point X,Y after frame N\n"
            "  --help, -h             this text\n";
 }
 

@@ -7,7 +7,10 @@
 
 #include "Main.h"
 #include "Tables.h"
+#include "lib/BitmapDataMaster.h"
 #include "lib/ButtonManager.h"
+#include "system/ClassCatalogue.h"
+#include "system/MyClickManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "temp_runtime.h"
@@ -126,7 +129,11 @@ TEST_F(Root, RuleLogsItsLinesAndTheTimingLinesOnlyAtTheTimingStep) {
 }
 
 TEST_F(Root, BackKeyClosesOverlaysFirstThenReachesTheStartedSceneAndNothingDuringAChange) {
+    // The title scene with the services it is built on.
+    ClassCatalogue::get().registerClips(rt->assets());
     main->buttonManager = std::make_shared<ButtonManager>();
+    main->myClickManager = std::make_shared<MyClickManager>();
+    main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
     main->sceneController = std::make_shared<SceneController>(main.get(), main->adManager, nullptr);
     main->sceneController->registScence(kTitle);
     rt->runFrame();

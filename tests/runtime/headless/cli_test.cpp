@@ -37,7 +37,7 @@ TEST(HeadlessCli, DefaultsWithNoArguments) {
 TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     auto r = parse({"--headless", "--script", "a b.script", "--seed=18446744073709551615", "--storage", "/tmp/s",
                     "--snapshots=out", "--device", "android", "--max-frames", "500", "--assets", "assets",
-                    "--font=/f.ttf", "--quiet", "--stop-after-frames", "30", "--help"});
+                    "--font=/f.ttf", "--quiet", "--stop-after-frames", "30", "--tap-at-frame=40,320,820.5", "--help"});
     ASSERT_TRUE(r.ok()) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -51,6 +51,10 @@ TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.fontPath, "/f.ttf");
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.stopAfterFrames, 30u);
+    ASSERT_TRUE(o.tapAtFrame);
+    EXPECT_EQ(o.tapAtFrame->frame, 40u);
+    EXPECT_EQ(o.tapAtFrame->x, 320);
+    EXPECT_EQ(o.tapAtFrame->y, 820.5);
     EXPECT_TRUE(o.help);
 
     RuntimeOptions ro = runtimeOptions(o);
@@ -76,6 +80,8 @@ TEST(HeadlessCli, ProblemsComeBackAsText) {
         {{"--seed", "99999999999999999999"}, "--seed needs a whole number, not '99999999999999999999'"},
         {{"--max-frames", "0"}, "--max-frames needs a positive whole number, not '0'"},
         {{"--stop-after-frames", "many"}, "--stop-after-frames needs a positive whole number, not 'many'"},
+        {{"--tap-at-frame", "40,320"}, "--tap-at-frame needs FRAME,X,Y, not '40,320'"},
+        {{"--tap-at-frame", "40,320,8x"}, "--tap-at-frame needs FRAME,X,Y, not '40,320,8x'"},
         {{"--device", "windows"}, "--device must be desktop, ios or android, not 'windows'"},
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"game.script"}, "unexpected argument 'game.script'"},
@@ -99,7 +105,7 @@ TEST(HeadlessCli, AValueMayLookLikeAnOption) {
 TEST(HeadlessCli, UsageNamesEveryOption) {
     std::string u = launchUsage("game");
     for (const char* opt : {"--headless", "--script", "--seed", "--storage", "--snapshots", "--device", "--max-frames",
-                            "--assets", "--font", "--quiet", "--stop-after-frames", "--help"})
+                            "--assets", "--font", "--quiet", "--stop-after-frames", "--tap-at-frame", "--help"})
         EXPECT_NE(u.find(opt), std::string::npos) << opt;
     EXPECT_EQ(u.rfind("usage: game", 0), 0u);
 }
