@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "rt/sys/context.h"
 #include "system/Ad/VideoAdResult.h"
+#include "tessary/core/Log.h"
 
 AdManager::AdManager(std::string lang) : SystemBaseClass("AdManager"), lang_(std::move(lang)) {
     interClockMs_ = rt::getTimer();
@@ -84,6 +85,24 @@ bool AdManager::showInterAdMC(const std::string& kind) {
 void AdManager::callInterAdEndCallback() {
     if (interEnd_) interEnd_(lastIsVideo_, lastKind_);
     lastKind_.clear();
+}
+
+void AdManager::showRectan(const rt::DisplayObject*) {
+    if (!isSinsaMode) rectanShown = true;
+}
+
+void AdManager::playRewardedAd(const std::string& eventName, VideoCallback videoFinishedCallback) {
+    Log::logInfo("AdManager", "rewarded video asked for: " + eventName);
+    rewardedCallback_ = std::move(videoFinishedCallback);
+    if (!simulatedRewardedResult.empty()) finishedRewardedAdCallback(simulatedRewardedResult);
+}
+
+void AdManager::finishedRewardedAdCallback(const std::string& result) {
+    // One answer per request; the callback may ask for the next video.
+    VideoCallback done = std::move(rewardedCallback_);
+    rewardedCallback_ = nullptr;
+    if (result == VideoAdResult::FINISHED) rewardClockMs_ = rt::getTimer();
+    if (done) done(result);
 }
 
 void AdManager::resetInterAdCondition() {

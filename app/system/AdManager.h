@@ -10,6 +10,7 @@
 
 namespace rt {
 class BitmapData;
+class DisplayObject;
 }
 
 class AdManager : public SystemBaseClass {
@@ -49,8 +50,13 @@ public:
     void showJishaWall();
     // Store-review mode: no banner, rectangle or interstitial, and no title notices.
     bool sinsaCheck() const { return isSinsaMode; }
+    // The rectangle on the page, placed on the target's centre with its width.
+    void showRectan(const rt::DisplayObject* targetObj = nullptr);
     void closeRectan() { rectanShown = false; }
     bool rectanShown = false;
+    void showFooter() { footerShown = true; }
+    void closeFooter() { footerShown = false; }
+    bool footerShown = false;
     bool isPlayingVideoAd() const { return playingVideo_; }
 
     int getLastInterSec() const;
@@ -69,6 +75,14 @@ public:
     void keepTopInterAdMC() {}
     void callInterAdEndCallback();
     void resetInterAdCondition();
+
+    // The rewarded video. The desktop has no video to play: a request is answered with
+    // simulatedRewardedResult at once, or, when that is empty, stays pending until
+    // finishedRewardedAdCallback() gives its outcome (tests and scripts drive it so).
+    void playRewardedAd(const std::string& eventName, VideoCallback videoFinishedCallback);
+    void finishedRewardedAdCallback(const std::string& result);
+    bool isPlayingRewardedAd() const { return rewardedCallback_ != nullptr; }
+    std::string simulatedRewardedResult = "failed";
 
     int zengamenCnt = 0;
 
@@ -91,6 +105,7 @@ private:
     bool interAdMCShown_ = false;
     bool playingVideo_ = false;
     InterCallback interStart_, interEnd_;
+    VideoCallback rewardedCallback_;
     bool lastIsVideo_ = false;
     std::string lastKind_;
 };
