@@ -353,11 +353,9 @@ json stickerPop() {
 
 json sharePop() {
     json share = text("txt_share", rect(-250, 190, 500, 130), 20, "", "#333333", "left");
-    json card = symbolAt("mc_stickerShare", "StickerFrameMC", 0, -60);
-    card["scaleX"] = 0.7;
-    card["scaleY"] = 0.7;
+    json card = symbolAt("mc_stickerShare", "StickerFrameMC", 0, -70);
     return dialog(json::array({panel(560, 760), text("txt_head", rect(-260, -360, 520, 44), 30, "シェアする", "#335577"),
-                               container("mc_stageShare", json::array(), 0, -90), card, share,
+                               container("mc_stageShare", json::array(), 0, -70), card, share,
                                button("mc_shareButton", -130, 335, 220, 70, "シェア", "#55AAEE"),
                                button("mc_closeButton", 130, 335, 220, 70, "とじる", "#AAAAAA")}));
 }
