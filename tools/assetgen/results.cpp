@@ -277,9 +277,13 @@ constexpr double kCellPicture = 134;  // 240 at the cell's scale of 0.56
 
 json stars(double y, double gap, double size) {
     json out = json::array();
-    for (int i = 1; i <= 3; ++i)
-        out.push_back(picture("mc_rarityStar" + std::to_string(i), rect((i - 2) * gap - size / 2, y - size / 2, size, size),
-                              "#FFC400", "★", int(size * 0.7), "#FFFFFF"));
+    // Each star sits at its own x, so that code can move it.
+    for (int i = 1; i <= 3; ++i) {
+        json star = picture("mc_rarityStar" + std::to_string(i), rect(-size / 2, y - size / 2, size, size), "#FFC400", "★",
+                            int(size * 0.7), "#FFFFFF");
+        star["x"] = (i - 2) * gap;
+        out.push_back(star);
+    }
     return out;
 }
 

@@ -102,8 +102,11 @@ TEST_F(CardViewer, ACardOfALockedStageHidesItsStageAndHintAndCannotGoThere) {
         setStage(stage, c.stageState);
         open(no);
         auto title = at<rt::TextField>(*pop, "mc_dialog.mc_hintCenter.text_title")->text();
-        if (c.title) EXPECT_EQ(title, c.title);
-        else EXPECT_EQ(title, "ステージ" + std::string("１") + " " + main->dataTables->getStageName(stage));
+        if (c.title) {
+            EXPECT_EQ(title, c.title);
+        } else {
+            EXPECT_EQ(title, "ステージ" + std::string("１") + " " + main->dataTables->getStageName(stage));
+        }
         auto gotoStage = at<rt::MovieClip>(*pop, "mc_dialog.button_gotoStage");
         EXPECT_EQ(gotoStage->currentFrame(), c.gotoFrame);
         EXPECT_EQ(gotoStage->mouseEnabled(), c.gotoTappable);
