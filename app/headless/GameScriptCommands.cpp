@@ -1,8 +1,12 @@
 #include "headless/GameScriptCommands.h"
 
 #include "Main.h"
+#include "Tables.h"
 #include "headless/ProgressScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
+#include "lib/Pro.h"
+#include "src/scene/GameScene.h"
+#include "system/SceneController.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "system/SaveData/BaseSaveStore.h"
@@ -30,4 +34,23 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];
         },
         2, 2);
+    player.define(
+        "play-stage",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->pro || !m->dataTables || !m->sceneController) return "the game has not started";
+            int stageNo = 0;
+            try {
+                stageNo = std::stoi(args[0]);
+            } catch (const std::exception&) {
+                return "play-stage takes a stage number, not " + args[0];
+            }
+            if (stageNo < 1 || stageNo > m->dataTables->maximumStageNum()) return "there is no stage " + args[0];
+            if (args.size() > 1 && args[1] != "retry") return "play-stage: unknown option " + args[1];
+            m->pro->setStageSelectNo(stageNo);
+            if (args.size() > 1) m->pro->enableRetry();
+            m->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
+            return std::nullopt;
+        },
+        1, 2);
 }

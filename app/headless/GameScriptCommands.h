@@ -10,6 +10,7 @@ class GameScriptCommands {
 public:
     //   dump-save                  every save key and its value as text, one log line each
     //   expect-save KEY VALUE      the live value of KEY as text; "-" expects no value
-    // and the commands of TransferScriptCommands.
+    //   play-stage N [retry]       plays stage N as a tap on its tile would ("retry": as a retry)
+    // and the commands of TransferScriptCommands and ProgressScriptCommands.
     static void define(rt::ScriptPlayer& player);
 };

@@ -7,6 +7,9 @@
 #include "lib/Loading.h"
 #include "lib/TapEffect/EffectMC.h"
 #include "rt/core/assets.h"
+#include "src/game/GameHeader.h"
+#include "src/game/StageCutIn.h"
+#include "src/game/TapMC.h"
 #include "src/pop/BaseSoundSlider.h"
 #include "src/pop/CardCompletePop.h"
 #include "src/pop/ClearPop.h"
@@ -65,6 +68,9 @@ ClassCatalogue::ClassCatalogue()
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           // Clips with code of their own.
+          row<StageCutIn>(ClassKind::Clip),
+          row<GameHeader>(ClassKind::Clip),
+          row<TapMC>(ClassKind::Clip),
           row<Loading>(ClassKind::Clip),
           row<EffectMC>(ClassKind::Clip),
           row<CopiedNoticeClip>(ClassKind::Clip),

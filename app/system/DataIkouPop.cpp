@@ -19,10 +19,7 @@ constexpr const char* kCodeCheck = "sousin2_in.send_ok_mc.rand_id_txt";
 constexpr const char* kInputKey = "jusin_in.input_mc.savekey_txt";
 constexpr const char* kInputCheck = "jusin_in.input_mc.rand_id_txt";
 
-BaseSaveStore* store() {
-    Main* m = Main::getInstance();
-    return m ? m->so.get() : nullptr;
-}
+BaseSaveStore& store() { return *Main::getInstance()->so; }
 
 rt::Platform* platform() {
     rt::Runtime* r = rt::Runtime::current();
@@ -67,7 +64,6 @@ void DataIkouPop::dispose() {
 
 void DataIkouPop::show() {
     Main* root = Main::getInstance();
-    if (!root) return;
     auto& s = single();
     // A dialog of an earlier root object (a relaunch in one process) is forgotten.
     if (s && s->root_.lock().get() != root) s.reset();
@@ -110,13 +106,13 @@ void DataIkouPop::openIn(Main& root) {
     shown_ = true;
     root.addChild(mc_);
 
-    BaseSaveStore* so = store();
-    if (so && so->torikomiSaikidou) return;  // the import-done screen stays as it is
+    BaseSaveStore& so = store();
+    if (so.torikomiSaikidou) return;  // the import-done screen stays as it is
 
     hideAll();
-    if (so && so->get("dataikou").toInt() == 1) {
-        setFieldText(kCodeKey, so->get("savekey").toText());
-        setFieldText(kCodeCheck, so->get("rand_id").toText());
+    if (so.get("dataikou").toInt() == 1) {
+        setFieldText(kCodeKey, so.get("savekey").toText());
+        setFieldText(kCodeCheck, so.get("rand_id").toText());
         setChildShown("sousin2_in.canBtn", true);
         setChildShown("sousin2_in.ng_mc", false);
         showScreen("sousin2_in");
@@ -128,15 +124,11 @@ void DataIkouPop::openIn(Main& root) {
 void DataIkouPop::closeNow() {
     if (auto* p = mc_->parent()) p->removeChild(mc_.get());
     shown_ = false;
-    if (Main* m = Main::getInstance(); m && m->myClickManager) m->myClickManager->removeEventListenerAll(mc_.get());
+    Main::getInstance()->myClickManager->removeEventListenerAll(mc_.get());
 }
 
 void DataIkouPop::registerTaps() {
     Main* m = Main::getInstance();
-    if (!m || !m->myClickManager) {
-        logWarning("no pointer input to register the dialog's taps with");
-        return;
-    }
     std::weak_ptr<DataIkouPop> weak = selfAs<DataIkouPop>();
     // Taps wait while a send, cancel or receive runs: its indicator covers the dialog.
     auto on = [&](const std::string& path, void (DataIkouPop::*action)()) {
@@ -224,17 +216,16 @@ void DataIkouPop::onTorikomu() {
 }
 
 void DataIkouPop::onSend() {
-    BaseSaveStore* so = store();
-    if (!so) return;
+    BaseSaveStore& so = store();
     setBusy(true);
     setChildShown("sousin_in.ng_mc", false);
     logInfo("データ送信します");
-    so->data["dataikou"] = SaveValue(0);
-    so->data["savekey"] = SaveValue(std::string());
-    so->data["rand_id"] = SaveValue(std::string());
-    so->flush();
+    so.data["dataikou"] = SaveValue(0);
+    so.data["savekey"] = SaveValue(std::string());
+    so.data["rand_id"] = SaveValue(std::string());
+    so.flush();
     std::weak_ptr<DataIkouPop> weak = selfAs<DataIkouPop>();
-    so->sendSaveData([weak](int ok, const std::string& savekey, const std::string& rand_id) {
+    so.sendSaveData([weak](int ok, const std::string& savekey, const std::string& rand_id) {
         if (auto self = weak.lock()) self->sendEnded(ok, savekey, rand_id);
     });
 }
@@ -252,26 +243,22 @@ void DataIkouPop::sendEnded(int ok, const std::string& savekey, const std::strin
     setChildShown("sousin2_in.canBtn", true);
     setChildShown("sousin2_in.ng_mc", false);
     showScreen("sousin2_in");
-    if (BaseSaveStore* so = store()) {
-        so->data["dataikou"] = SaveValue(1);
-        so->flush();
-    }
+    store().data["dataikou"] = SaveValue(1);
+    store().flush();
 }
 
 void DataIkouPop::onCopy(const char* key, const char* notice) {
-    BaseSaveStore* so = store();
     rt::Platform* p = platform();
-    if (!so || !p) return;
-    p->setClipboardText(so->get(key).toText());
+    if (!p) return;
+    p->setClipboardText(store().get(key).toText());
     if (auto mc = mc_->clip(notice)) mc->gotoAndPlay(2);
 }
 
 void DataIkouPop::onCancel() {
-    BaseSaveStore* so = store();
-    if (!so) return;
+    BaseSaveStore& so = store();
     setBusy(true);
     std::weak_ptr<DataIkouPop> weak = selfAs<DataIkouPop>();
-    so->sendSaveCan(so->get("savekey").toText(), so->get("rand_id").toText(), [weak](int ok) {
+    so.sendSaveCan(so.get("savekey").toText(), so.get("rand_id").toText(), [weak](int ok) {
         if (auto self = weak.lock()) self->cancelEnded(ok);
     });
 }
@@ -283,11 +270,9 @@ void DataIkouPop::cancelEnded(int ok) {
         return;
     }
     logInfo("データ送信キャンセル");
-    if (BaseSaveStore* so = store()) {
-        so->data["dataikou"] = SaveValue(0);
-        so->data["savekey"] = SaveValue(std::string());
-        so->flush();
-    }
+    store().data["dataikou"] = SaveValue(0);
+    store().data["savekey"] = SaveValue(std::string());
+    store().flush();
     hideAll();
     setChildShown("sousin_in.ng_mc", false);
     showScreen("sousin_in");
@@ -312,12 +297,10 @@ void DataIkouPop::onReceive() {
     if (Str::length(rand_id) != 4) setChildShown("jusin_in.ng_mc3", bad = true);
     if (bad) return;
 
-    BaseSaveStore* so = store();
-    if (!so) return;
     setChildShown("jusin_in.ng_mc", false);
     setBusy(true);
     std::weak_ptr<DataIkouPop> weak = selfAs<DataIkouPop>();
-    so->getSaveData(savekey, rand_id, [weak](int ok) {
+    store().getSaveData(savekey, rand_id, [weak](int ok) {
         if (auto self = weak.lock()) self->receiveEnded(ok);
     });
 }

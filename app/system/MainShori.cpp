@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "Main.h"
 #include "lib/Pro.h"
@@ -49,10 +51,28 @@ int64_t nowEpochMs() {
 int64_t nowEpochSec() { return nowEpochMs() / 1000; }
 
 // A saved whole number (stored as a number or its decimal text); 0 when missing or no
-// number. 64 bits, so that seconds since 1970 stay right past 2038.
+// number. 64 bits, so that seconds since 1970 stay right past 2038; a stored number
+// beyond them is clamped to the nearest limit.
 int64_t wholeNumber(const SaveValue& v) {
     double d = v.toNumber();
-    return std::isfinite(d) ? int64_t(std::trunc(d)) : 0;
+    if (!std::isfinite(d)) return 0;
+    // 2^63 is exactly representable; every double below it converts without overflow.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (d >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (d < -kLimit) return std::numeric_limits<int64_t>::min();
+    return int64_t(std::trunc(d));
+}
+
+int64_t saturatingAdd(int64_t a, int64_t b) {
+    int64_t out;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t saturatingSub(int64_t a, int64_t b) {
+    int64_t out;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 }  // namespace
@@ -257,14 +277,14 @@ void MainShori::addPlayTime() {
     int64_t now = nowEpochMs();
     if (now < activatedDate_) return;  // the clock went back
     int64_t stored = wholeNumber(main->so->get("System.PlayTimeSec"));
-    main->so->data["System.PlayTimeSec"] = SaveValue(stored + (now - activatedDate_) / 1000);
+    main->so->data["System.PlayTimeSec"] = SaveValue(saturatingAdd(stored, saturatingSub(now, activatedDate_) / 1000));
 }
 
 bool MainShori::rebootCheck() const {
     if (chudanSystemFlg || !main) return false;
     int64_t last = wholeNumber(main->so->get("System.LastLaunch"));
     if (last == 0) return false;
-    return nowEpochSec() - last >= int64_t(main->rebootMinutes) * 60;
+    return saturatingSub(nowEpochSec(), last) >= int64_t(main->rebootMinutes) * 60;
 }
 
 void MainShori::reboot(Main* root) {

@@ -60,6 +60,7 @@ bool MyHTTP::start(const std::string& method, const std::string& url_usiro, cons
     request.form = req_para;
     // The game's timer below decides; this only bounds a run whose clock stands still.
     request.timeoutMs = TIMEOUT_MS;
+    request.maxBodyBytes = maxReplyBytes_;
     std::weak_ptr<int> alive = alive_;
     requestId_ = runtime->http().send(std::move(request), [this, alive](const rt::HttpResponse& r) {
         if (alive.expired()) return;

@@ -7,6 +7,7 @@
 //
 // The base address is HTTPS on the given host; only an explicit base address (the
 // loopback server of the tests) makes it plain HTTP.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,11 @@ public:
     // otherwise.
     bool setBaseAddress(const std::string& base);
 
+    // The largest reply body taken (0, the default, takes any): a longer reply is
+    // abandoned as it arrives and reported as an I/O error.
+    void setMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+    size_t maxReplyBytes() const { return maxReplyBytes_; }
+
     std::string getRootURL() const;
     bool is_setuzokuchu() const { return setuzokuchu == 1; }
 
@@ -73,6 +79,7 @@ private:
 
     std::string base_;    // "https://host/"
     std::string rootDir_;
+    size_t maxReplyBytes_ = 0;
     Callback callback_;
     rt::RequestId requestId_ = 0;
     rt::TimerId timer_ = 0;

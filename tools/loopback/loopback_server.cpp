@@ -100,7 +100,34 @@ int LoopbackServer::start(int port) {
 
         Reply reply = dispatch(req);
         out.status = reply.status;
-        out.set_content(reply.body, reply.contentType.c_str());
+        if (reply.streamBytes == 0) {
+            out.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        // Written chunk by chunk as the client takes it; a client that hangs up ends it.
+        auto chunk = std::make_shared<std::string>();
+        std::string pattern = reply.body.empty() ? std::string("a") : reply.body;
+        while (chunk->size() < 65536) *chunk += pattern;
+        chunk->resize(65536);
+        size_t total = reply.streamBytes;
+        auto streamed = streamed_;
+        bool chunked = !reply.announceLength;
+        auto provide = [chunk, total, streamed, chunked](size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                if (chunked) sink.done();
+                return true;
+            }
+            size_t n = std::min(chunk->size(), total - offset);
+            if (!sink.write(chunk->data(), n)) return false;
+            *streamed += n;
+            return true;
+        };
+        if (reply.announceLength) {
+            out.set_content_provider(total, reply.contentType.c_str(),
+                                     [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+        } else {
+            out.set_chunked_content_provider(reply.contentType.c_str(), provide);
+        }
     };
     // Methods with a body read it themselves: the library's own reading refuses a
     // form body over 8 KB (a compile-time limit of the packaged build), and the game

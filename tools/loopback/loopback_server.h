@@ -7,6 +7,7 @@
 // This is a test tool, not part of the game. It serves from its own background
 // threads (cpp-httplib's pool), so route handlers may run concurrently and must
 // guard shared state; the game's HttpClient stays single-threaded.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -43,6 +44,11 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
+    // A long reply made as it is sent: `streamBytes` bytes repeating `body` (or 'a'),
+    // with a Content-Length or, without announceLength, chunked. How much of it went
+    // out before the client hung up is streamedBytes().
+    size_t streamBytes = 0;
+    bool announceLength = true;
 };
 
 class LoopbackServer {
@@ -96,6 +102,8 @@ public:
     size_t requestCount() const;
     size_t requestCount(const std::string& path) const;
     void clearLog();
+    // The bytes of streamed replies written to clients so far.
+    size_t streamedBytes() const { return streamed_->load(); }
 
 private:
     struct Fault {
@@ -119,6 +127,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::shared_ptr<const Handler>> routes_;
     std::map<std::string, std::vector<Fault>> faults_;
     std::vector<Request> log_;
+    std::shared_ptr<std::atomic<size_t>> streamed_ = std::make_shared<std::atomic<size_t>>(0);
 };
 
 // Generic diagnostic routes (not game endpoints): GET and POST "/echo" answer the

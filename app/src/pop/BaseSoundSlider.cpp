@@ -91,18 +91,16 @@ void BaseSoundSlider::remove() {
     else if (parent()) parent()->removeChild(this);
 }
 
-void SoundBgmSlider::refreshVol() { showVol(Main::getInstance()->soundMaster->bgmVol()); }
-
-void SoundBgmSlider::changeVol(double v) {
+void BaseSoundSlider::changeVol(double v) {
     showVol(v);
-    Main::getInstance()->soundMaster->bgmVol(vol);
+    setServiceVol(vol);
     refreshVol();
 }
 
-void SoundSeSlider::refreshVol() { showVol(Main::getInstance()->soundMaster->seVol()); }
+double SoundBgmSlider::serviceVol() const { return Main::getInstance()->soundMaster->bgmVol(); }
 
-void SoundSeSlider::changeVol(double v) {
-    showVol(v);
-    Main::getInstance()->soundMaster->seVol(vol);
-    refreshVol();
-}
+void SoundBgmSlider::setServiceVol(double v) { Main::getInstance()->soundMaster->bgmVol(v); }
+
+double SoundSeSlider::serviceVol() const { return Main::getInstance()->soundMaster->seVol(); }
+
+void SoundSeSlider::setServiceVol(double v) { Main::getInstance()->soundMaster->seVol(v); }

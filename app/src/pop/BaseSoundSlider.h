@@ -22,7 +22,7 @@ public:
     void checkAlreadyInstalled();
     void setTouchSe(const std::string& name) { touchSe_ = name; }
     // Shows the volume the sound service holds.
-    virtual void refreshVol() {}
+    void refreshVol() { showVol(serviceVol()); }
     void onDown(const rt::MouseEvent& e);
     void onUp(const rt::MouseEvent& e);
     void onOut(const rt::MouseEvent& e);
@@ -35,8 +35,12 @@ public:
     double gaugeWidth() const { return gaugeWidth_; }
 
 protected:
-    // Sets the volume in the sound service and shows what it then holds.
-    virtual void changeVol(double v) = 0;
+    // The sound service's volume that the slider is bound to.
+    virtual double serviceVol() const = 0;
+    virtual void setServiceVol(double v) = 0;
+    // Shows the volume, hands it to the sound service (which cuts it to hundredths and
+    // to 0..1) and shows what the service then holds.
+    void changeVol(double v);
     // Shows a volume: handle, mask width and number.
     void showVol(double v);
 
@@ -56,18 +60,18 @@ class SoundBgmSlider : public BaseSoundSlider {
 public:
     static constexpr const char* CLASS_NAME = "SoundBgmSlider";
     SoundBgmSlider() : BaseSoundSlider(CLASS_NAME) {}
-    void refreshVol() override;
 
 protected:
-    void changeVol(double v) override;
+    double serviceVol() const override;
+    void setServiceVol(double v) override;
 };
 
 class SoundSeSlider : public BaseSoundSlider {
 public:
     static constexpr const char* CLASS_NAME = "SoundSeSlider";
     SoundSeSlider() : BaseSoundSlider(CLASS_NAME) {}
-    void refreshVol() override;
 
 protected:
-    void changeVol(double v) override;
+    double serviceVol() const override;
+    void setServiceVol(double v) override;
 };

@@ -49,7 +49,7 @@ void CardCompletePop::playLoop() {
         closeCommon();
     } else if (code == BUTTON_TITLE) {
         main->pro->disableTitleEnd();
-        main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+        main->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
     }
 }
 

@@ -27,7 +27,7 @@ void InfoPop::playLoop() {
     } else if (code == BUTTON_YES) {
         if (infoType == ConstantTag::INFO_TO_SELECT) {
             // The scene change removes the dialog.
-            main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
+            main->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
             Main::playSE("SE_BUTTON");
         } else if (infoType == ConstantTag::INFO_EXIT_GAME) {
             // What waits for a later frame (progress, volumes) is written first.

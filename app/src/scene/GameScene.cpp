@@ -1,54 +1,557 @@
 #include "src/scene/GameScene.h"
 
+#include <cmath>
+#include <regex>
+
 #include "Main.h"
+#include "Tables.h"
+#include "lib/ButtonManager.h"
+#include "lib/ConstantTag.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
-#include "Tables.h"
+#include "rt/core/runtime.h"
+#include "rt/raster/bitmap_data.h"
+#include "src/game/GameHeader.h"
+#include "src/game/IFGamePops.h"
+#include "src/game/StageCutIn.h"
+#include "src/game/TapMC.h"
 #include "src/scene/TitleSelectScene.h"
+#include "src/stage/base/STAGE_BASE.h"
+#include "system/AdManager.h"
 #include "system/ClassCatalogue.h"
+#include "system/MyClickManager.h"
 #include "system/SceneController.h"
 #include "tessary/core/Log.h"
+#include "tessary/utility/McUtil.h"
 
-GameScene::GameScene() : SceneBase(CLASS_NAME) {}
+namespace {
 
-void GameScene::_start() {
-    registerLoop();
-    Main* m = Main::getInstance();
-    const std::string name = STAGE_PREFIX + m->dataTables->getStageTag(m->pro->stageSelectNo);
-    const CatalogueEntry* entry = ClassCatalogue::get().find(name);
-    if (!entry || entry->kind != ClassKind::Stage) {
-        Log::logWarning("GameScene", name + "というステージクラスはありません。");
-        m->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
-        return;
+Main* M() { return Main::getInstance(); }
+void info(const std::string& text) { Log::logInfo(GameScene::CLASS_NAME, text); }
+
+}  // namespace
+
+GameScene::GameScene() : SceneBase(CLASS_NAME, requiredNames()) {}
+GameScene::~GameScene() = default;
+
+// The drawn child as its class: the asset library builds it so where the class is in
+// the catalogue; otherwise it is replaced by an instance built from the same symbol, at
+// the same depth and place.
+template <class T>
+std::shared_ptr<T> GameScene::bindChild(const std::string& name) {
+    auto drawn = getChildByName(name);
+    if (auto typed = std::dynamic_pointer_cast<T>(drawn)) return typed;
+    auto made = std::make_shared<T>();
+    made->setName(name);
+    if (drawn) {
+        made->setPosition(drawn->x(), drawn->y());
+        const int at = getChildIndex(drawn.get());
+        removeChild(drawn.get());
+        addChildAt(made, at);
+    } else {
+        addChild(made);
     }
-    stage_ = entry->make();
-    stage_->setPosition(0, 0);
-    addChild(stage_);
+    return made;
 }
 
+// ---- start ----
+
+void GameScene::_start() {
+    Main* m = M();
+    registerLoop();
+    m->myClickManager->addEventListenerDownUp(
+        self(),
+        [this](rt::MouseEvent& e) {
+            mouseFlg = ConstantTag::MOUSE_DOWN;
+            mousePoint = {e.stageX, e.stageY - FINGER_DISPLACEMENT_VALUE};
+        },
+        [this](rt::MouseEvent&) { mouseFlg = ConstantTag::MOUSE_UP; });
+    m->myClickManager->addEventListenerMove(self(), [this](rt::MouseEvent& e) {
+        mouseFlg = ConstantTag::MOUSE_MOVE;
+        mousePoint = {e.stageX, e.stageY - FINGER_DISPLACEMENT_VALUE};
+    });
+    m->pro->stickersReset();
+
+    stageSelectNo = m->pro->stageSelectNo;
+    stageTag = m->dataTables->getStageTag(stageSelectNo);
+    const int firstColumn = m->dataTables->getStageStartLeftRightCamera(stageSelectNo);
+    const int firstRow = m->dataTables->getStageStartUpDownCamera(stageSelectNo);
+    if (!m->pro->isRetry()) m->pro->playBGM("BGM_MAIN");
+
+    anim_cutIn = bindChild<StageCutIn>("anim_cutIn");
+    anim_cutIn->init(stageSelectNo);
+
+    if (!buildStage()) return;
+
+    mc_header = bindChild<GameHeader>("mc_header");
+    mc_header->init();
+    headerEndPos = {mc_header->x(), mc_header->y()};
+    headerStartPos = {mc_header->x(), mc_header->y() - HEADER_SLIDE};
+    mc_header->setPosition(headerStartPos.x, headerStartPos.y);
+    startHeaderMove();
+    mc_tapEffectArea = child<rt::DisplayObjectContainer>("mc_tapEffectArea");
+    McUtil::disableTap(mc_tapEffectArea);
+    mc_header->setSettingEvent([this] { buttonFlg = ConstantTag::BUTTON_SETTING; });
+    mc_header->setMenuEvent([this] { buttonFlg = ConstantTag::BUTTON_MENU; });
+
+    button_camera = child<rt::DisplayObjectContainer>("button_camera");
+    if (button_camera) {
+        button_camera->setY(button_camera->y() - m->pro->deviceLengthCorrectionY());
+        m->buttonManager->addEventListenerDownUp(
+            button_camera, [this](rt::MouseEvent&) { buttonFlg = ConstantTag::BUTTON_CAMERA; }, 0.9);
+        m->buttonManager->changeSoundEfect(button_camera, "");
+    }
+    mc_footer = child<rt::DisplayObjectContainer>("mc_footer");
+    gameMC->setHeaderFooter(mc_header, mc_footer);
+
+    // The stage lies under every drawn child of the scene.
+    setChildIndex(gameMC.get(), 0);
+    button_start = child<rt::DisplayObjectContainer>("button_start");
+    gameMC->moveStartBtn();
+    gameMC->swapStartBtn();
+
+    gameMC->setCameraLeftRightNo(firstColumn);
+    gameMC->setCameraUpDownNo(firstRow);
+    gameMC->setPosition(-double(Main::stageWidth) * (firstColumn - 1), -1420.0 * (firstRow - 1));
+    for (const char* arrow : {"button_right", "button_left", "button_up", "button_down"})
+        if (auto a = getChildByName(arrow)) a->setVisible(false);
+    if (button_start && gameMC->isStartButton <= 0) button_start->setVisible(false);
+    gameMC->setCameraButton(button_camera);
+
+    m->pro->disableRetry();
+    m->pro->disableRewardRetry();
+    m->pro->setSceneChangeTiming("");
+    serveButtonRequests();
+    info("_start() @ ステージ " + std::to_string(stageSelectNo) + " " + stageTag + " 開始。");
+}
+
+bool GameScene::buildStage() {
+    const std::string className = STAGE_PREFIX + stageTag;
+    bool broken = false;
+    try {
+        gameMC = ClassCatalogue::get().create<STAGE_BASE>(className);
+    } catch (const std::exception& e) {
+        // A scene that lacks what its class needs goes back to the select, never a null dereference later.
+        Log::logError(CLASS_NAME, std::string("_start() @ ") + e.what());
+        gameMC.reset();
+        broken = true;
+    }
+    if (!gameMC) {
+        if (!broken) Log::logWarning(CLASS_NAME, className + "というステージクラスはありません。");
+        M()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
+        return false;
+    }
+    gameMC->setPosition(0, 0);
+    addChildAt(gameMC, 0);
+    auto& clicks = *M()->myClickManager;
+    auto onTapUp = [this](rt::MouseEvent& e) {
+        tapPoint = {e.stageX, e.stageY};
+        if (tapFlg == ConstantTag::TAP_DOWN) tapFlg = ConstantTag::TAP_UP;
+    };
+    clicks.addEventListenerDownUp(
+        gameMC, [this](rt::MouseEvent&) { tapFlg = ConstantTag::TAP_DOWN; }, onTapUp);
+    clicks.addEventListenerMove(gameMC, onTapUp);
+    gameMC->init();
+    if (anim_cutIn->isCutIn()) gameMC->mcAllStop();
+    return true;
+}
+
+// ---- the frame ----
+
+void GameScene::play_loop() {
+    mainLoop();
+    M()->pro->play_loop();
+}
+
+void GameScene::mainLoop() {
+    anim_cutIn->enterFrame();
+    if (anim_cutIn->isAdvanceMoveAnim()) {
+        anim_cutIn->resetAdvanceMoveAnim();
+        if (gameMC) gameMC->advanceMoveAnim();
+    }
+    if (anim_cutIn->isCutIn()) return;
+    bool held = false;
+    systemFullScreenCheck(held);
+    if (held) return;
+    systemStopFlg = 0;
+
+    int frameButton = buttonFlg, frameMoveMost = cameraMoveMostFlg;
+    buttonFlg = 0;
+    cameraMoveMostFlg = 0;
+    howToPlayCheck();
+    if (frameButton == ConstantTag::BUTTON_CAMERA && !(resultPop && resultPop->isOpen())) {
+        takePhoto();
+        frameButton = 0;
+    }
+    tapEffectLoop();
+    if (headerMoveFlg == 1) headerMove();
+    footerLoop();
+    if (popLoop()) {
+        if (gameMC && gameMC->allStopFlg() == 1) gameMC->mcAllStop();
+        return;
+    }
+    cameraMoveLoop();
+    bool buttonFromPan = false;
+    gameLoop(frameButton, frameMoveMost, buttonFromPan);
+    itemLoop();
+    mouseLoop();
+    actOnButton(frameButton, frameMoveMost, buttonFromPan);
+}
+
+void GameScene::systemFullScreenCheck(bool& held) {
+    auto& ads = *M()->adManager;
+    held = ads.isShownInterAdMC() || ads.isShownJishaWall() || ads.isShownJishaZengamen();
+    if (held && systemStopFlg == 0) {
+        systemStopFlg = 1;
+        pauseStage();
+    }
+}
+
+void GameScene::gameLoop(int& frameButton, int& frameMoveMost, bool& buttonFromPan) {
+    if (!gameMC) return;
+    STAGE_BASE& st = *gameMC;
+    st.playLoop();
+    st.forcedCameraStandardFlg = 0;
+    // A pan the stage asks for waits, in its field, for a frame without a button press.
+    if (st.moveCameraCheckFlg > 0 && frameButton == 0) {
+        static constexpr int panButtons[] = {0, ConstantTag::BUTTON_MOVE_LEFT, ConstantTag::BUTTON_MOVE_RIGHT,
+                                             ConstantTag::BUTTON_MOVE_DOWN, ConstantTag::BUTTON_MOVE_UP};
+        if (st.moveCameraCheckFlg <= ConstantTag::MOVE_UP) {
+            frameButton = panButtons[st.moveCameraCheckFlg];
+            frameMoveMost = 0;
+            buttonFromPan = true;
+        }
+        st.moveCameraCheckFlg = 0;
+    }
+    st.teleportLeftRightCameraCheckFlg = 0;
+    st.teleportUpDownCameraCheckFlg = 0;
+    serveItemRequests();
+    serveButtonRequests();
+    if (st.footerCheckFlg > 0) st.footerCheckFlg = 0;
+    if (!st.endTag.empty()) serveEndTag();
+}
+
+void GameScene::serveItemRequests() {
+    STAGE_BASE& st = *gameMC;
+    if (st.isItemCombineList()) st.resetItemCombineList();
+    if (st.obtainItemNo > 0) {
+        const int itemNo = st.obtainItemNo;
+        st.obtainItemNo = 0;
+        makePop(itemGetPop, GamePopFactories::get().itemGet);
+        itemGetPop->setCallBackFunction([this, itemNo] {
+            if (gameMC) gameMC->callBackItemGet(itemNo);
+        });
+        pauseStage();
+        itemGetPop->popOpen(stageTag, itemNo, st.obtainItemNum, false);
+    }
+    if (st.isObtainNoPopItem()) st.resetObtainNoPopItem();
+}
+
+void GameScene::serveButtonRequests() {
+    if (!gameMC) return;
+    gameMC->moveButtonActivateCheckFlg = 0;
+    gameMC->startButtonActivateCheckFlg = 0;
+}
+
+void GameScene::serveEndTag() {
+    Main* m = M();
+    const std::string tag = gameMC->endTag;
+    gameMC->endTag.clear();
+    int resultNo = 0;
+    std::string kind = tag;
+    std::smatch digit;
+    if (std::regex_search(tag, digit, ConstantTag::numberExp)) {
+        resultNo = digit.str()[0] - '0';
+        kind.erase(size_t(digit.position()), 1);
+    }
+    gameEndTag = kind;
+    info("gameLoop() @ 終了タグ " + tag + "。");
+    m->pro->stageEnd(kind);
+    if (!resultPop) {
+        resultPop = GamePopFactories::get().result(kind);
+        resultPop->initBase(kind, resultNo);
+        addOnTop(resultPop->display());
+        auto startAd = [this] {
+            if (resultPop) resultPop->startAd();
+        };
+        if (hintPop) hintPop->setCallBackFunction(startAd);
+        if (sharePop) sharePop->setCallBackFunction(startAd);
+    }
+    endDelayFlg = END_DELAY_HEADER_MOVE;
+    if (menuPop && menuPop->isOpen()) menuPop->rewardCloseCommon();
+    std::swap(headerStartPos, headerEndPos);
+    startHeaderMove();
+    footerDownAtEnd();
+    // Item drags no longer run from here on: a carried item would stay frozen mid-screen.
+    cancelCarriedItem();
+}
+
+// ---- dialogs ----
+
+template <class T, class F>
+std::shared_ptr<T> GameScene::makePop(std::shared_ptr<T>& slot, const F& factory) {
+    if (!slot) {
+        slot = factory();
+        addOnTop(slot->display());
+    }
+    return slot;
+}
+
+void GameScene::addOnTop(const rt::DisplayObjectPtr& view) {
+    if (view) addChild(view);
+}
+
+void GameScene::raise(const rt::DisplayObjectPtr& view) {
+    if (view && view->parent() == this) setChildIndex(view.get(), numChildren() - 1);
+}
+
+void GameScene::pauseStage() {
+    if (gameMC) gameMC->mcAllStop();
+}
+
+bool GameScene::anyDialogOpen() const {
+    auto open = [](const auto& p) { return p && p->isOpen(); };
+    return open(howToPlayPop) || open(cameraPop) || open(hintPop) || open(sharePop) || open(menuPop) ||
+           open(settingPop) || open(itemGetPop) || open(resultPop);
+}
+
+void GameScene::howToPlayCheck() {
+    Pro& pro = *M()->pro;
+    if (!pro.isTutorialTiming()) return;
+    pro.tutorialEnd();
+    if (howToPlayPop) return;
+    makePop(howToPlayPop, GamePopFactories::get().howToPlay);
+    howToPlayPop->popOpen();
+    pauseStage();
+}
+
+bool GameScene::popLoop() {
+    if (howToPlayPop && howToPlayPop->playLoop()) return true;
+    if (cameraPop && cameraPop->playLoop()) return true;
+    if (hintPop && hintPop->playLoop()) return true;
+    if (sharePop && sharePop->playLoop()) return true;
+    if (resultPop) return resultLoop();
+    if (menuPop) {
+        const bool open = menuPop->playLoop();
+        const int request = menuPop->openFlg;
+        menuPop->openFlg = 0;
+        if (request == ConstantTag::POP_OPEN_HINT) {
+            makePop(hintPop, GamePopFactories::get().hint);
+            pauseStage();
+            hintPop->popOpen();
+            raise(hintPop->display());
+        } else if (request == ConstantTag::POP_OPEN_SHARE) {
+            makePop(sharePop, GamePopFactories::get().share);
+            pauseStage();
+            sharePop->popOpenStage();
+            raise(sharePop->display());
+            Main::playSE("SE_BUTTON");
+        }
+        if (open) return true;
+    }
+    if (settingPop && settingPop->playLoop()) return true;
+    if (itemGetPop && itemGetPop->playLoop()) return true;
+    return false;
+}
+
+bool GameScene::resultLoop() {
+    resultPop->playLoop();
+    if (endDelayFlg == END_DELAY_TIME && ++delayCnt > int(M()->fps * 0.8)) {
+        endDelayFlg = 0;
+        delayCnt = 0;
+        if (gameMC) gameMC->gameEnd();
+        resultPop->startAnim();
+        McUtil::disableTap(button_camera);
+        info("popLoop() @ 結果画面 " + gameEndTag + " 開始。");
+    }
+    const int order = resultPop->popOrderFlg;
+    resultPop->popOrderFlg = 0;
+    auto startAd = [this] {
+        if (resultPop) resultPop->startAd();
+    };
+    if (order == ConstantTag::POP_OPEN_HINT) {
+        if (!hintPop) {
+            makePop(hintPop, GamePopFactories::get().hint);
+            hintPop->setCallBackFunction(startAd);
+        }
+        hintPop->popOpen();
+        raise(resultPop->display());
+        raise(hintPop->display());
+    } else if (order == ConstantTag::POP_OPEN_SHARE) {
+        makePop(sharePop, GamePopFactories::get().share);
+        sharePop->popOpenStage();
+        sharePop->setCallBackFunction(startAd);
+        raise(sharePop->display());
+    } else if (order > 100) {
+        makePop(sharePop, GamePopFactories::get().share);
+        sharePop->popOpenSticker(order - 100);
+        sharePop->resetCallBackFunction();
+        raise(sharePop->display());
+    }
+    return true;
+}
+
+void GameScene::actOnButton(int button, int moveMost, bool fromPan) {
+    if (button == 0) return;
+    // Nothing opens over a dialog that this frame opened, nor over the ending; a pan the
+    // stage asked for stays asked for.
+    if (anyDialogOpen() || resultPop) {
+        if (fromPan && gameMC && !resultPop) {
+            static constexpr int panOf[] = {0, 0, 0, 0, ConstantTag::MOVE_RIGHT, ConstantTag::MOVE_LEFT,
+                                            0, 0, ConstantTag::MOVE_DOWN, ConstantTag::MOVE_UP};
+            gameMC->moveCameraCheckFlg = panOf[button];
+        }
+        return;
+    }
+    (void)moveMost;
+    if (button == ConstantTag::BUTTON_SETTING) {
+        makePop(settingPop, GamePopFactories::get().setting);
+        pauseStage();
+        Main::playSE("SE_BUTTON");
+        settingPop->popOpen();
+    } else if (button == ConstantTag::BUTTON_MENU) {
+        makePop(menuPop, GamePopFactories::get().menu);
+        pauseStage();
+        Main::playSE("SE_BUTTON");
+        menuPop->popOpen();
+    }
+    // The arrows and the start button are served by the camera and the start button.
+}
+
+// ---- the photo ----
+
+void GameScene::takePhoto() {
+    Main* m = M();
+    if (!cameraPop) {
+        makePop(cameraPop, GamePopFactories::get().camera);
+        if (resultPop) raise(resultPop->display());
+    }
+    Pro& pro = *m->pro;
+    if (!pro.cameraBmp) pro.cameraBmp = std::make_shared<rt::BitmapData>(Main::stageWidth, Main::stageHeight, false);
+    // Cleared first, so that nothing of an earlier photo shows through.
+    pro.cameraBmp->fillRect({0, 0, double(Main::stageWidth), double(Main::stageHeight)}, 0xFFFFFFFF);
+    const bool hasStart = gameMC && gameMC->isStartButton > 0 && button_start;
+    const bool startVisible = hasStart && button_start->visible();
+    if (hasStart) button_start->setVisible(false);
+    if (gameMC) {
+        gameMC->startCameraProcess();
+        const rt::Rect clip{0, 0, double(Main::stageWidth), double(Main::stageHeight)};
+        rt::drawInto(*pro.cameraBmp, *gameMC, rt::Matrix::translation(gameMC->x(), gameMC->y()), {}, &clip, true);
+    }
+    if (hasStart) button_start->setVisible(startVisible);
+    const int column = gameMC ? gameMC->currentLeftRightCameraNo : 1;
+    const int row = gameMC ? gameMC->currentUpDownCameraNo : 1;
+    if (gameMC) gameMC->endCameraProcess();
+    pauseStage();
+    Main::playSE("SE_CAMERA");
+    cameraPop->setCallBackFunction([this, column, row] {
+        if (gameMC) gameMC->cameraCallBackFunction(column, row);
+    });
+    cameraPop->popOpen(column, row);
+    info("takePhoto() @ 写真を撮りました。");
+}
+
+// ---- header and ripples ----
+
+void GameScene::startHeaderMove() {
+    headerDis = headerDisMax = std::hypot(headerEndPos.x - headerStartPos.x, headerEndPos.y - headerStartPos.y);
+    headerMoveFlg = 1;
+    McUtil::disableTap(mc_header.get(), false);
+}
+
+void GameScene::headerMove() {
+    headerDis *= headerMoveSpeed;
+    if (int(headerDis) == 0) {
+        mc_header->setPosition(headerEndPos.x, headerEndPos.y);
+        headerMoveFlg = 0;
+        McUtil::enableTap(mc_header.get(), false);
+        if (endDelayFlg == END_DELAY_HEADER_MOVE) {
+            endDelayFlg = END_DELAY_TIME;
+            delayCnt = 0;
+        }
+        return;
+    }
+    const double p = headerDis / headerDisMax;
+    mc_header->setPosition(headerEndPos.x + p * (headerStartPos.x - headerEndPos.x),
+                           headerEndPos.y + p * (headerStartPos.y - headerEndPos.y));
+}
+
+void GameScene::tapEffectLoop() {
+    if (tapFlg == ConstantTag::TAP_UP && gameMC && gameMC->isTapEffectEnable()) {
+        for (auto& slot : tapEffects) {
+            if (slot && slot->isActive()) continue;
+            if (!slot) {
+                slot = std::make_shared<TapMC>();
+                if (mc_tapEffectArea) mc_tapEffectArea->addChild(slot);
+            }
+            slot->animStart();
+            slot->setPosition(tapPoint.x, tapPoint.y);
+            break;
+        }
+        tapFlg = 0;
+    }
+    for (auto& slot : tapEffects)
+        if (slot) slot->enterFrame();
+}
+
+// ---- input from outside ----
+
+void GameScene::virtualityKeyDown() {
+    if (anim_cutIn && anim_cutIn->isCutIn()) return;
+    buttonFlg = ConstantTag::BUTTON_MENU;
+}
+
+// ---- leaving ----
+
 void GameScene::_remove() {
-    SceneBase::_remove();
-    Main::getInstance()->soundMaster->stopSEAll();
+    Main* m = M();
+    unregisterLoop();
+    m->buttonManager->removeEventListenerAll();
+    m->myClickManager->removeEventListenerAll(this);
+    m->adManager->closeAllAdsAndJisha();
+    m->soundMaster->stopSEAll();
+    if (gameMC) gameMC->bgmContinuationCheck();
+    McUtil::stopAllMovieClips(*this);
+}
+
+void GameScene::_delete() {
+    // A start that went back to the select early left most parts absent.
+    for (auto& slot : tapEffects) {
+        if (slot && slot->parent()) slot->parent()->removeChild(slot.get());
+        slot.reset();
+    }
+    if (anim_cutIn) anim_cutIn->remove();
+    if (mc_header) mc_header->remove();
+    if (gameMC) {
+        gameMC->remove();
+        removeChild(gameMC.get());
+    }
+    auto drop = [this](auto& pop) {
+        if (!pop) return;
+        pop->remove();
+        if (auto view = pop->display(); view && view->parent() == this) removeChild(view.get());
+    };
+    drop(itemGetPop);
+    drop(resultPop);
+    drop(cameraPop);
+    drop(hintPop);
+    drop(settingPop);
+    drop(sharePop);
+    drop(howToPlayPop);
+    drop(menuPop);
+    SceneBase::_delete();
 }
 
 void GameScene::_chudan() {
     unregisterLoop();
-    stageStopped_ = true;
+    if (systemStopFlg == 0) {
+        systemStopFlg = 1;
+        pauseStage();
+    }
 }
 
 void GameScene::_active() {
+    unregisterLoop();
     registerLoop();
-    stageStopped_ = false;
-}
-
-void GameScene::virtualityKeyDown() {
-    if (cutInPlaying_) return;
-    menuPressed_ = true;
-}
-
-void GameScene::play_loop() {
-    // Play progress reaches the store at most once per frame.
-    Main::getInstance()->pro->play_loop();
-    // The in-game menu is not built yet: a press is taken and dropped.
-    menuPressed_ = false;
+    if (gameMC) gameMC->onActivate();
 }

@@ -305,7 +305,7 @@ bool TitleSelectScene::actByState() {
                 cur.selectNotifi = 0;
                 if (n == selectStageNo) {
                     m->pro->setStageSelectNo(n);
-                    m->sceneController->toScene(SceneClass::of<GameScene>());
+                    m->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
                     Main::playSE("SE_UI_KIRIKAE");
                     return true;
                 }
@@ -326,31 +326,14 @@ void TitleSelectScene::selectTile(int n) {
 }
 
 bool TitleSelectScene::stepDialogs() {
-    if (cardCompletePop) {
-        cardCompletePop->playLoop();
-        if (cardCompletePop->isOpen()) return true;
-    }
-    if (regardingAdPop) {
-        regardingAdPop->playLoop();
-        if (regardingAdPop->isOpen()) return true;
-    }
-    if (reviewPop) {
-        reviewPop->playLoop();
-        if (reviewPop->isOpen()) return true;
-    }
-    if (clearPop) {
-        clearPop->playLoop();
-        if (clearPop->isOpen()) return true;
-    }
-    if (infoPop) {
-        infoPop->playLoop();
-        if (infoPop->isOpen()) return true;
-    }
-    if (settingPop) {
-        settingPop->playLoop();
-        if (settingPop->isOpen()) return true;
-    }
-    return false;
+    // In this order; the first one open holds the frame and the ones after it wait.
+    auto holds = [](auto& pop) {
+        if (!pop) return false;
+        pop->playLoop();
+        return pop->isOpen();
+    };
+    return holds(cardCompletePop) || holds(regardingAdPop) || holds(reviewPop) || holds(clearPop) ||
+           holds(infoPop) || holds(settingPop);
 }
 
 template <class P>
@@ -403,7 +386,7 @@ void TitleSelectScene::buttons(int code) {
             settingPop->popOpen();
             break;
         case BUTTON_PICTORIAL:
-            m->sceneController->toScene(SceneClass::of<StickerScene>());
+            m->sceneController->toScene(SceneClass::named(StickerScene::CLASS_NAME));
             break;
         case BUTTON_JISYA:
             m->adManager->showJishaWall();

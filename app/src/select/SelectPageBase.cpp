@@ -104,31 +104,26 @@ void SelectPageBase::startFirstMove() {
     slideTo(centerDispPosX, 0.7);
 }
 
-void SelectPageBase::startRightDispMove() {
+void SelectPageBase::dispFrom(double x) {
     active = 1;
     setVisible(true);
-    setX(rightHidePosX);
+    setX(x);
     McUtil::disableTap(this);
     slideTo(centerDispPosX, 0.5);
 }
 
-void SelectPageBase::startLeftDispMove() {
-    active = 1;
-    setVisible(true);
-    setX(leftHidePosX);
+void SelectPageBase::startRightDispMove() { dispFrom(rightHidePosX); }
+
+void SelectPageBase::startLeftDispMove() { dispFrom(leftHidePosX); }
+
+void SelectPageBase::hideTo(double x) {
     McUtil::disableTap(this);
-    slideTo(centerDispPosX, 0.5);
+    slideTo(x, 0.5);
 }
 
-void SelectPageBase::startRightHideMove() {
-    McUtil::disableTap(this);
-    slideTo(rightHidePosX, 0.5);
-}
+void SelectPageBase::startRightHideMove() { hideTo(rightHidePosX); }
 
-void SelectPageBase::startLeftHideMove() {
-    McUtil::disableTap(this);
-    slideTo(leftHidePosX, 0.5);
-}
+void SelectPageBase::startLeftHideMove() { hideTo(leftHidePosX); }
 
 void SelectPageBase::mouseEnabledActive() { McUtil::enableTap(this); }
 

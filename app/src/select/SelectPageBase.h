@@ -55,6 +55,8 @@ public:
 
 private:
     void slideTo(double x, double factor);
+    void dispFrom(double x);
+    void hideTo(double x);
     int active = 0;
     int clearAnimActive = 0;
     int kaihoAnimActive = 0;

@@ -70,8 +70,11 @@ MySqlLite::MySqlLite(std::string name) : name_(std::move(name)) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) ok = false;
     if (!ok) throw std::logic_error("invalid save store name: " + name_);
     table_ = "etc_data_" + name_;
-    insertSql_ = "INSERT INTO " + table_ + " (key, value, type) VALUES (:key, :value, :type)";
-    updateSql_ = "UPDATE " + table_ + " SET value = :value, type = :type WHERE key = :key";
+    // One statement for both: a row left behind (a NULL value, a key the map lost)
+    // is overwritten, never collided with.
+    writeSql_ = "INSERT INTO " + table_ +
+                " (key, value, type) VALUES (:key, :value, :type)"
+                " ON CONFLICT (key) DO UPDATE SET value = excluded.value, type = excluded.type";
     deleteSql_ = "DELETE FROM " + table_ + " WHERE key = :key";
 }
 
@@ -129,12 +132,9 @@ bool MySqlLite::flush() {
             if (ok) written.emplace_back(key, SaveValue::null());
         } else {
             SaveValueCodec::Row row = SaveValueCodec::encode(current);
-            const std::string* sql = nullptr;
-            if (lastNull) sql = &insertSql_;
-            else if (changed(it->second, current)) sql = &updateSql_;
-            if (!sql) continue;
+            if (!lastNull && !changed(it->second, current)) continue;
             ok = layer_->execute_in(
-                Conn::Write, *sql,
+                Conn::Write, writeSql_,
                 OneSQL::NamedParams{{":key", SaveValue(key)}, {":value", SaveValue(row.value)}, {":type", SaveValue(row.type)}});
             if (ok) written.emplace_back(key, current.deepCopy());
         }
@@ -175,11 +175,7 @@ constexpr const char* kSaveGet = "ikou_ver2/save_get.php";
 constexpr const char* kSaveCheck = "ikou_ver2/save_check.php";
 constexpr const char* kSaveComp = "ikou_ver2/save_comp.php";
 
-Main& rootObject() {
-    Main* m = Main::getInstance();
-    if (!m) throw std::logic_error("the save transfer needs the root object");
-    return *m;
-}
+Main& rootObject() { return *Main::getInstance(); }
 
 std::string appId() { return std::to_string(rootObject().appID); }
 
@@ -209,6 +205,8 @@ MySqlLite::~MySqlLite() = default;
 MyHTTP& MySqlLite::http() {
     if (!http_) {
         http_ = std::make_unique<MyHTTP>(rootObject().domain);
+        // The largest reply is a download: its Base64 text, URL-encoded at worst, and the codes.
+        http_->setMaxReplyBytes(kMaxImportBase64 * 3 + 4096);
         if (const char* base = std::getenv(TRANSFER_BASE_SETTING); base && *base) {
             if (!http_->setBaseAddress(base))
                 Log::logWarning(kTransferLog, std::string(TRANSFER_BASE_SETTING) + " is no http(s) address and is ignored");
@@ -357,7 +355,7 @@ void MySqlLite::receiveDownloaded(const MyHTTP::Reply& r) {
 
     const std::string& text = r.at("jsonStr");
     std::optional<std::vector<uint8_t>> bytes;
-    if (text.size() <= (kMaxImportBytes + 2) / 3 * 4) bytes = rt::base64DecodeStrict(text);
+    if (text.size() <= kMaxImportBase64) bytes = rt::base64DecodeStrict(text);
     removeTmp();
     if (!bytes || bytes->size() > kMaxImportBytes) {
         Log::logWarning(kTransferLog, "the downloaded save is rejected: no Base64 text of an allowed size");
@@ -472,7 +470,7 @@ void MySqlLite::receiveInstall() {
 
 void MySqlLite::rollBack() {
     removeTmp();
-    if (layer_->replaceSaveWithBackup()) {
+    if (layer_->restoreFromBackup(false)) {
         torikomiSaikidou = false;
         _open();
     } else {
@@ -483,63 +481,7 @@ void MySqlLite::rollBack() {
 }
 
 bool MySqlLite::isPlainSaveFile(const std::string& path, const std::string& table, std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    std::string err;
-    sqlite3* db = OneSQL::openChecked(path, SQLITE_OPEN_READWRITE, &err);
-    if (!db) return fail("no sound database: " + err);
-    struct Closer {
-        sqlite3* db;
-        ~Closer() { sqlite3_close_v2(db); }
-    } closer{db};
-
-    // Every row of a query as texts; nullopt when it fails.
-    auto rows = [db](const std::string& sql) -> std::optional<std::vector<std::vector<std::string>>> {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return std::nullopt;
-        std::vector<std::vector<std::string>> out;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-            }
-            out.push_back(std::move(row));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) return std::nullopt;
-        return out;
-    };
-
-    auto integrity = rows("PRAGMA integrity_check");
-    if (!integrity || integrity->size() != 1 || integrity->at(0).at(0) != "ok") return fail("the integrity check fails");
-
-    auto schema = rows("SELECT type, name, tbl_name FROM sqlite_schema");
-    if (!schema) return fail("the schema cannot be read");
-    bool hasTable = false;
-    for (const auto& r : *schema) {
-        if (r[0] == "table" && r[1] == table) hasTable = true;
-        else if (!(r[0] == "index" && r[1] == "sqlite_autoindex_" + table + "_1" && r[2] == table))
-            return fail("the schema holds " + r[0] + " " + r[1]);
-    }
-    if (!hasTable) return fail("the save table is missing");
-
-    // key, value and type, all TEXT, the key the primary key; no hidden or generated columns.
-    auto cols = rows("PRAGMA table_xinfo(" + quoteIdentifier(table) + ")");
-    if (!cols || cols->size() != 3) return fail("the save table has other columns");
-    const char* names[] = {"key", "value", "type"};
-    for (size_t i = 0; i < 3; ++i) {
-        const auto& c = cols->at(i);  // cid, name, type, notnull, dflt_value, pk, hidden
-        std::string type = c.at(2);
-        for (char& ch : type) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        bool pk = c.at(5) == "1";
-        if (c.at(1) != names[i] || type != "TEXT" || pk != (i == 0) || c.at(6) != "0")
-            return fail("the save table has other columns");
-    }
-    return true;
+    return OneSQL::checkSaveFile(path, table, true, why) == OneSQL::SaveState::Sound;
 }
 
 // ---- internal ----

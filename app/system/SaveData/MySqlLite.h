@@ -80,11 +80,13 @@ public:
     static constexpr const char* TRANSFER_BASE_SETTING = "ZARVIK5_TRANSFER_BASE";
     // The largest database a download may hold; a genuine save is a few kilobytes.
     static constexpr size_t kMaxImportBytes = 8u * 1024 * 1024;
+    static constexpr size_t kMaxImportBase64 = (kMaxImportBytes + 2) / 3 * 4;
     // The transfer's HTTP client, made at the first transfer call (null before).
     MyHTTP* transferClient() const { return http_.get(); }
-    // Whether a database file holds nothing but a sound save table: a file that
-    // opens with the defensive settings, passes the integrity check, and whose
-    // schema is the one key/value table (with its primary-key index) alone.
+    // Whether a database file holds nothing but a sound save table: a regular file
+    // that opens with the defensive settings, passes the integrity check, and whose
+    // schema is the one key/value table (with its primary-key index) alone, with no
+    // constraint but the key.
     static bool isPlainSaveFile(const std::string& path, const std::string& table, std::string* why = nullptr);
 
 private:
@@ -114,7 +116,7 @@ private:
     std::string name_;
     std::string table_;
     OneSQL* layer_ = nullptr;
-    std::string insertSql_, updateSql_, deleteSql_;
+    std::string writeSql_, deleteSql_;
 
     std::unique_ptr<MyHTTP> http_;
     SendFunc sendFunc_;                   // the send's and the cancel's

@@ -1,5 +1,9 @@
 #include "system/SaveData/OneSQL.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -74,9 +78,11 @@ SaveValue columnValue(sqlite3_stmt* st, int i) {
         case SQLITE_FLOAT: return SaveValue(sqlite3_column_double(st, i));
         case SQLITE_NULL: return SaveValue::null();
         default: {
-            const void* p = sqlite3_column_blob(st, i);
+            // As UTF-8 text whatever the file's encoding: SQLite converts a UTF-16 file's
+            // texts (a blob would hand out the file's raw bytes).
+            const unsigned char* p = sqlite3_column_text(st, i);
             int n = sqlite3_column_bytes(st, i);
-            return SaveValue(std::string(p ? static_cast<const char*>(p) : "", size_t(n)));
+            return SaveValue(std::string(p ? reinterpret_cast<const char*>(p) : "", size_t(n)));
         }
     }
 }
@@ -137,6 +143,7 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     std::error_code ec;
     fs::create_directories(userDB_.parent_path(), ec);
 
+    removeLeftoverCopies();
     if (!files.exists(backupDB_)) firstFLg = 1;
 
     std::optional<uint64_t> freeBytes = files.freeSpaceBytes(userDB_);
@@ -153,13 +160,58 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
         return;
     }
 
+    restoreEmptySave();
     _open();
     if (copyTables && isWorking()) copyMasterTables(*copyTables);
+}
+
+void OneSQL::removeLeftoverCopies() {
+    std::error_code ec;
+    std::vector<std::string> prefixes;
+    for (const fs::path* p : {&userDB_, &backupDB_, &tmpDB_}) prefixes.push_back("." + p->filename().string() + ".tmp-");
+    for (const auto& entry : fs::directory_iterator(userDB_.parent_path(), ec)) {
+        std::string name = entry.path().filename().string();
+        for (const auto& prefix : prefixes) {
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            std::error_code rm;
+            if (fs::remove(entry.path(), rm)) Log::logWarning(kLogName, "removed the leftover copy " + name);
+            break;
+        }
+    }
+}
+
+void OneSQL::restoreEmptySave() {
+    SaveState save = checkSaveFile(userDB_, tableName(), false);
+    if (save != SaveState::Missing && save != SaveState::NoTable) return;
+    std::string why;
+    SaveState backup = checkSaveFile(backupDB_, tableName(), false, &why);
+    if (backup == SaveState::Sound) {
+        // The save holds nothing the backup lacks, so the restore loses nothing.
+        autoRekabari = 1;
+        if (restoreFromBackup(true)) {
+            Log::logWarning(kLogName, "the save file held no save table and was restored from the backup");
+        } else if (storageRefusesWrites()) {
+            disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        } else {
+            // Playing on would start a new player and later copy it over the backup.
+            disp_err_pop(saveLoadMessage(1, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+        }
+    } else if (backup == SaveState::Unusable) {
+        // A damaged backup may still be read by hand: kept aside, and the launch is a first one.
+        Log::logWarning(kLogName, "the backup is unusable (" + why + ") and is kept aside");
+        if (moveAside(backupDB_)) firstFLg = 1;
+    }
 }
 
 // ---- connections ----
 
 sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        if (error) *error = "not a regular file";
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -180,6 +232,135 @@ sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error
     return db;
 }
 
+namespace {
+
+// Every row of a query as texts; nullopt when it fails.
+std::optional<std::vector<std::vector<std::string>>> textRows(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::string>> out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Whether a table definition says no more than the store's own: its words and
+// punctuation only (quoted names unquoted), so a CHECK, COLLATE, DEFAULT, REFERENCES,
+// a literal or a comment refuses it.
+bool isPlainTableDefinition(const std::string& sql, const std::string& table) {
+    const std::vector<std::string> allowed = {"CREATE", "TABLE", "IF",  "NOT", "EXISTS", "NULL",
+                                              "PRIMARY", "KEY", "ASC", "TEXT", "VALUE", "TYPE", upper(table)};
+    for (size_t i = 0; i < sql.size();) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c) || c == '(' || c == ')' || c == ',') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (c == '"' || c == '`' || c == '[') {
+            char close = c == '[' ? ']' : char(c);
+            size_t end = sql.find(close, i + 1);
+            if (end == std::string::npos) return false;
+            word = sql.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (std::isalnum(c) || c == '_') {
+            size_t end = i;
+            while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_')) ++end;
+            word = sql.substr(i, end - i);
+            i = end;
+        } else {
+            return false;
+        }
+        if (std::find(allowed.begin(), allowed.end(), upper(word)) == allowed.end()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OneSQL::checkSaveSchema(sqlite3* db, const std::string& table, bool onlyTheTable, bool* hasTable,
+                             std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    *hasTable = false;
+    auto schema = textRows(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+    if (!schema) return fail("the schema cannot be read");
+    for (const auto& r : *schema) {
+        const std::string &type = r[0], &name = r[1], &owner = r[2];
+        if (type == "table" && name == table) {
+            *hasTable = true;
+            if (!isPlainTableDefinition(r[3], table)) return fail("the save table has constraints: " + r[3]);
+        } else if (type == "index" && owner == table) {
+            // The key's own index alone: any other could refuse or reorder writes.
+            if (name != "sqlite_autoindex_" + table + "_1") return fail("the save table has the index " + name);
+        } else if (type == "trigger" || type == "view" || onlyTheTable) {
+            return fail("the schema holds " + type + " " + name);
+        }
+    }
+    if (!*hasTable) return true;
+
+    // key, value and type, all TEXT, the key the primary key; no hidden or generated columns.
+    auto cols = textRows(db, "PRAGMA table_xinfo(\"" + table + "\")");
+    if (!cols || cols->size() != 3) return fail("the save table has other columns");
+    const char* names[] = {"key", "value", "type"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& c = cols->at(i);  // cid, name, type, notnull, dflt_value, pk, hidden
+        bool pk = c.at(5) == "1";
+        bool notNullOk = i == 0 || c.at(3) == "0";
+        if (c.at(1) != names[i] || upper(c.at(2)) != "TEXT" || pk != (i == 0) || c.at(6) != "0" || !notNullOk ||
+            !c.at(4).empty())
+            return fail("the save table has other columns");
+    }
+    auto fks = textRows(db, "PRAGMA foreign_key_list(\"" + table + "\")");
+    if (!fks || !fks->empty()) return fail("the save table has foreign keys");
+    return true;
+}
+
+OneSQL::SaveState OneSQL::checkSaveFile(const fs::path& path, const std::string& table, bool onlyTheTable,
+                                        std::string* why) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(path, ec);
+    if (!fs::exists(st)) return SaveState::Missing;
+    std::string err;
+    sqlite3* db = openChecked(path, SQLITE_OPEN_READONLY, &err);
+    if (!db) {
+        if (why) *why = err;
+        return SaveState::Unusable;
+    }
+    bool hasTable = false;
+    // The full check (indices against their tables too): the file is about to replace a save.
+    auto integrity = textRows(db, "PRAGMA integrity_check");
+    bool ok = integrity && integrity->size() == 1 && integrity->at(0).at(0) == "ok";
+    if (!ok && why) *why = "the integrity check fails";
+    ok = ok && checkSaveSchema(db, table, onlyTheTable, &hasTable, why);
+    sqlite3_close_v2(db);
+    if (!ok) return SaveState::Unusable;
+    if (!hasTable) {
+        if (why) *why = "the save table is missing";
+        return SaveState::NoTable;
+    }
+    return SaveState::Sound;
+}
+
 sqlite3*& OneSQL::handle(Connection c) {
     switch (c) {
         case Connection::Read: return conn;
@@ -194,7 +375,25 @@ bool OneSQL::openConnection(Connection c) {
     sqlite3* db = nullptr;
     switch (c) {
         case Connection::Write:
+            writeReadOnly_ = false;
             db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err);
+            if (!db && storageRefusesWrites()) writeReadOnly_ = true;
+            if (db && sqlite3_db_readonly(db, "main") == 1) {
+                // SQLite falls back to reading a write-protected file.
+                err = "the save file is read-only";
+                writeReadOnly_ = true;
+                sqlite3_close_v2(db);
+                db = nullptr;
+            }
+            if (db) {
+                // Every write must succeed on the table: one the store cannot write
+                // safely counts as damaged.
+                bool hasTable = false;
+                if (!checkSaveSchema(db, tableName(), false, &hasTable, &err)) {
+                    sqlite3_close_v2(db);
+                    db = nullptr;
+                }
+            }
             if (db) {
                 // Rollback journal, deleted at every commit, and a full sync: the file alone
                 // is the committed state, which is what the whole-file backup copies.
@@ -256,6 +455,12 @@ void OneSQL::_open() {
     if (!connMaster && !openConnection(Connection::Master)) code = 3;
     openErrFlg = code;
 
+    // The read connection of a file that could not be made fails as well (code 1).
+    if ((code == 1 || code == 2) && writeReadOnly_) {
+        // Storage that refuses writes is no damaged save: nothing to restore.
+        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        return;
+    }
     if ((code == 1 || code == 2) && !autoRekabari) {
         autoRekabari = 1;
         rt::FileSystem& files = runtime().files();
@@ -264,12 +469,12 @@ void OneSQL::_open() {
         // Only when the backup cannot be older than what the save file holds.
         if (saveTime && backupTime && *saveTime <= *backupTime) {
             openErrFlg = 0;
-            if (replaceSaveWithBackup()) {
+            if (restoreFromBackup(true)) {
                 Log::logWarning(kLogName, "the save file could not be opened and was restored from the backup");
                 _open();
                 return;
             }
-            openErrFlg = code;  // the copy failed: the player is asked, as without a restore
+            openErrFlg = code;  // no usable backup: the player is asked, the save kept
         }
     }
     if (code == 3) disp_err_pop(masterLoadMessage(code));
@@ -298,6 +503,53 @@ bool OneSQL::replaceSaveWith(const fs::path& source) {
     return runtime().files().copy(source, userDB_, true);
 }
 
+bool OneSQL::storageRefusesWrites() const {
+    std::error_code ec;
+    const fs::path& target = fs::exists(userDB_, ec) ? userDB_ : userDB_.parent_path();
+    return ::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+bool OneSQL::moveAside(const fs::path& file) {
+    std::error_code ec;
+    fs::path aside;
+    int64_t stamp = runtime().clock().epochMs();
+    for (int n = 0;; ++n) {
+        aside = file;
+        aside += ".damaged-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
+    }
+    fs::rename(file, aside, ec);
+    if (ec) {
+        Log::logError(kLogName, "cannot move " + file.filename().string() + " aside: " + ec.message());
+        return false;
+    }
+    // A journal belongs to its file: it goes along, so it is never played into another.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path side = file, sideAside = aside;
+        side += suffix;
+        sideAside += suffix;
+        std::error_code sec;
+        if (fs::exists(fs::symlink_status(side, sec))) fs::rename(side, sideAside, sec);
+    }
+    Log::logWarning(kLogName, file.filename().string() + " is kept as " + aside.filename().string());
+    return true;
+}
+
+bool OneSQL::restoreFromBackup(bool keepReplaced) {
+    std::string why;
+    if (checkSaveFile(backupDB_, tableName(), false, &why) != SaveState::Sound) {
+        Log::logWarning(kLogName, "the backup cannot be restored: " + why);
+        return false;
+    }
+    closeConnection(Connection::Write);
+    closeConnection(Connection::Read);
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(userDB_, ec);
+    bool holdsSomething = fs::exists(st) && !(fs::is_regular_file(st) && fs::file_size(userDB_, ec) == 0);
+    if (keepReplaced && holdsSomething && !moveAside(userDB_)) return false;
+    return replaceSaveWith(backupDB_);
+}
+
 // ---- backup and restore ----
 
 void OneSQL::backupEXE() {
@@ -311,6 +563,11 @@ void OneSQL::backupEXE() {
         fs::path journal = userDB_;
         journal += "-journal";
         ok = sqlite3_get_autocommit(connIns) && (!conn || sqlite3_get_autocommit(conn)) && !files.exists(journal);
+        // Only a real save replaces the backup: a save file deleted or emptied under the
+        // running game reopens as a new, empty database.
+        bool hasTable = false;
+        std::string why;
+        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable;
         ok = ok && files.copy(userDB_, backupDB_, true);
     }
     if (!wasOpen) closeConnection(Connection::Write);
@@ -323,15 +580,7 @@ void OneSQL::backupEXE() {
 void OneSQL::_backup() {
     if (backFlg) return;
     backFlg = 1;
-    bool ok = false;
-    std::string err;
-    if (sqlite3* b = openChecked(backupDB_, SQLITE_OPEN_READONLY, &err)) {
-        sqlite3_close_v2(b);
-        ok = replaceSaveWithBackup();
-    } else {
-        Log::logWarning(kLogName, "the backup cannot be opened: " + err);
-    }
-    if (ok) {
+    if (restoreFromBackup(true)) {
         backUpupdFlg = 0;
         disp_err_pop(restoreDoneMessage());
     } else {
@@ -412,7 +661,9 @@ bool OneSQL::execute_in(Connection c, const std::string& sql, const NamedParams&
 
 void OneSQL::showStatementError(sqlite3* db, int rc) {
     int primary = rc & 0xFF;
-    if (primary == SQLITE_IOERR || primary == SQLITE_FULL) {
+    // Storage that fails or refuses a write (a full disk, read-only storage).
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+        primary == SQLITE_CANTOPEN) {
         disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
         return;
     }
@@ -498,9 +749,7 @@ void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::st
         start = end + 1;
     }
     Log::logError(kLogName, "storage stopped: " + first);
-    rt::DisplayObjectContainer* root = Main::getInstance();
-    if (!root) root = &runtime().stage();
-    screen_->show(*root, errMSG, btnMsg, std::move(_func));
+    screen_->show(*Main::getInstance(), errMSG, btnMsg, std::move(_func));
 }
 
 const char* OneSQL::restoreButtonLabel() { return "バックアップデータを使う"; }

@@ -9,6 +9,11 @@
 // The save file runs in rollback-journal mode with full sync: after a commit the file
 // alone holds the data and no journal or write-ahead log lies beside it, so the
 // whole-file backup copy is complete whenever no transaction is open.
+//
+// Progress is never traded for a file that holds less: a restore copies the backup only
+// after it passed the checks a save must pass, a save file that is replaced is moved
+// aside rather than destroyed, and the backup is refreshed only from a save that holds
+// the store's table.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -99,7 +104,11 @@ public:
     // stale journal or write-ahead log of the replaced file is removed first, so it can
     // never be played into the copy. The connections stay closed (reopen with _open).
     bool replaceSaveWith(const std::filesystem::path& source);
-    bool replaceSaveWithBackup() { return replaceSaveWith(backupDB_); }
+    // Every restore: the backup passes the checks a save must pass before it is copied
+    // over the save file. With keepReplaced, a save file holding anything is first moved
+    // aside ("zarvik5DB.db.damaged-<ms>"), never destroyed. False, and the save file as
+    // it was, when the backup fails its checks or the save cannot be moved aside.
+    bool restoreFromBackup(bool keepReplaced);
 
     // The flush's transaction on the write connection.
     bool beginFlush();
@@ -124,8 +133,31 @@ public:
     static std::string numberFormat(uint64_t n);
 
     // Opens a connection with the defensive settings and checks that the file is a
-    // sound database; nullptr (and the engine's message in `error`) otherwise.
+    // sound database; nullptr (and the engine's message in `error`) otherwise. Only
+    // regular files are opened (a pipe or a device would block or read garbage); a
+    // missing file is created when the flags say so.
     static sqlite3* openChecked(const std::filesystem::path& path, int flags, std::string* error = nullptr);
+
+    // What a database file holds for the store.
+    enum class SaveState {
+        Missing,   // no file
+        NoTable,   // a sound database (or an empty file) without the store's table
+        Sound,     // the store's table, in the format the store writes
+        Unusable,  // no regular file, damaged, or a table the store cannot write safely
+    };
+    // The open checks and the schema check of a save, a backup or a download.
+    // onlyTheTable also refuses every other table or index in the file (a download
+    // must hold nothing else).
+    static SaveState checkSaveFile(const std::filesystem::path& path, const std::string& table, bool onlyTheTable,
+                                   std::string* why = nullptr);
+    // The schema check alone, on an open connection: the table, when present, has the
+    // columns key, value and type, all TEXT, the key its primary key, no other
+    // constraint, collation, default or index; no trigger or view anywhere. False
+    // (and the reason) when it fails; `hasTable` tells whether the table exists.
+    static bool checkSaveSchema(sqlite3* db, const std::string& table, bool onlyTheTable, bool* hasTable,
+                                std::string* why);
+    // "etc_data_" + the store's name.
+    std::string tableName() const { return "etc_data_" + name_; }
 
     // The error screen: the message, an optional button and its action. Stops the layer.
     void disp_err_pop(const std::string& errMSG, const std::optional<std::string>& btnMsg = std::nullopt,
@@ -153,6 +185,14 @@ private:
     sqlite3_stmt* prepared(Connection c, const std::string& sql);
     bool run(Connection c, const std::string& sql, const std::function<bool(sqlite3_stmt*)>& bind);
     void removeSaveSideFiles();
+    // Copies of an interrupted run (".zarvik5DB_BACKUP.db.tmp-PID-N") are removed.
+    void removeLeftoverCopies();
+    // A save file that holds no table while the backup holds the store's: the backup
+    // is restored, as for a damaged save. Runs once, at launch, before the first open.
+    void restoreEmptySave();
+    bool moveAside(const std::filesystem::path& file);
+    // The write connection is refused by the storage (read-only file or folder).
+    bool storageRefusesWrites() const;
     void copyMasterTables(const std::vector<std::string>& tables);
 
     std::string name_;
@@ -160,6 +200,7 @@ private:
     bool masterWritable_ = false;
     bool writeOpenedOnce_ = false;
     bool reopenWriteAtBackup_ = false;
+    bool writeReadOnly_ = false;  // the last write open found the save read-only
     uint64_t freeSpaceAtLaunch_ = 0;
     std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> statements_;
     std::shared_ptr<SaveErrorScreen> screen_;

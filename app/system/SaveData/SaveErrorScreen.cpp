@@ -47,8 +47,7 @@ SaveErrorScreen::SaveErrorScreen() {
 
     // Nothing shown later may cover the screen; a suspended app does no per-frame work.
     frameListener_ = addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) {
-        Main* m = Main::getInstance();
-        if (m && m->chudanFlg == 1) return;
+        if (Main::getInstance()->chudanFlg == 1) return;
         raiseToTop();
     });
 }
@@ -66,8 +65,8 @@ void SaveErrorScreen::show(rt::DisplayObjectContainer& root, const std::string& 
     message_->setFieldHeight(message_->textHeight() + 20);
 
     Main* m = Main::getInstance();
-    double dw = m ? m->displayWidth : Main::stageWidth;
-    double dh = m ? m->displayHeight : Main::stageHeight;
+    double dw = m->displayWidth;
+    double dh = m->displayHeight;
     background_->graphics().clear();
     background_->graphics().beginFill(kBackgroundColor);
     background_->graphics().drawRect(0, 0, dw, dh);

@@ -49,6 +49,11 @@ public:
     bool hasBitmap(const std::string& name) const;
     bool hasSound(const std::string& name) const;
     std::vector<std::string> symbolNames() const;
+    // The data of a symbol as its file holds it, or nullptr (for lints of the game's own).
+    const nlohmann::json* definition(const std::string& className) const { return symbol(className); }
+    // Adds (or replaces) a symbol from its definition: fixtures and tools that bring
+    // scenes of their own next to the shipped ones.
+    void addSymbol(const std::string& className, nlohmann::json def) { symbols_[className] = std::move(def); }
 
     // A new clip of the named symbol, or nullptr (logged) when there is none.
     MovieClipPtr createClip(const std::string& className);

@@ -111,6 +111,7 @@ void MovieClip::enterFrame(int frame, bool runScriptsNow) {
     if (frame == currentFrame_ && runScriptsNow) return;
     int from = currentFrame_;
     currentFrame_ = frame;
+    ++entries_;
     placeChildren(from, frame);
     if (!runScriptsNow) {
         pending_ = true;

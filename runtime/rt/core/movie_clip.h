@@ -11,6 +11,7 @@
 //   destination's scripts after that script returns. Going to the current frame does
 //   nothing.
 // - currentLabel() is the label of exactly the current frame, empty on other frames.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -61,6 +62,9 @@ public:
     const std::vector<FrameLabel>& currentLabels() const { return labels_; }
     // The frame a label names, or 0.
     int frameOfLabel(const std::string& label) const;
+    // How many times the playhead has entered a frame (a tick, a goto, a restart);
+    // resting on a frame does not count, so callers can tell an arrival from a stay.
+    uint64_t frameEntries() const { return entries_; }
 
     void play() { playing_ = true; }
     void stop() { playing_ = false; }
@@ -105,6 +109,7 @@ private:
     friend class ClipRegistry;
     int totalFrames_ = 1;
     int currentFrame_ = 1;
+    uint64_t entries_ = 0;
     bool fresh_ = true;
     uint64_t passMark_ = 0;
     bool playing_ = true;

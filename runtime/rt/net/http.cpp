@@ -57,6 +57,8 @@ struct HttpClient::Transfer {
     std::string url;
     std::string body;  // must outlive the transfer: curl reads POSTFIELDS in place
     std::string received;
+    std::size_t maxBody = 0;  // 0 = no limit
+    bool tooLarge = false;
     std::map<std::string, std::string> headers;
     std::optional<std::int64_t> virtualDeadline;
     std::optional<HttpResponse> result;  // set once finished, until delivered
@@ -68,8 +70,16 @@ struct HttpClient::Transfer {
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->received.append(data, size * count);
-        return size * count;
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        if (t->maxBody && n > t->maxBody - t->received.size()) {
+            // Anything short of n stops the transfer at once.
+            t->tooLarge = true;
+            t->received.clear();
+            return 0;
+        }
+        t->received.append(data, n);
+        return n;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -157,6 +167,12 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(https ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
+
+    t.maxBody = request.maxBodyBytes;
+    if (t.maxBody) {
+        // A length announced in the headers is refused before the body starts.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
+    }
 
     if (request.timeoutMs > 0) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
@@ -253,6 +269,9 @@ void HttpClient::poll() {
                     r.error = HttpError::Io;
                     r.errorText = "HTTP status " + std::to_string(r.status);
                 }
+            } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+                r.error = HttpError::Io;
+                r.errorText = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";
             } else {
                 r.error = (code == CURLE_OPERATION_TIMEDOUT) ? HttpError::Timeout : HttpError::Io;
                 r.errorText = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);

@@ -10,6 +10,7 @@
 // rt/net/endpoints.h): the scheme is never rewritten, only http and https are
 // allowed, redirects are followed (at most 5, never from https down to http),
 // and TLS peers are verified with curl's defaults, which this code never weakens.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,6 +45,10 @@ struct HttpRequest {
     // application/octet-stream for a raw body.
     std::string contentType;
     int timeoutMs = 0;  // 0 = no time-out
+    // The largest reply body the caller takes; 0 = no limit. A reply that announces
+    // or delivers more is abandoned as it arrives (never read to its end) and
+    // reported as Io.
+    std::size_t maxBodyBytes = 0;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

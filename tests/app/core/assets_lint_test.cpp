@@ -3,8 +3,6 @@
 
 #include "rt/core/assets.h"
 #include "rt/core/runtime.h"
-#include "src/pop/InfoPop.h"
-#include "src/scene/TitleSelectScene.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "rt/core/symbol_clip.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
+#include "src/stage/base/STAGE_BASE.h"
 #include "src/scene/TitleSelectScene.h"
 #include "system/ClassCatalogue.h"
 #include "system/SceneController.h"

@@ -7,12 +7,10 @@
 
 #include "Main.h"
 #include "Tables.h"
-#include "lib/BitmapDataMaster.h"
 #include "lib/ButtonManager.h"
-#include "system/ClassCatalogue.h"
-#include "system/MyClickManager.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
+#include "shipped_tables.h"
 #include "temp_runtime.h"
 #include "src/pop/InfoPop.h"
 #include "src/scene/GameScene.h"
@@ -34,10 +32,7 @@ struct Root : ::testing::Test {
     void SetUp() override {
         main = zvtest::makeMain();
         // Play progress keeps its stage records by save slot, from the shipped stage table.
-        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
-            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
-            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        zvtest::loadShippedTexts(*main->dataTables);
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
         main->pro->stageMax = 32;
@@ -129,11 +124,7 @@ TEST_F(Root, RuleLogsItsLinesAndTheTimingLinesOnlyAtTheTimingStep) {
 }
 
 TEST_F(Root, BackKeyClosesOverlaysFirstThenReachesTheStartedSceneAndNothingDuringAChange) {
-    // The title scene with the services it is built on.
-    ClassCatalogue::get().registerClips(rt->assets());
     main->buttonManager = std::make_shared<ButtonManager>();
-    main->myClickManager = std::make_shared<MyClickManager>();
-    main->bitmapDataMaster = std::make_shared<BitmapDataMaster>();
     main->sceneController = std::make_shared<SceneController>(main.get(), main->adManager, nullptr);
     main->sceneController->registScence(kTitle);
     rt->runFrame();

@@ -2,6 +2,7 @@
 // application's own pauses, the resume interstitial, play time and the exit.
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "life_fixture.h"
 #include "lib/Loading.h"
@@ -255,6 +256,34 @@ TEST_F(LifeCycle, PlayTimeCountsEachStayInTheForeground) {
     away(-30);
     runtime->deactivate();
     EXPECT_EQ(store->flushed("System.PlayTimeSec").toInt(), 150);
+}
+
+// Stored numbers past the 64-bit range (a damaged or foreign save) saturate: the play
+// time stays at the limit, and a launch time far off in either direction is handled.
+TEST_F(LifeCycle, StoredNumbersBeyondTheLimitsSaturate) {
+    const double kMax = double(std::numeric_limits<int64_t>::max());
+    const double kMin = double(std::numeric_limits<int64_t>::min());
+    struct Case {
+        const char* stored;
+        double expected;
+    } cases[] = {{"9223372036854775807", kMax}, {"1e300", kMax}, {"-1e300", kMin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store->data["System.PlayTimeSec"] = SaveValue(std::string(c.stored));
+        runtime->activate();
+        away(100);
+        runtime->deactivate();
+        EXPECT_EQ(store->flushed("System.PlayTimeSec").toNumber(), c.expected);
+    }
+    for (const char* last : {"-9.3e18", "9.3e18"}) {
+        SCOPED_TRACE(last);
+        runtime->log().clear();
+        store->data["System.LastLaunch"] = SaveValue(std::string(last));
+        away(1);
+        runtime->activate();
+        EXPECT_EQ(logged(life::kRebootLine), last[0] == '-') << "a launch time in the far past is a long absence";
+        runtime->deactivate();
+    }
 }
 
 TEST_F(LifeCycle, ExitWritesPendingProgressAndVolumeThenEnds) {

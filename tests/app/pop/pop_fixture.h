@@ -1,25 +1,18 @@
 #pragma once
-// A runtime on the shipped assets with the root object, its input, buttons, sound,
-// advertising facade, play progress and the parsed data tables: what the dialogs,
-// tiles and pages of the title and select scene need, without a running scene.
+// A runtime on the shipped assets with the root object and its services, and the data
+// tables parsed from the shipped files: what the dialogs, tiles and pages of the title
+// and select scene need, without a running scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "Main.h"
 #include "Tables.h"
-#include "lib/ButtonManager.h"
-#include "lib/BitmapDataMaster.h"
 #include "lib/Pro.h"
-#include "lib/SoundMaster.h"
 #include "rt/core/runtime.h"
-#include "system/AdManager.h"
-#include "system/ClassCatalogue.h"
-#include "system/MyClickManager.h"
+#include "shipped_tables.h"
 #include "temp_runtime.h"
 #include "test_main.h"
 
@@ -32,18 +25,11 @@ struct PopFixture : ::testing::Test {
     void SetUp() override {
         rt->stage().setFrameRate(24);
         main = zvtest::makeMain();
-        ClassCatalogue::get().registerClips(rt->assets());
-        for (const char* f : {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"}) {
-            std::ifstream in(std::string(ZV_SOURCE_DIR "/assets/textfile/") + f, std::ios::binary);
-            main->dataTables->setTextData(f, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        zvtest::loadShippedTexts(*main->dataTables);
         main->pro->createPlayData();
         main->dataTables->loadStageData("test");
     }
     void TearDown() override {
-        main->buttonManager.reset();
-        main->myClickManager.reset();
-        main->soundMaster.reset();
         if (auto* p = main->parent()) p->removeChild(main.get());
         main.reset();
     }
@@ -61,8 +47,8 @@ struct PopFixture : ::testing::Test {
         frames(2);
     }
     bool logged(const std::string& text) const { return rt->log().contains(text); }
-    // Stage states by stage number.
-    void setStage(int stageNo, int state) { main->pro->stageStats[size_t(main->dataTables->getSaveKanriNo(stageNo))] = state; }
+    // A stage's state by stage number.
+    void setStage(int stageNo, int state) { main->pro->forceStageStat(stageNo, state); }
 };
 
 }  // namespace poptest

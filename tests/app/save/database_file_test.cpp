@@ -101,9 +101,9 @@ TEST_F(SaveFile, GarbageNotNewerThanTheBackupIsRestoredSilently) {
     EXPECT_EQ(tableRows(savePath())["progress"].value, "played on");
 }
 
-// The automatic restore happens once a run: when the restored copy does not open either,
-// the player is asked.
-TEST_F(SaveFile, SecondFailureInTheSameRunShowsTheSaveLoadScreen) {
+// The automatic restore checks the backup first: a backup that does not open either is
+// never copied, the save file stays as it was, and the player is asked.
+TEST_F(SaveFile, UnusableBackupIsNotRestoredAndTheSaveLoadScreenShows) {
     writeBytes(savePath(), kGarbage);
     writeBytes(backupPath(), kGarbage + "backup");
     setMtime(savePath(), 1'700'000'000);
@@ -111,7 +111,8 @@ TEST_F(SaveFile, SecondFailureInTheSameRunShowsTheSaveLoadScreen) {
     auto store = launch();
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(layer().autoRekabari, 1);
-    EXPECT_EQ(readBytes(savePath()), kGarbage + "backup");
+    EXPECT_EQ(readBytes(savePath()), kGarbage);
+    EXPECT_EQ(readBytes(backupPath()), kGarbage + "backup");
     EXPECT_NE(screenText().find("エラーコード：1"), std::string::npos) << screenText();
     EXPECT_TRUE(store->data.empty());
     EXPECT_FALSE(store->flush());

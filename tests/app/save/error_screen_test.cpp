@@ -113,17 +113,17 @@ TEST_F(SaveScreen, FailedWriteShowsTheWriteFailedScreenAndKeepsTheLastFlush) {
 
 // Any other statement failure: the engine's error, never the statement or its values.
 TEST_F(SaveScreen, OtherStatementErrorsShowTheSqlErrorScreen) {
-    {
-        RawDb raw(savePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        ASSERT_TRUE(raw.exec("CREATE TABLE etc_data_zarvik5 (k TEXT, v TEXT)"));
-    }
     auto store = launch();
-    std::string t = screenText();
-    EXPECT_EQ(t.rfind("SQLエラー\n-------------------\n\n1\n", 0), 0u) << t;
-    EXPECT_NE(t.find("no such column"), std::string::npos) << t;
-    EXPECT_EQ(t.find("SELECT"), std::string::npos) << t;
-    EXPECT_TRUE(store->data.empty());
+    // A value longer than the engine takes: an error that is no storage failure.
+    sqlite3_limit(layer().connIns, SQLITE_LIMIT_LENGTH, 100);
+    store->data["long"] = SaveValue(std::string(200, 'x'));
     EXPECT_FALSE(store->flush());
+    std::string t = screenText();
+    EXPECT_EQ(t.rfind("SQLエラー\n-------------------\n\n18\n", 0), 0u) << t;
+    EXPECT_NE(t.find("too big"), std::string::npos) << t;
+    EXPECT_EQ(t.find("INSERT"), std::string::npos) << t;
+    EXPECT_FALSE(store->flush());
+    EXPECT_TRUE(tableRows(savePath()).empty());
 }
 
 TEST_F(SaveScreen, ScreenCoversTheDisplayStaysOnTopAndTakesEveryTap) {

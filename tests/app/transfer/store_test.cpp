@@ -3,6 +3,7 @@
 // installs a verified download, and every failed receive leaves the save as it was.
 #include <regex>
 
+#include "../save/hostile_files.h"
 #include "rt/net/codec.h"
 #include "system/MyHTTP.h"
 #include "transfer_env.h"
@@ -280,4 +281,56 @@ TEST_F(TransferReceive, FailedRollbackKeepsTheImportMark) {
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(store->torikomiSaikidou);
     EXPECT_FALSE(store->flush());
+}
+
+// A download reply far past the largest save is abandoned as it arrives, not read whole.
+TEST_F(TransferReceive, HugeDownloadReplyIsAbandonedAsItArrives) {
+    constexpr size_t kHuge = size_t(100) << 20;
+    server.handle("POST", TransferRoutes::path("save_get.php"), [](const loopback::Request&) {
+        loopback::Reply r;
+        r.body = "res_stat=ok&jsonStr=";
+        r.streamBytes = kHuge;
+        r.contentType = "application/x-www-form-urlencoded";
+        return r;
+    });
+    std::string before = readBytes(savePath());
+    EXPECT_EQ(receive(kKey, kCheck), 0);
+    EXPECT_LT(server.streamedBytes(), kHuge / 4);
+    EXPECT_GE(store->transferClient()->maxReplyBytes(), (MySqlLite::kMaxImportBytes + 2) / 3 * 4 * 3)
+        << "a download of the largest save, URL-encoded at worst, still fits";
+    expectUnchangedAndWritable(before, "huge");
+}
+
+// The damaged and hostile files of the save folder, as downloads: none that the store
+// could not read and write on is installed, and those it can (other encodings, NULL
+// rows) install and take writes after the restart.
+TEST_F(TransferReceive, HostileDownloadsAreRefusedOrInstallSoundly) {
+    using hostile::HostileFile;
+    for (const HostileFile& c : hostile::hostileFiles()) {
+        if (c.saveFolderOnly) continue;
+        SCOPED_TRACE(c.name);
+        launch("b");
+        fs::path file = dir / "download.db";
+        c.place(file, {{"savekey", kKey}, {"marker", "downloaded"}});
+        routes.putSave(kKey, kCheck, readBytes(file));
+        std::string before = readBytes(savePath());
+        if (c.kind != HostileFile::Readable) {
+            EXPECT_EQ(receive(kKey, kCheck), 0);
+            expectUnchangedAndWritable(before, c.name);
+            continue;
+        }
+        ASSERT_EQ(receive(kKey, kCheck), 1);
+        launch("b");
+        EXPECT_EQ(store->get("marker").toText(), "downloaded");
+        EXPECT_EQ(store->get("savekey").toText(), kKey);
+        for (const char* key : {"System.MigrationNo", "System.LastLaunch", "System.PlayTimeSec"}) store->data[key] = SaveValue(7);
+        EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(layer().isWorking());
+        launch("b");
+        EXPECT_EQ(store->get("System.MigrationNo").toText(), "7");
+        // This device's marker again, as the next case expects it.
+        launch("b");
+        store->data["marker"] = SaveValue(std::string("from B"));
+        ASSERT_TRUE(store->flush());
+    }
 }

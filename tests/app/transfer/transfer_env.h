@@ -129,8 +129,10 @@ protected:
         o.echoLog = std::getenv("ZV_TRANSFER_ECHO") != nullptr;
         runtime = std::make_unique<rt::Runtime>(o);
         runtime->files().setFreeSpaceOverride(1'000'000'000);
+        // As at launch: the root object first, then the store, whose error screens go on it.
+        main = zvtest::makeMain();
         store = MySqlLite::getLocal("zarvik5");
-        main = zvtest::makeMain(zvtest::MainSetup().withStore(store));
+        main->so = store;
     }
 
     void shutdown() {

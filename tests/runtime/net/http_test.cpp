@@ -169,6 +169,41 @@ TEST_F(NetHttp, InjectedFailureThenRecovery) {
     EXPECT_EQ(second->body, "hello");
 }
 
+// A reply past the caller's limit is abandoned as it arrives, whether its length is
+// announced or not; one of exactly the limit arrives whole.
+TEST_F(NetHttp, ReplyPastTheCallersLimitIsAbandonedAsItArrives) {
+    constexpr size_t kHuge = size_t(100) << 20, kLimit = 64 * 1024;
+    auto serve = [&](size_t bytes, bool announce) {
+        server.handle("GET", "/big", [bytes, announce](const loopback::Request&) {
+            Reply r;
+            r.streamBytes = bytes;
+            r.announceLength = announce;
+            return r;
+        });
+    };
+    for (bool announce : {true, false}) {
+        SCOPED_TRACE(announce ? "with a length" : "chunked");
+        serve(kHuge, announce);
+        size_t before = server.streamedBytes();
+        rt::HttpClient client;
+        rt::HttpRequest req;
+        req.url = url("/big");
+        req.maxBodyBytes = kLimit;
+        auto r = fetch(client, req);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->error, rt::HttpError::Io);
+        EXPECT_TRUE(r->body.empty());
+        EXPECT_NE(r->errorText.find("larger than 65536"), std::string::npos) << r->errorText;
+        EXPECT_LT(server.streamedBytes() - before, kHuge / 4) << "the reply was read to its end";
+
+        serve(kLimit, announce);
+        auto whole = fetch(client, req);
+        ASSERT_TRUE(whole);
+        EXPECT_TRUE(whole->ok()) << whole->errorText;
+        EXPECT_EQ(whole->body, std::string(kLimit, 'a'));
+    }
+}
+
 TEST_F(NetHttp, UnknownPathIs404Io) {
     rt::HttpClient client;
     rt::HttpRequest req;

@@ -1,0 +1,278 @@
+#include "src/stage/base/STAGE_BASE.h"
+
+#include <algorithm>
+
+#include "Main.h"
+#include "Tables.h"
+#include "lib/Pro.h"
+#include "lib/SoundMaster.h"
+#include "rt/core/runtime.h"
+#include "system/MyClickManager.h"
+#include "tessary/core/Log.h"
+#include "tessary/utility/McUtil.h"
+
+namespace {
+
+const char* const LOG_NAME = "STAGE_BASE";
+
+int selectedStage() { return Main::getInstance()->pro->stageSelectNo; }
+
+}  // namespace
+
+StageLoadError::StageLoadError(const std::string& symbol, const std::string& child)
+    : rt::AssetError(symbol, child), message_("symbol " + symbol + ": the child " + child + " has no size") {}
+
+STAGE_BASE::STAGE_BASE(const std::string& symbol, const std::vector<std::string>& requiredNames)
+    : rt::SymbolClip(symbol, requiredNames),
+      stageNo(selectedStage()),
+      stageTag(Main::getInstance()->dataTables->getStageTag(stageNo)),
+      isStartButton(Main::getInstance()->dataTables->getStageIsStartBtn(stageNo)),
+      main(Main::getInstance()) {
+    // Sizes divide and place things in the stage scripts: a child without one is a drawing slip.
+    for (const auto& path : requiredNames) {
+        auto child = findByPath(path);
+        if (child && (child->width() <= 0 || child->height() <= 0)) throw StageLoadError(symbol, path);
+    }
+    changeAnimStat(STAT_RECEPTION);
+    cameraMoveSpeedFrame = int(main->fps * 2);
+}
+
+STAGE_BASE::~STAGE_BASE() = default;
+
+void STAGE_BASE::changeAnimStat(int stat) {
+    oldAnimStat = animStat;
+    animStat = stat;
+    statDelayCnt = 0;
+}
+
+bool STAGE_BASE::hitCheck(ItemMC&) { return false; }
+
+void STAGE_BASE::cameraCallBackFunction(int, int) {}
+
+void STAGE_BASE::setHeaderFooter(const std::shared_ptr<rt::DisplayObjectContainer>& header,
+                                 const std::shared_ptr<rt::DisplayObjectContainer>& footer) {
+    headerMC = header;
+    footerMC = footer;
+    if (!header) return;
+    settingButton = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(header->getChildByName("button_setting"));
+    menuButton = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(header->getChildByName("button_menu"));
+    titleTxt = header->getChildByName("txt_title");
+}
+
+bool STAGE_BASE::setCameraLeftRightNo(int no) {
+    currentLeftRightCameraNo = no;
+    const bool first = !cameraNoReported_;
+    cameraNoReported_ = true;
+    return first;
+}
+
+void STAGE_BASE::changeFooterHaveItem(int slot, int itemNo) {
+    if (slot >= 1 && slot < int(haveItems.size())) haveItems[size_t(slot)] = itemNo;
+}
+
+rt::MovieClipPtr STAGE_BASE::clip(const std::string& name) const {
+    return std::dynamic_pointer_cast<rt::MovieClip>(findByPath(name));
+}
+
+std::shared_ptr<rt::DisplayObjectContainer> STAGE_BASE::container(const std::string& name) const {
+    return std::dynamic_pointer_cast<rt::DisplayObjectContainer>(findByPath(name));
+}
+
+// ---- clips ----
+
+void STAGE_BASE::registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing) {
+    if (!mc) return;
+    mc->setVisible(visible);
+    McUtil::disableTap(mc);
+    if (mc->totalFrames() == 1) return;
+    animClips_.push_back(mc);
+    if (playing)
+        McUtil::playAllMovieClips(*mc);
+    else
+        McUtil::stopAllMovieClips(*mc);
+}
+
+void STAGE_BASE::setStartAnim(const rt::MovieClipPtr& mc, bool visible) { registerAnim(mc, visible, true); }
+void STAGE_BASE::setStopAnim(const rt::MovieClipPtr& mc, bool visible) { registerAnim(mc, visible, false); }
+
+void STAGE_BASE::startAnim(const rt::MovieClipPtr& mc, bool withChildren) {
+    if (!mc) return;
+    mc->setVisible(true);
+    if (mc->frameOfLabel("ANIM_START")) mc->gotoAndStop("ANIM_START");
+    if (mc->totalFrames() == 1) return;
+    if (withChildren)
+        McUtil::playAllMovieClips(*mc);
+    else
+        mc->play();
+}
+
+void STAGE_BASE::stopAnim(const rt::MovieClipPtr& mc, int stopFrame) {
+    if (!mc) return;
+    mc->setVisible(false);
+    if (stopFrame > 0) mc->gotoAndStop(stopFrame);
+    if (mc->totalFrames() == 1) return;
+    McUtil::stopAllMovieClips(*mc);
+}
+
+void STAGE_BASE::remember(const rt::MovieClipPtr& mc) {
+    if (std::find(moveAnimClips_.begin(), moveAnimClips_.end(), mc) == moveAnimClips_.end())
+        moveAnimClips_.push_back(mc);
+}
+
+// Depth first, a child's own contents before the child itself.
+void STAGE_BASE::sweepStop(rt::DisplayObjectContainer& c) {
+    for (const auto& child : c.children()) {
+        auto sub = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(child);
+        if (!sub) continue;
+        sweepStop(*sub);
+        if (auto mc = std::dynamic_pointer_cast<rt::MovieClip>(sub); mc && mc->isPlaying()) {
+            mc->stop();
+            remember(mc);
+        }
+    }
+}
+
+void STAGE_BASE::mcAllStop() {
+    if (allStopFlg_ >= 2) return;
+    if (allStopFlg_ == 0) {
+        if (isAbortSoundStop == 1) main->soundMaster->chudanSEAll(false);
+        moveAnimClips_.clear();
+    }
+    ++allStopFlg_;
+    for (const auto& mc : animClips_) {
+        if (mc->isPlaying()) {
+            mc->stop();
+            remember(mc);
+        }
+        sweepStop(*mc);
+    }
+}
+
+void STAGE_BASE::mcMove() {
+    if (allStopFlg_ == 0) return;
+    main->soundMaster->rePlaySEAll(false);
+    allStopFlg_ = 0;
+    for (const auto& mc : moveAnimClips_) mc->play();
+    moveAnimClips_.clear();
+}
+
+void STAGE_BASE::onActivate() {
+    if (allStopFlg_ > 0) main->soundMaster->chudanSEAll(false);
+}
+
+void STAGE_BASE::mcStop(const rt::MovieClipPtr& mc, int frame, const std::string& label) {
+    if (!mc) return;
+    if (!label.empty())
+        mc->gotoAndStop(label);
+    else
+        mc->gotoAndStop(frame);
+}
+
+void STAGE_BASE::mcStopsReset() {
+    main->soundMaster->stopSEAll();
+    moveAnimClips_.clear();
+}
+
+void STAGE_BASE::bgmContinuationCheck() { main->pro->stopCheckBGM(); }
+
+// ---- cues ----
+
+std::string STAGE_BASE::frameLabel(const rt::MovieClipPtr& mc) {
+    if (!mc) return "";
+    const uint64_t now = rt::Runtime::current() ? rt::Runtime::current()->frameNumber() : 0;
+    CueMark& mark = cueMarks_[mc.get()];
+    if (!mark.seen || mark.entries != mc->frameEntries()) {
+        mark = {mc->frameEntries(), now, true};
+        return mc->currentLabel();
+    }
+    return mark.frame == now ? mc->currentLabel() : "";
+}
+
+std::string STAGE_BASE::soundNameOfLabel(const std::string& label) {
+    if (label.find("SE_") == std::string::npos) return "";
+    return SoundMaster::soundNameFromLabel(label);
+}
+
+void STAGE_BASE::playSe(const std::string& label) {
+    std::string name = soundNameOfLabel(label);
+    if (!name.empty()) main->soundMaster->playSE(name);
+}
+
+// ---- fade and shake ----
+
+void STAGE_BASE::fadeStart() {
+    if (!fadeMC) return;
+    fadeMC->setVisible(true);
+    fadeMC->setAlpha(0);
+    changeAnimStat(STAT_FADE_IN);
+}
+
+void STAGE_BASE::startShakeScreen() {
+    if (shakeFlg > 0) return;
+    shakeFlg = 1;
+    shakeCnt = 0;
+    for (size_t i = 0; i < SHAKE_POINTS; ++i) screenShakePoss[i] = {x() + screenShakeXs[i], y() + screenShakeYs[i]};
+}
+
+void STAGE_BASE::shakeAnimEnterFrame() {
+    if (shakeFlg == 0) return;
+    setPosition(screenShakePoss[size_t(shakeCnt)].x, screenShakePoss[size_t(shakeCnt)].y);
+    if (++shakeCnt >= SHAKE_POINTS) {
+        shakeCnt = 0;
+        if (isShakeLoop == 0) shakeFlg = 0;
+    }
+}
+
+void STAGE_BASE::stopShakeAnim() {
+    if (shakeFlg == 0) return;
+    setPosition(screenShakePoss.back().x, screenShakePoss.back().y);
+    shakeFlg = 0;
+    shakeCnt = 0;
+    isShakeLoop = 0;
+}
+
+// ---- ending ----
+
+void STAGE_BASE::addReservationCard(int localNo) {
+    const int cards = main->dataTables->getStickerNum(stageNo);
+    if (localNo < 1 || localNo > cards) {
+        // A card the stage's rows do not hold is a drawing or table slip, not a reason to stop the play.
+        Log::logWarning(LOG_NAME, "addReservationCard() @ " + name() + " にカード " + std::to_string(localNo) +
+                                      " はありません（" + std::to_string(cards) + " 枚）。");
+        return;
+    }
+    main->pro->addReservationSticker(localNo);
+}
+
+void STAGE_BASE::endFooterDown() {
+    footerCheckFlg = ConstantTag::FOOTER_DOWN;
+    hideAllMoveButton();
+}
+
+void STAGE_BASE::gotoResult(const std::string& kind, int resultNo) {
+    endTag = kind + std::to_string(resultNo);
+    changeAnimStat(STAT_RESULT);
+}
+
+// ---- removal ----
+
+void STAGE_BASE::remove() {
+    if (main->myClickManager) main->myClickManager->removeEventListenerAll(this);
+    McUtil::stopAllMovieClips(*this);
+    animClips_.clear();
+    moveAnimClips_.clear();
+    cueMarks_.clear();
+    dispSh.reset();
+    dispAkira.reset();
+    dispYuto.reset();
+    headerMC.reset();
+    footerMC.reset();
+    settingButton.reset();
+    menuButton.reset();
+    cameraButton.reset();
+    titleTxt.reset();
+    obtainNoPopItemNos.clear();
+    itemCombineLists.clear();
+    fadeMC.reset();
+    removeChildren();
+}

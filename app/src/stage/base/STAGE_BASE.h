@@ -1,0 +1,245 @@
+#pragma once
+// The base of every stage class STAGE_<TAG>. A stage is the drawn scene of one stage
+// (its symbol, assets/symbols/stage/<TAG>/STAGE_<TAG>.json, built from the stage's
+// description, docs/stage-scenes.md) together with the script that plays it.
+//
+// The stage and the game scene meet only here:
+// - hooks the scene calls (init, playLoop, hitCheck, goToStartGame, the camera and
+//   photo notices, mcAllStop, gameEnd, remove ...), empty or small in the base;
+// - public request fields that the stage sets through the services below and that the
+//   scene reads, serves and clears right after each playLoop (a request made while a
+//   dialog holds the scene waits in its field);
+// - services for the stage: its state, its clips and their pause, sound cues, the
+//   fade, the screen shake and the ending (card, item bar down, end tag).
+//
+// A stage class declares the names it needs (requiredNames()); the scene checks them,
+// each with a size above zero, when it builds the stage, and goes back to the stage
+// select with an error naming the stage and the child when one is missing.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/ConstantTag.h"
+#include "rt/core/symbol_clip.h"
+
+class Main;
+class ItemMC;
+
+// A stage scene whose child, required by its class, has no size.
+class StageLoadError : public rt::AssetError {
+public:
+    StageLoadError(const std::string& symbol, const std::string& child);
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+class STAGE_BASE : public rt::SymbolClip {
+public:
+    // Fills the stage from its symbol and checks the required names; throws
+    // rt::AssetError naming the symbol and the first missing child, StageLoadError
+    // for a required child without size.
+    STAGE_BASE(const std::string& symbol, const std::vector<std::string>& requiredNames);
+    ~STAGE_BASE() override;
+
+    // ---- states (stage classes number theirs 1.., 101.. BAD, 201.. GOOD) ----
+    static constexpr int STAT_RECEPTION = 1000;
+    static constexpr int STAT_RESULT = 1001;
+    static constexpr int STAT_FADE_IN = 10000;
+    static constexpr int STAT_FADE_OUT = 10001;
+    static constexpr int STAT_FADE_DELAY = 10002;
+    static constexpr int STAT_CAMERA_MOVE = 100000;
+    static constexpr int COMBINE_AFTER_ITEM_NO = 0;
+    static constexpr double DEFAULT_CAMERA_MOVE_SPEED = 0.6;
+
+    int animStat = 0;
+    int oldAnimStat = 0;
+    int statDelayCnt = 0;
+    int buttonFlg = 0;    // the tap code the stage's handlers store; the stage latches it
+    int resultType = 0;   // result number of a pending BAD ending
+    int itemGetCloseFlg = 0;
+
+    void changeAnimStat(int stat);
+
+    // ---- hooks the game scene calls ----
+    virtual void init() {}
+    virtual void playLoop() { itemGetCloseFlg = 0; }
+    virtual bool hitCheck(ItemMC& item);
+    virtual bool goToStartGame() { return false; }
+    virtual void advanceMoveAnim() {}
+    virtual void callBackItemGet(int itemNo) { itemGetCloseFlg = itemNo; }
+    virtual void cameraCallBackFunction(int leftRight = 1, int upDown = 1);
+    virtual void startCameraProcess() {}
+    virtual void endCameraProcess() {}
+    virtual void tutorialTouch() {}
+    virtual void itemCatch(ItemMC&) {}
+    virtual void itemMove(double, double) {}
+    virtual void moveStartBtn() {}
+    virtual void swapStartBtn() {}
+    virtual void setHeaderFooter(const std::shared_ptr<rt::DisplayObjectContainer>& header,
+                                 const std::shared_ptr<rt::DisplayObjectContainer>& footer);
+    virtual void setCameraButton(const std::shared_ptr<rt::DisplayObjectContainer>& button) { cameraButton = button; }
+    // The camera seam: the scene reports the tile and the pans (the pans themselves are the camera's).
+    virtual bool setCameraLeftRightNo(int no);
+    virtual void setCameraUpDownNo(int no) { currentUpDownCameraNo = no; }
+    virtual void changeCameraMoveFlg(int flg) { cameraMoveFlg = flg; }
+    virtual void cameraRightMoveNotice() { changeAnimStat(STAT_CAMERA_MOVE); }
+    virtual void cameraLeftMoveNotice() { changeAnimStat(STAT_CAMERA_MOVE); }
+    virtual void cameraUpMoveNotice() { changeAnimStat(STAT_CAMERA_MOVE); }
+    virtual void cameraDownMoveNotice() { changeAnimStat(STAT_CAMERA_MOVE); }
+    virtual void cameraMoveEnd() { changeAnimStat(oldAnimStat); }
+    // The item-bar seam: the item number now in a slot (0 = empty), after every change.
+    virtual void changeFooterHaveItem(int slot, int itemNo);
+
+    // Pause: level 1 stops every registered clip that plays (and suspends the sound
+    // effects), level 2 sweeps again; a third call is ignored. mcMove undoes both.
+    void mcAllStop();
+    void gameEnd() { mcAllStop(); }
+    void onActivate();
+    void bgmContinuationCheck();
+    // Drops listeners, stops the tree, releases references and children. A stage
+    // releases its own references first and calls this last.
+    virtual void remove();
+
+    int allStopFlg() const { return allStopFlg_; }
+    bool isTapEffectEnable() const { return tapEffectPermission_ > 0; }
+    bool isScreenShake() const { return shakeFlg > 0; }
+
+    // ---- request fields, read and cleared by the game scene after playLoop ----
+    int obtainItemNo = 0;
+    int obtainItemNum = 0;
+    std::vector<int> obtainNoPopItemNos;
+    std::vector<int> itemCombineLists;
+    int footerCheckFlg = 0;
+    int moveButtonActivateCheckFlg = 0;
+    int startButtonActivateCheckFlg = 0;
+    int moveCameraCheckFlg = 0;
+    int teleportLeftRightCameraCheckFlg = 0;
+    int teleportUpDownCameraCheckFlg = 0;
+    int forcedCameraStandardFlg = 0;
+    std::string endTag;
+
+    bool isObtainNoPopItem() const { return !obtainNoPopItemNos.empty(); }
+    void resetObtainNoPopItem() { obtainNoPopItemNos.clear(); }
+    bool isItemCombineList() const { return !itemCombineLists.empty(); }
+    void resetItemCombineList() { itemCombineLists.clear(); }
+
+    // Camera state as last reported by the scene.
+    int currentLeftRightCameraNo = 1;
+    int currentUpDownCameraNo = 1;
+    int cameraMoveFlg = 0;
+
+    // ---- shake state (public for the scene and tests) ----
+    static constexpr int SHAKE_POINTS = 6;
+    static constexpr std::array<double, SHAKE_POINTS> screenShakeXs{-3, 0.45, 4, 1, 0.5, 0};
+    static constexpr std::array<double, SHAKE_POINTS> screenShakeYs{-20, -8.5, 3, -7, -3.5, 0};
+    std::array<rt::Point, SHAKE_POINTS> screenShakePoss{};
+    int shakeFlg = 0;
+    int shakeCnt = 0;
+    int isShakeLoop = 0;
+
+    // The registry of the stage's animations, and what the last pause stopped.
+    const std::vector<rt::MovieClipPtr>& animClips() const { return animClips_; }
+    const std::vector<rt::MovieClipPtr>& moveAnimClips() const { return moveAnimClips_; }
+
+    // The stage's row: number, tag and start-button column, read at construction.
+    const int stageNo;
+    const std::string stageTag;
+    const int isStartButton;
+
+protected:
+    Main* main;
+
+    // Children by name (nullptr when absent) and typed lookups for the stage classes.
+    rt::MovieClipPtr clip(const std::string& name) const;
+    std::shared_ptr<rt::DisplayObjectContainer> container(const std::string& name) const;
+
+    // ---- clip services; an absent clip is ignored ----
+    void setStartAnim(const rt::MovieClipPtr& mc, bool visible = true);
+    void setStopAnim(const rt::MovieClipPtr& mc, bool visible = false);
+    void startAnim(const rt::MovieClipPtr& mc, bool withChildren = true);
+    void stopAnim(const rt::MovieClipPtr& mc, int stopFrame = 0);
+    void pushAnimMC(const rt::MovieClipPtr& mc) { if (mc) animClips_.push_back(mc); }
+    void mcMove();
+    void mcStop(const rt::MovieClipPtr& mc, int frame, const std::string& label = "");
+    void mcStopsReset();
+
+    // ---- cues ----
+    // The clip's frame label on the frame it has just arrived at, "" while it rests
+    // there (also across a pause); the same answer for every call within one frame.
+    // Stages read their sound and story cues through it, so each acts once.
+    std::string frameLabel(const rt::MovieClipPtr& mc);
+    // Plays the effect a label names ("SE_..." with an optional "_1".."_10" suffix);
+    // anything without "SE_" is ignored.
+    void playSe(const std::string& label);
+    static std::string soundNameOfLabel(const std::string& label);
+
+    // ---- fade, shake ----
+    void fadeStart();
+    void startShakeScreen();
+    void shakeAnimEnterFrame();
+    void stopShakeAnim();
+    void enableShakeAnimLoop() { isShakeLoop = 1; }
+    void disableShakeAnimLoop() { isShakeLoop = 0; }
+
+    // ---- ending ----
+    void addReservationCard(int localNo);
+    void endFooterDown();
+    void checkFooterUp() { footerCheckFlg = ConstantTag::FOOTER_UP; }
+    void gotoResult(const std::string& kind, int resultNo = 1);
+
+    // ---- requests to the camera and the start button (served by the scene) ----
+    void moveCameraLeft() { moveCameraCheckFlg = ConstantTag::MOVE_LEFT; }
+    void moveCameraRight() { moveCameraCheckFlg = ConstantTag::MOVE_RIGHT; }
+    void moveCameraDown() { moveCameraCheckFlg = ConstantTag::MOVE_DOWN; }
+    void moveCameraUp() { moveCameraCheckFlg = ConstantTag::MOVE_UP; }
+    void moveTeleportCameraLeft() { teleportLeftRightCameraCheckFlg = ConstantTag::MOVE_LEFT; }
+    void moveTeleportCameraRight() { teleportLeftRightCameraCheckFlg = ConstantTag::MOVE_RIGHT; }
+    void moveButtonDispCheck() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_VISIBLE_CHECK; }
+    void moveButtonHideCheck() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_ALL_HIDE_CHECK; }
+    void hideAllMoveButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_ALL_HIDE; }
+    void hideMoveLeftButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_LEFT_HIDE; }
+    void hideMoveRightButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_RIGHT_HIDE; }
+    void hideMoveUpButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_UP_HIDE; }
+    void hideMoveDownButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_DOWN_HIDE; }
+    void dispMoveLeftButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_LEFT_DISP; }
+    void dispMoveRightButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_RIGHT_DISP; }
+    void dispMoveUpButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_UP_DISP; }
+    void dispMoveDownButton() { moveButtonActivateCheckFlg |= ConstantTag::MOVE_BUTTON_DOWN_DISP; }
+    void dispStartButton() { startButtonActivateCheckFlg |= ConstantTag::DISP_STARTBUTTON_VISIBLE; }
+    void hideStartButton() { startButtonActivateCheckFlg |= ConstantTag::HIDE_STARTBUTTON_VISIBLE; }
+
+    // ---- fields kept for the stage classes ----
+    int isAbortSoundStop = 1;
+    int maxSoundDuplicates = ConstantTag::MAX_SOUND_DUPLICATES;
+    int maxFooterItem = ConstantTag::MAX_FOOTER_ITEM;
+    int cameraMoveSpeedFrame = 0;
+    rt::MovieClipPtr fadeMC;
+    double fadeSpeed = 0.05;
+    rt::MovieClipPtr dispSh, dispAkira, dispYuto;
+    rt::Point touchPoint{0, 0};
+    std::array<int, ConstantTag::MAX_FOOTER_ITEM + 1> haveItems{};  // slot 1..5 -> item number
+
+    std::shared_ptr<rt::DisplayObjectContainer> headerMC, footerMC, settingButton, menuButton, cameraButton;
+    rt::DisplayObjectPtr titleTxt;
+
+private:
+    void registerAnim(const rt::MovieClipPtr& mc, bool visible, bool playing);
+    void sweepStop(rt::DisplayObjectContainer& c);
+    void remember(const rt::MovieClipPtr& mc);
+
+    int allStopFlg_ = 0;
+    int tapEffectPermission_ = 1;
+    bool cameraNoReported_ = false;
+    std::vector<rt::MovieClipPtr> animClips_;
+    std::vector<rt::MovieClipPtr> moveAnimClips_;
+    struct CueMark {
+        uint64_t entries = 0;
+        uint64_t frame = 0;
+        bool seen = false;
+    };
+    std::map<const rt::MovieClip*, CueMark> cueMarks_;
+};

@@ -1,0 +1,114 @@
+// One frame (tick and draw) of the game scene playing a stage of 300 animated clips,
+// all registered with the stage base, with the header, the item bar and a ripple.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "Main.h"
+#include "lib/Pro.h"
+#include "rt/core/runtime.h"
+#include "rt/raster/bitmap_data.h"
+#include "src/scene/GameScene.h"
+#include "src/stage/base/STAGE_BASE.h"
+#include "system/ClassCatalogue.h"
+#include "system/SceneController.h"
+
+namespace {
+
+constexpr int kClips = 300;
+
+nlohmann::json benchScene() {
+    nlohmann::json children = nlohmann::json::array();
+    children.push_back({{"name", "mc_bg"}, {"kind", "picture"}, {"rect", {0, 0, 640, 1120}}, {"color", "#DDEEFF"}});
+    for (int i = 0; i < kClips; ++i) {
+        // A looping clip whose picture moves, some with a sound cue on the way.
+        nlohmann::json clip = {{"name", "anim_" + std::to_string(i)},
+                               {"kind", "clip"},
+                               {"x", (i * 61) % 560},
+                               {"y", (i * 97) % 1040},
+                               {"frames", 24},
+                               {"labels", {{"ANIM_START", 1}}},
+                               {"children",
+                                {{{"name", "mc_art"},
+                                  {"kind", "picture"},
+                                  {"rect", {0, 0, 40 + i % 5 * 10, 30 + i % 7 * 8}},
+                                  {"color", "#3366CC"},
+                                  {"keys", {{{"frame", 1}, {"x", 0}}, {{"frame", 24}, {"x", 30}}}}}}}};
+        if (i % 10 == 0) clip["labels"]["SE_BUTTON_" + std::to_string(i % 10 + 1)] = 12;
+        children.push_back(clip);
+    }
+    return {{"frames", 1}, {"children", children}};
+}
+
+class STAGE_BENCH : public STAGE_BASE {
+public:
+    static constexpr const char* CLASS_NAME = "STAGE_BENCH";
+    STAGE_BENCH() : STAGE_BASE(CLASS_NAME, {}) {}
+    void init() override {
+        for (int i = 0; i < kClips; ++i) {
+            auto mc = clip("anim_" + std::to_string(i));
+            setStartAnim(mc);
+            clips_.push_back(mc);
+        }
+    }
+    void playLoop() override {
+        mcMove();
+        for (const auto& mc : clips_) playSe(frameLabel(mc));
+        STAGE_BASE::playLoop();
+    }
+
+private:
+    std::vector<rt::MovieClipPtr> clips_;
+};
+
+struct Game {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zv-stage-bench";
+    std::unique_ptr<rt::Runtime> rt;
+    std::shared_ptr<Main> main;
+
+    Game() {
+        std::filesystem::remove_all(dir);
+        rt::RuntimeOptions o;
+        o.assetsDir = ZV_SOURCE_DIR "/assets";
+        o.storageDir = dir / "storage";
+        o.echoLog = false;
+        rt = std::make_unique<rt::Runtime>(o);
+        rt->assets().addSymbol(STAGE_BENCH::CLASS_NAME, benchScene());
+        auto row = ::row<STAGE_BENCH>(ClassKind::Stage);
+        row.name = "STAGE_RAIN";
+        ClassCatalogue::get().add(row);
+        main = Main::create(0);
+        rt->stage().addChild(main);
+        for (int i = 0; i < 200 && main->pro->stageMax == 1000; ++i) rt->runFrame();
+        for (int i = 0; i < 30; ++i) rt->runFrame();
+        main->pro->tutorialEnd();
+        main->pro->setStageSelectNo(1);
+        main->pro->enableRetry();  // no cut-in
+        main->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
+        for (int i = 0; i < 120; ++i) rt->runFrame();
+    }
+    ~Game() {
+        if (main && main->parent()) main->parent()->removeChild(main.get());
+        main.reset();
+        rt.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_StageFrameTickAndDraw(benchmark::State& state) {
+    Game game;
+    if (!game.main->findByPath("GameScene.STAGE_BENCH")) {
+        state.SkipWithError("the stage did not start");
+        return;
+    }
+    for (auto _ : state) {
+        game.rt->runFrame();
+        const auto& frame = game.rt->renderFrame();
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_StageFrameTickAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,470 @@
+// zv-gen-stages ASSETS [DESCRIPTIONS]: writes the stage scenes and the stages' script
+// clips under ASSETS/symbols/stage/<TAG>/.
+//
+// - Every row of stages/script_clips.tsv becomes the symbol <TAG>_<child>: a clip that
+//   starts its inner children on the scripted frames and stops on its last frame.
+// - Every stages/<TAG>.stage description (the format is in docs/stage-scenes.md) becomes
+//   the symbol STAGE_<TAG>; its `ending` and `anim` lines that name a script clip of the
+//   table place that clip and add their labels to it.
+// - Every stage of the stage table gets its cut-in icon CUTIN_STAGE_ICON_<TAG> in
+//   ASSETS/bitmaps/stage.json.
+// DESCRIPTIONS, when given, replaces the folder of descriptions (fixtures of tests);
+// then only the scenes found there and the script clips they place are written.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct Step {
+    int frame;
+    std::vector<std::string> children;
+};
+
+struct ScriptClip {
+    std::string tag, child, what;
+    std::vector<Step> steps;
+    int last = 0;
+    json labels = json::object();
+    std::vector<int> rect{0, 0, 400, 240};
+    std::string caption;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    std::cerr << "zv-gen-stages: " << where << ": " << what << "\n";
+    std::exit(1);
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    std::istringstream in(s);
+    while (std::getline(in, cur, sep)) out.push_back(cur);
+    return out;
+}
+
+int toInt(const std::string& s, const std::string& where) {
+    try {
+        size_t used = 0;
+        int v = std::stoi(s, &used);
+        if (used == s.size()) return v;
+    } catch (const std::exception&) {
+    }
+    fail(where, "not a number: " + s);
+}
+
+std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
+    std::map<std::string, ScriptClip> clips;
+    std::ifstream in(file);
+    if (!in) fail(file.string(), "cannot be read");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = file.filename().string() + ":" + std::to_string(n);
+        auto cells = split(line, '\t');
+        if (cells.size() != 5) fail(where, "five tab-separated cells expected");
+        ScriptClip c;
+        c.tag = cells[0];
+        c.child = cells[1];
+        c.what = cells[2];
+        c.last = toInt(cells[4], where);
+        for (const auto& step : split(cells[3], ' ')) {
+            auto colon = step.find(':');
+            if (colon == std::string::npos) fail(where, "a step is frame:children, not " + step);
+            c.steps.push_back({toInt(step.substr(0, colon), where), split(step.substr(colon + 1), ',')});
+        }
+        for (const auto& s : c.steps)
+            if (s.frame < 1 || s.frame >= c.last) fail(where, "a scripted frame lies outside 1.." + cells[4]);
+        const std::string key = c.tag + "_" + c.child;
+        if (clips.count(key)) fail(where, "a second row for " + key);
+        clips[key] = std::move(c);
+    }
+    return clips;
+}
+
+// ---- the description of a stage ----
+
+struct Node {
+    std::string kind, name;
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string color, caption, caption2;
+    int frames = 1;
+    bool rests = false, stopped = false, hidden = false;
+    std::optional<std::pair<int, int>> move;
+    json labels = json::object();
+    std::string textValue;
+    int textSize = 28;
+    std::vector<Node> children;
+};
+
+const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group"};
+
+void parseOptions(Node& node, const std::vector<std::string>& words, size_t from, const std::string& where) {
+    int quoted = 0;
+    for (size_t i = from; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        auto next = [&]() -> const std::string& {
+            if (i + 1 >= words.size()) fail(where, w + " needs a value");
+            return words[++i];
+        };
+        if (w[0] == '"') {
+            std::string text = w.substr(1, w.size() - 2);
+            if (quoted++ == 0) node.caption = text;
+            else node.caption2 = text;
+        } else if (w[0] == '#') {
+            node.color = w;
+        } else if (w == "frames") {
+            node.frames = toInt(next(), where);
+        } else if (w == "rests") {
+            node.rests = true;
+        } else if (w == "stopped") {
+            node.stopped = true;
+        } else if (w == "hidden") {
+            node.hidden = true;
+        } else if (w == "size") {
+            node.textSize = toInt(next(), where);
+        } else if (w == "move") {
+            auto p = split(next(), ',');
+            if (p.size() != 2) fail(where, "move takes dx,dy");
+            node.move = std::make_pair(toInt(p[0], where), toInt(p[1], where));
+        } else if (w == "labels") {
+            for (const auto& l : split(next(), ',')) {
+                auto colon = l.find(':');
+                if (colon == std::string::npos) fail(where, "a label is frame:NAME, not " + l);
+                node.labels[l.substr(colon + 1)] = toInt(l.substr(0, colon), where);
+            }
+        } else if (w.find(',') != std::string::npos && node.w == 0 && w.find('x') == std::string::npos) {
+            auto p = split(w, ',');
+            node.x = toInt(p.at(0), where);
+            node.y = toInt(p.at(1), where);
+        } else if (w.find('x') != std::string::npos && std::isdigit(static_cast<unsigned char>(w[0]))) {
+            auto p = split(w, 'x');
+            node.w = toInt(p.at(0), where);
+            node.h = toInt(p.at(1), where);
+        } else {
+            fail(where, "unknown word " + w);
+        }
+    }
+    if (node.kind == "text") node.textValue = node.caption;
+}
+
+// Words of a line; a quoted part is one word (its quotes kept).
+std::vector<std::string> words(const std::string& line, const std::string& where) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) fail(where, "a quote is not closed");
+            out.push_back(line.substr(i, end - i + 1));
+            i = end + 1;
+            continue;
+        }
+        size_t end = line.find_first_of(" \t", i);
+        if (end == std::string::npos) end = line.size();
+        std::string w = line.substr(i, end - i);
+        if (w[0] == '#' && w.size() > 1 && !std::isxdigit(static_cast<unsigned char>(w[1]))) break;  // comment
+        if (w == "#") break;
+        out.push_back(w);
+        i = end;
+    }
+    return out;
+}
+
+struct Stage {
+    std::string tag;
+    std::vector<Node> children;
+};
+
+Stage readStage(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) fail(file.string(), "cannot be read");
+    Stage stage;
+    std::vector<std::pair<int, Node*>> open;  // indentation, node
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        const std::string where = file.filename().string() + ":" + std::to_string(n);
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line[indent] == '#') continue;
+        auto ws = words(line, where);
+        if (ws.empty()) continue;
+        if (ws[0] == "stage") {
+            if (ws.size() != 2) fail(where, "stage takes its tag only");
+            stage.tag = ws[1];
+            continue;
+        }
+        if (!kKinds.count(ws[0])) fail(where, "unknown kind " + ws[0]);
+        if (ws.size() < 2) fail(where, ws[0] + " needs a name");
+        Node node;
+        node.kind = ws[0];
+        node.name = ws[1];
+        parseOptions(node, ws, 2, where);
+        while (!open.empty() && open.back().first >= int(indent)) open.pop_back();
+        std::vector<Node>& siblings = open.empty() ? stage.children : open.back().second->children;
+        for (const auto& s : siblings)
+            if (s.name == node.name) fail(where, "a second child named " + node.name);
+        siblings.push_back(std::move(node));
+        open.emplace_back(int(indent), &siblings.back());
+    }
+    if (stage.tag.empty()) fail(file.string(), "no stage line");
+    return stage;
+}
+
+// ---- JSON ----
+
+json picture(const std::string& name, int w, int h, const std::string& color, const std::string& caption) {
+    json p = {{"name", name}, {"kind", "picture"}, {"rect", {0, 0, w, h}}};
+    if (!color.empty()) p["color"] = color;
+    if (!caption.empty()) p["caption"] = caption;
+    return p;
+}
+
+void place(json& j, const Node& n) {
+    if (n.x) j["x"] = n.x;
+    if (n.y) j["y"] = n.y;
+    if (n.hidden) j["visible"] = false;
+}
+
+json clipLabels(json labels, bool withStart) {
+    if (withStart && !labels.contains("ANIM_START")) {
+        json out = {{"ANIM_START", 1}};
+        for (auto& [k, v] : labels.items()) out[k] = v;
+        return out;
+    }
+    return labels;
+}
+
+// The symbol of a script clip: its art, its inner children present from the frame that
+// first starts them, played on every frame that names them, and the stop on its last frame.
+json scriptClipSymbol(const ScriptClip& c) {
+    json children = json::array();
+    const int w = c.rect[2], h = c.rect[3];
+    children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption.empty() ? c.child + "\n" + c.what : c.caption));
+    std::vector<std::string> order;
+    std::map<std::string, int> first;
+    for (const auto& s : c.steps)
+        for (const auto& ch : s.children)
+            if (!first.count(ch)) {
+                first[ch] = s.frame;
+                order.push_back(ch);
+            }
+    int slot = 0;
+    for (const auto& ch : order) {
+        const int frames = std::max(2, std::min(24, c.last - first[ch] + 1));
+        json inner = {{"name", ch},
+                      {"kind", "clip"},
+                      {"x", 10 + (slot % 3) * (w / 3)},
+                      {"y", h - 70 - (slot / 3) * 64},
+                      {"frames", frames},
+                      {"present", json::array({json::array({first[ch], c.last})})},
+                      {"scripts", json::array({{{"frame", frames}, {"do", json::array({"stop"})}}})},
+                      {"children", json::array({picture("mc_art", w / 3 - 14, 56, "#FFD9A0", ch)})}};
+        inner["children"][0]["keys"] = json::array({{{"frame", 1}, {"alpha", 0.3}}, {{"frame", frames}, {"alpha", 1}}});
+        children.push_back(inner);
+        ++slot;
+    }
+    json scripts = json::array();
+    for (const auto& s : c.steps) {
+        json actions = json::array();
+        for (const auto& ch : s.children) actions.push_back({{"play", ch}});
+        scripts.push_back({{"frame", s.frame}, {"do", actions}});
+    }
+    scripts.push_back({{"frame", c.last}, {"do", json::array({"stop"})}});
+    return {{"frames", c.last},
+            {"labels", clipLabels(c.labels, true)},
+            {"playing", false},
+            {"scripts", scripts},
+            {"children", children}};
+}
+
+json nodeJson(const Node& n, const std::string& tag, std::map<std::string, ScriptClip>& table,
+              std::set<std::string>& placed, const std::string& where);
+
+json childrenJson(const std::vector<Node>& nodes, const std::string& tag, std::map<std::string, ScriptClip>& table,
+                  std::set<std::string>& placed, const std::string& where) {
+    json out = json::array();
+    for (const auto& c : nodes) out.push_back(nodeJson(c, tag, table, placed, where));
+    return out;
+}
+
+json nodeJson(const Node& n, const std::string& tag, std::map<std::string, ScriptClip>& table,
+              std::set<std::string>& placed, const std::string& where) {
+    json j = {{"name", n.name}};
+    if (n.kind == "tap" || n.kind == "drop") {
+        j["kind"] = "tapArea";
+        j["rect"] = {n.x, n.y, n.w, n.h};
+        if (n.hidden) j["visible"] = false;
+        return j;
+    }
+    if (n.kind == "text") {
+        j["kind"] = "text";
+        j["rect"] = {n.x, n.y, n.w, n.h};
+        j["text"] = n.textValue;
+        j["size"] = n.textSize;
+        if (!n.color.empty()) j["color"] = n.color;
+        return j;
+    }
+    if (n.kind == "group") {
+        j["kind"] = "container";
+        place(j, n);
+        j["children"] = childrenJson(n.children, tag, table, placed, where);
+        return j;
+    }
+    const std::string key = tag + "_" + n.name;
+    if ((n.kind == "ending" || n.kind == "anim") && table.count(key)) {
+        // A script clip: its drawing lives in its own symbol; the line adds art and labels.
+        ScriptClip& c = table[key];
+        if (n.frames != 1 && n.frames != c.last)
+            fail(where, n.name + " stops on frame " + std::to_string(c.last) + " by its script, not " +
+                            std::to_string(n.frames));
+        for (auto& [k, v] : n.labels.items()) c.labels[k] = v;
+        if (n.w > 0) c.rect = {0, 0, n.w, n.h};
+        if (!n.caption.empty()) c.caption = n.caption;
+        placed.insert(key);
+        j["kind"] = "clip";
+        j["symbol"] = key;
+        place(j, n);
+        return j;
+    }
+    j["kind"] = "clip";
+    place(j, n);
+    json art = picture("mc_art", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption);
+    if (n.kind == "switch") {
+        // Frame 1 closed (off), frame 2 open (on); held still.
+        j["frames"] = 2;
+        j["playing"] = false;
+        json open = picture("mc_art2", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption2);
+        art["present"] = json::array({1});
+        open["present"] = json::array({2});
+        j["children"] = json::array({art, open});
+        for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
+        return j;
+    }
+    const bool moving = n.kind == "anim" || n.kind == "ending";
+    if (moving) {
+        const int frames = std::max(n.frames, 2);
+        j["frames"] = frames;
+        json labels = clipLabels(n.labels, true);
+        j["labels"] = labels;
+        if (n.stopped || n.kind == "ending") j["playing"] = false;
+        if (n.rests || n.kind == "ending") j["scripts"] = json::array({{{"frame", frames}, {"do", json::array({"stop"})}}});
+        if (n.move) art["keys"] = json::array({{{"frame", 1}, {"x", 0}, {"y", 0}},
+                                               {{"frame", frames}, {"x", n.move->first}, {"y", n.move->second}}});
+    } else if (!n.labels.empty()) {
+        j["labels"] = n.labels;
+    }
+    j["children"] = json::array({art});
+    for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
+    return j;
+}
+
+// JSON for people: a value that fits in a line stays on one line, a longer one opens up.
+void compact(std::ostream& out, const json& j, int indent) {
+    const std::string flat = j.dump();
+    if (flat.size() + size_t(indent) <= 110 || !j.is_structured()) {
+        out << flat;
+        return;
+    }
+    const std::string pad(size_t(indent + 2), ' ');
+    const bool object = j.is_object();
+    out << (object ? "{\n" : "[\n");
+    size_t i = 0;
+    for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+        out << pad;
+        if (object) out << json(it.key()).dump() << ": ";
+        compact(out, *it, indent + 2);
+        out << (i + 1 < j.size() ? ",\n" : "\n");
+    }
+    out << std::string(size_t(indent), ' ') << (object ? "}" : "]");
+}
+
+void write(const fs::path& file, const json& j) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    compact(out, j, 0);
+    out << "\n";
+    if (!out) fail(file.string(), "cannot be written");
+}
+
+// The cut-in's icon of every stage in the stage table: a tile of the stage's own hue
+// with its tag.
+json cutInIcons() {
+    std::ifstream in(fs::path(ZV_TEXTFILE_DIR) / "StageData.txt", std::ios::binary);
+    if (!in) fail("StageData.txt", "cannot be read");
+    json icons = json::object();
+    std::string line;
+    std::getline(in, line);  // header
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto cells = split(line, '\t');
+        if (cells.size() < 3) continue;
+        const int hue = (n++ * 47) % 360;
+        // A soft colour around the wheel, so that neighbouring stages differ.
+        const double h = hue / 60.0, x = 1 - std::abs(std::fmod(h, 2) - 1);
+        double r = 0, g = 0, b = 0;
+        if (h < 1) r = 1, g = x;
+        else if (h < 2) r = x, g = 1;
+        else if (h < 3) g = 1, b = x;
+        else if (h < 4) g = x, b = 1;
+        else if (h < 5) r = x, b = 1;
+        else r = 1, b = x;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
+        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[1]},
+                                                 {"captionSize", 30}, {"captionColor", "#333333"}};
+    }
+    return icons;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: zv-gen-stages ASSETS [DESCRIPTIONS]\n";
+        return 2;
+    }
+    const fs::path assets = argv[1];
+    const fs::path sources = fs::path(ZV_ASSETGEN_DIR) / "stages";
+    const bool fixtures = argc == 3;
+    const fs::path descriptions = fixtures ? fs::path(argv[2]) : sources;
+    auto table = readScriptClips(sources / "script_clips.tsv");
+
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(descriptions))
+        if (e.path().extension() == ".stage") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::set<std::string> placed;
+    for (const auto& f : files) {
+        Stage s = readStage(f);
+        if (f.stem() != s.tag) fail(f.string(), "describes stage " + s.tag + "; the file must be named " + s.tag + ".stage");
+        json scene = {{"frames", 1}, {"children", childrenJson(s.children, s.tag, table, placed, f.filename().string())}};
+        write(assets / "symbols" / "stage" / s.tag / ("STAGE_" + s.tag + ".json"), scene);
+    }
+    for (const auto& [key, clip] : table)
+        if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));
+    if (!fixtures) write(assets / "bitmaps" / "stage.json", cutInIcons());
+    return 0;
+}
