@@ -6,6 +6,7 @@
 #include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
 #include "src/scene/GameScene.h"
+#include "system/AdManager.h"
 #include "system/SceneController.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
@@ -34,6 +35,24 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];
         },
         2, 2);
+    // rewarded-video wait: later requests stay pending; rewarded-video RESULT (finished,
+    // canceled, failed, timeout): the pending request ends so.
+    player.define(
+        "rewarded-video",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->adManager) return "the game has not started";
+            if (args[0] == "wait") {
+                m->adManager->simulatedRewardedResult = "";
+                return std::nullopt;
+            }
+            if (args[0] != "finished" && args[0] != "canceled" && args[0] != "failed" && args[0] != "timeout")
+                return "rewarded-video takes wait, finished, canceled, failed or timeout, not " + args[0];
+            if (!m->adManager->isPlayingRewardedAd()) return "no rewarded video is playing";
+            m->adManager->finishedRewardedAdCallback(args[0]);
+            return std::nullopt;
+        },
+        1, 1);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {
