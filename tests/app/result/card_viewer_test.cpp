@@ -14,25 +14,10 @@
 
 namespace {
 
-struct CardViewer : resulttest::ResultFixture {
-    std::shared_ptr<StickerPop> pop;
-
+struct CardViewer : resulttest::DialogFixture<StickerPop> {
     void SetUp() override {
-        ResultFixture::SetUp();
-        pop = std::make_shared<StickerPop>();
-        main->addChild(pop);
+        DialogFixture::SetUp();
         pop->setStickers();
-    }
-    void TearDown() override {
-        pop->remove();
-        pop.reset();
-        ResultFixture::TearDown();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            rt->runFrame();
-            pop->playLoop();
-        }
     }
     void open(int no) {
         pop->popOpen(no);
@@ -113,19 +98,8 @@ TEST_F(CardViewer, ACardOfALockedStageHidesItsStageAndHintAndCannotGoThere) {
     }
 }
 
-struct ShareDialog : resulttest::ResultFixture {
-    std::shared_ptr<SharePop> pop;
-    void SetUp() override {
-        ResultFixture::SetUp();
-        main->domain = "example.test";
-        pop = std::make_shared<SharePop>();
-        main->addChild(pop);
-    }
-    void TearDown() override {
-        pop->remove();
-        pop.reset();
-        ResultFixture::TearDown();
-    }
+struct ShareDialog : resulttest::DialogFixture<SharePop> {
+    void prepare() override { main->domain = "example.test"; }
 };
 
 TEST_F(ShareDialog, TheTextNamesTheStageInPlainDigitsAndEndsWithTheLinkTail) {

@@ -13,27 +13,11 @@
 
 namespace {
 
-struct HintDialog : resulttest::ResultFixture {
-    std::shared_ptr<HintPop> pop;
-
-    void SetUp() override {
-        ResultFixture::SetUp();
+struct HintDialog : resulttest::DialogFixture<HintPop> {
+    void prepare() override {
         playStage(HIP);  // two hints
         // The facade keeps each request pending until the test answers it.
         main->adManager->simulatedRewardedResult = "";
-        pop = std::make_shared<HintPop>();
-        main->addChild(pop);
-    }
-    void TearDown() override {
-        pop->remove();
-        pop.reset();
-        ResultFixture::TearDown();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            rt->runFrame();
-            pop->playLoop();
-        }
     }
     void open() {
         pop->popOpen();

@@ -38,4 +38,29 @@ struct ResultFixture : poptest::PopFixture {
     }
 };
 
+// One dialog of type Pop on the root, built after prepare(), stepped as its owner does.
+template <class Pop>
+struct DialogFixture : ResultFixture {
+    std::shared_ptr<Pop> pop;
+
+    virtual void prepare() {}
+    void SetUp() override {
+        ResultFixture::SetUp();
+        prepare();
+        pop = std::make_shared<Pop>();
+        main->addChild(pop);
+    }
+    void TearDown() override {
+        pop->remove();
+        pop.reset();
+        ResultFixture::TearDown();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            rt->runFrame();
+            pop->playLoop();
+        }
+    }
+};
+
 }  // namespace resulttest
