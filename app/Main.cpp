@@ -25,6 +25,7 @@
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
 #include "system/TextFileManager.h"
+#include "system/Utils/SysUtil.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/MathF.h"
 #include "tessary/utility/Random.h"
@@ -127,6 +128,8 @@ void Main::start() {
     // Button and disposal services.
     buttonManager = std::make_shared<ButtonManager>();
     mcInBmpDisposer = std::make_shared<McInBmpDisposer>();
+    // Play progress's analytics and the transfer dialog's contact button reach the services.
+    SysUtil::connect(*this);
     // The install beacon.
     myDB->_install(so);
     // The first change settles faster: 60 % within 0.1 s.

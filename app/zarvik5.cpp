@@ -38,8 +38,8 @@ int run(int argc, char** argv) {
         }
     }
 
-    auto root = Main::create(o.seed);
-    runtime.stage().addChild(root);
+    // The stage owns the root, so a script's relaunch can replace it.
+    runtime.stage().addChild(Main::create(o.seed));
 
     if (window) return window->run(o);
     rt::ScriptPlayer player(runtime);

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Tables.h"
 #include "headless/ProgressScriptCommands.h"
+#include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
 #include "src/scene/GameScene.h"
@@ -15,6 +16,7 @@
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
     ProgressScriptCommands::define(player);
+    ServerScriptCommands::define(player);
     player.define(
         "dump-save",
         [](const std::vector<std::string>&) -> std::optional<std::string> {

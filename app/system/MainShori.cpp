@@ -208,8 +208,9 @@ void MainShori::computeGeometry() {
 void MainShori::initAfterOptIn() {
     logInfo("initAfterOptIn() @ オプトイン完了後の初期化処理");
     firebase->initialize();
-    tenjin->setOptInOut(ump->isConsentObtained);
-    if (main) main->adManager->setup(idfa->idfa, ump->canRequestAds);
+    tenjin->setOptInOut(ump->isConsentObtained());
+    // Without an identifier yet the advertising SDK waits for a later run of this.
+    main->adManager->setup(idfa->idfa().value_or(""), ump->canRequestAds());
 }
 
 // ---- suspend and resume ----------------------------------------------------
@@ -299,7 +300,7 @@ void MainShori::reboot(Main* root) {
 }
 
 void MainShori::showResumeInterstitial() {
-    if (chudanSystemFlg || !optIn || !optIn->optInCompleted) return;
+    if (chudanSystemFlg || !optIn || !optIn->optInCompleted()) return;
     AdManager* ad = main->adManager.get();
     if (!ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan || ad->isShownJishaZengamen()) return;
     SceneController* sc = main->sceneController.get();
@@ -332,6 +333,8 @@ void MainShori::exit() {
     // their change: write both now, or the last frame's changes are lost.
     if (root) {
         root->pro->play_loop();
+        // The analytics queue is stored as at a suspension, before the store is written.
+        if (analytics) analytics->onDeactivate();
         root->so->flush();
     }
     SystemBaseClass::exit();

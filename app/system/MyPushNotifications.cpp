@@ -1,10 +1,213 @@
 #include "system/MyPushNotifications.h"
 
-MyPushNotifications::MyPushNotifications() : SystemBaseClass("MyPushNotifications") { isSupportedPlatform = false; }
+#include <filesystem>
 
-void MyPushNotifications::initialize() {
-    if (!isSupportedPlatform) return;
+#include "Main.h"
+#include "rt/core/runtime.h"
+#include "system/ServerAccess/ApiHelper.h"
+#include "tessary/utility/Device.h"
+
+namespace {
+
+const char* const kToken = "System.FCMToken";
+const char* const kSentAt = "System.FCMTokenSentAt";
+
+int64_t nowMs() {
+    rt::Runtime* runtime = rt::Runtime::current();
+    return runtime ? runtime->clock().epochMs() : 0;
+}
+
+bool devMarker() {
+    rt::Runtime* runtime = rt::Runtime::current();
+    if (!runtime) return false;
+    std::error_code ec;
+    return std::filesystem::exists(runtime->files().appDir() / "dev.env", ec);
+}
+
+}  // namespace
+
+MyPushNotifications::MyPushNotifications(bool enableDebugLog, IFLoggerPtr logger)
+    : SystemBaseClass("MyPushNotifications", enableDebugLog, std::move(logger)), extension_(PlatformExtensions::push()) {
+    logInfo("PushNotifications.VERSION:" + extension_->version());
+    isSupportedPlatform = extension_->isSupported();
+    std::string base = ApiHelper::pushBase();
+    baseUrl = base.empty() ? "" : base + "/api/v1/firebase_token";
+    os = Device::isIos() ? "ios" : Device::isAndroid() ? "android" : "other";
+    env = devMarker() ? "development" : "production";
+}
+
+MyPushNotifications::~MyPushNotifications() { dispose(); }
+
+void MyPushNotifications::initialize(bool, bool) {
+    if (!isSupportedPlatform) {
+        logInfo("init() @ この端末はサポートされていません。");
+        return;
+    }
+    apiHelper = std::make_shared<ApiHelper>("MyPushNotifications_API");
+    apiHelper->successHandler = [this](const std::string&) { apiSuccessHandler(); };
+    apiHelper->errorHandler = [this](const std::string&, int, int count) { apiFailedHandler(count); };
     initialized = true;
 }
 
-void MyPushNotifications::checkAuthStatusUpdate() {}
+std::string MyPushNotifications::authorisationStatus() const {
+    return initialized ? extension_->status() : "unsupported";
+}
+
+bool MyPushNotifications::isAuthorisationRequired() const {
+    return initialized && extension_->status() == PushExtension::NOT_DETERMINED;
+}
+
+bool MyPushNotifications::hasAuthorisation() const { return initialized && extension_->hasPermission(); }
+
+std::optional<std::string> MyPushNotifications::fcmToken() const {
+    SaveValue v = getFromDB(kToken);
+    if (v.isNull()) return std::nullopt;
+    return v.toText();
+}
+
+void MyPushNotifications::requestAuthorisation(std::function<void()> callback) {
+    if (!initialized) {
+        logDebug("requestAuthorisation() @ スキップ: 初期化が未完了");
+        if (callback) callback();
+        return;
+    }
+    std::string status = extension_->status();
+    if (status != PushExtension::NOT_DETERMINED) {
+        logDebug("requestAuthorisation() @ スキップ: 既に承認可否を選択済み => " + status);
+        if (callback) callback();
+        return;
+    }
+    _authCompletionCallback = std::move(callback);
+    std::weak_ptr<int> alive = alive_;
+    extension_->requestPermission([this, alive](const std::string& newStatus) {
+        if (alive.expired()) return;
+        logInfo("requestAuthorisation() @ 承認情報更新。 authStatus: " + newStatus);
+        auto cb = std::move(_authCompletionCallback);
+        _authCompletionCallback = nullptr;
+        if (cb) cb();
+    });
+}
+
+void MyPushNotifications::register_(std::function<void()> callback) {
+    if (!initialized) {
+        logWarning("register() @ スキップ: 初期化されていない");
+        if (callback) callback();
+        return;
+    }
+    if (serviceRegistering || serviceRegistered) {
+        logDebug("register() @ スキップ: 登録中または登録済み");
+        if (callback) callback();
+        return;
+    }
+    serviceRegistering = true;
+    _registerCompletionCallback = std::move(callback);
+    std::weak_ptr<int> alive = alive_;
+    auto finish = [this] {
+        serviceRegistering = false;
+        auto cb = std::move(_registerCompletionCallback);
+        _registerCompletionCallback = nullptr;
+        if (cb) cb();
+    };
+    PushExtension::Registration r;
+    r.tokenChanged = [this, alive](const std::string& token) {
+        if (alive.expired() || !serviceRegistering) return;
+        logDebug("registrationChangedHandler() @ トークン更新。token: " + token);
+        tokenUpdateCheck(token);
+    };
+    r.registering = [this, alive] {
+        if (!alive.expired()) logInfo("registeringHandler() @ サービス登録開始...");
+    };
+    r.registered = [this, alive, finish](const std::string& token) {
+        if (alive.expired() || !serviceRegistering) return;
+        logInfo("registerSuccessHandler() @ サービス登録成功。");
+        logDebug("registerSuccessHandler() @ token: " + token);
+        serviceRegistered = true;
+        tokenUpdateCheck(token);
+        finish();
+    };
+    r.failed = [this, alive, finish](const std::string& code, const std::string& data) {
+        if (alive.expired() || !serviceRegistering) return;
+        logError("registerFailedHandler() @ サービス登録失敗。code: " + code + ", data: " + data);
+        finish();
+    };
+    r.error = [this, alive](const std::string& code, const std::string& data) {
+        if (!alive.expired()) logError("errorHandler() @ エラー発生。code: " + code + ", data: " + data);
+    };
+    r.unregistered = [this, alive](const std::string& code, const std::string& data) {
+        if (!alive.expired()) logError("unregisteredHandler() @ 登録解除。code: " + code + ", data: " + data);
+    };
+    extension_->registerDevice(std::move(r));
+}
+
+void MyPushNotifications::checkAuthStatusUpdate() {
+    if (!initialized || serviceRegistered) return;
+    if (extension_->status() == PushExtension::AUTHORIZED) register_();
+}
+
+bool MyPushNotifications::canOpenDeviceSettings() const { return isSupportedPlatform && extension_->canOpenDeviceSettings(); }
+
+void MyPushNotifications::openDeviceSettings() {
+    if (!isSupportedPlatform) {
+        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
+        return;
+    }
+    if (!extension_->canOpenDeviceSettings()) {
+        logInfo("openDeviceSettings() @ サポートされていない機能です。");
+        return;
+    }
+    extension_->openDeviceSettings();
+}
+
+// ---- the token upload --------------------------------------------------------------------
+
+void MyPushNotifications::tokenUpdateCheck(const std::string& token) {
+    std::optional<std::string> uploaded = fcmToken();
+    std::optional<int64_t> last;
+    SaveValue sentAt = getFromDB(kSentAt);
+    if (sentAt.isNull()) {
+        last = rt::localDateToEpochMs({2000, 2, 1, 0, 0, 0, 0, 0});
+    } else {
+        last = rt::parseDateStandard(sentAt.toText());  // unreadable: never 7 days old
+    }
+    bool changed = !uploaded || *uploaded != token;
+    bool stale = last && nowMs() - *last >= int64_t(TOKEN_RESEND_DAYS) * 24 * 60 * 60 * 1000;
+    if (changed || stale) sendToken(token, uploaded);
+}
+
+void MyPushNotifications::sendToken(const std::string& token, const std::optional<std::string>& oldToken) {
+    logInfo("sendToken() @ トークン送信");
+    if (!apiHelper || baseUrl.empty()) return;
+    ApiHelper::Query q{{"app_id", std::to_string(main->appID)}, {"os", os}, {"env", env}, {"token", token}};
+    if (oldToken && *oldToken != token) q.emplace_back("old_token", *oldToken);
+    uploading_ = token;
+    apiHelper->setUrl(baseUrl + "?" + ApiHelper::joinQuery(q));
+    apiHelper->setMethod("POST");
+    apiHelper->sendRequest();
+}
+
+void MyPushNotifications::apiSuccessHandler() {
+    try {
+        if (uploading_) setForDB(kToken, SaveValue(*uploading_), true);
+        setForDB(kSentAt, SaveValue(rt::formatDateStandard(nowMs())), true);
+    } catch (const std::exception& e) {
+        logError(std::string("apiSuccessHandler() @ 例外発生。") + e.what());
+    }
+    uploading_.reset();
+}
+
+void MyPushNotifications::apiFailedHandler(int count) {
+    if (count >= 2) {
+        apiHelper->abortRequest();
+        uploading_.reset();
+    }
+}
+
+void MyPushNotifications::dispose() {
+    if (isDisposed) return;
+    if (apiHelper) apiHelper->dispose();
+    apiHelper.reset();
+    alive_.reset();
+    _authCompletionCallback = nullptr;
+    _registerCompletionCallback = nullptr;
+    SystemBaseClass::dispose();
+}

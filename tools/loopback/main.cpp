@@ -1,8 +1,11 @@
 // zv-loopback: runs the loopback test server from the command line, for trying
 // the game against local routes by hand or from scripts.
 //
-//   zv-loopback [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]
+//   zv-loopback [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]] [--app]
 //
+// --app serves the app-API and push-token endpoints (app_routes.h); --app-garbage makes every
+// one of them answer garbage. --log FILE writes every request received, one line each
+// ("METHOD PATH name=value&..." with the values decoded), when the server stops.
 // --transfer serves the save-transfer endpoints (transfer_routes.h) besides /echo;
 // --transfer-codes makes their first issues hand out the given codes, in order, so a
 // script on another device knows what to type.
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "loopback_server.h"
+#include "app_routes.h"
 #include "transfer_routes.h"
 
 namespace {
@@ -39,11 +43,14 @@ void onSignal(int) {
 
 int usage(const char* argv0) {
     std::fprintf(stderr,
-                 "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]\n"
+                 "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]] [--app] [--app-garbage] [--log FILE]\n"
                  "  --port N          port on 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --no-stdin        do not stop at EOF on stdin\n"
                  "  --transfer        serve the save-transfer endpoints under /ikou_ver2/\n"
-                 "  --transfer-codes  the codes the first issues hand out (implies --transfer)\n",
+                 "  --transfer-codes  the codes the first issues hand out (implies --transfer)\n"
+                 "  --app             serve the app-API and push-token endpoints\n"
+                 "  --app-garbage     the same, every one answering garbage\n"
+                 "  --log FILE        write the requests received to FILE when stopping\n",
                  argv0);
     return 2;
 }
@@ -54,6 +61,9 @@ int main(int argc, char** argv) {
     int port = 0;
     bool watchStdin = true;
     bool transfer = false;
+    bool app = false;
+    bool appGarbage = false;
+    std::string logFile;
     std::vector<std::pair<std::string, std::string>> codes;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -64,6 +74,12 @@ int main(int argc, char** argv) {
             port = static_cast<int>(v);
         } else if (arg == "--no-stdin") {
             watchStdin = false;
+        } else if (arg == "--app") {
+            app = true;
+        } else if (arg == "--app-garbage") {
+            app = appGarbage = true;
+        } else if (arg == "--log" && i + 1 < argc) {
+            logFile = argv[++i];
         } else if (arg == "--transfer") {
             transfer = true;
         } else if (arg == "--transfer-codes" && i + 1 < argc) {
@@ -100,6 +116,9 @@ int main(int argc, char** argv) {
         for (const auto& [key, check] : codes) transferRoutes.queueCodes(key, check);
         transferRoutes.install(server);
     }
+    loopback::AppRoutes appRoutes;
+    if (app) appRoutes.install(server);
+    if (appGarbage) appRoutes.setAllReplies(loopback::LoopbackServer::garbageBody());
     const int bound = server.start(port);
     if (bound == 0) {
         std::fprintf(stderr, "zv-loopback: cannot listen on 127.0.0.1:%d\n", port);
@@ -107,8 +126,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d\n", bound);
     std::fflush(stdout);
-    std::fprintf(stderr, "zv-loopback: serving %s (GET/POST /echo%s); stop with Ctrl-C%s\n", server.baseUrl().c_str(),
-                 transfer ? ", POST /ikou_ver2/*.php" : "", watchStdin ? " or EOF on stdin" : "");
+    std::fprintf(stderr, "zv-loopback: serving %s (GET/POST /echo%s%s); stop with Ctrl-C%s\n", server.baseUrl().c_str(),
+                 transfer ? ", POST /ikou_ver2/*.php" : "", app ? ", the app API" : "", watchStdin ? " or EOF on stdin" : "");
 
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const nfds_t count = watchStdin ? 2 : 1;
@@ -126,6 +145,19 @@ int main(int argc, char** argv) {
         }
     }
     server.stop();
+    if (!logFile.empty()) {
+        std::FILE* out = std::fopen(logFile.c_str(), "w");
+        if (!out) {
+            std::perror(logFile.c_str());
+        } else {
+            for (const auto& r : server.requests()) {
+                std::string pairs;
+                for (const auto& [name, value] : r.query) pairs += (pairs.empty() ? "" : "&") + name + "=" + value;
+                std::fprintf(out, "%s %s %s\n", r.method.c_str(), r.path.c_str(), pairs.c_str());
+            }
+            std::fclose(out);
+        }
+    }
     std::fprintf(stderr, "zv-loopback: stopped\n");
     return 0;
 }

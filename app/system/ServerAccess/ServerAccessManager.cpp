@@ -1,25 +1,219 @@
 #include "system/ServerAccess/ServerAccessManager.h"
 
-#include "Main.h"
-#include "system/MainShori.h"
-#include "tessary/utility/Device.h"
+#include <stdexcept>
 
-ServerAccessManager::ServerAccessManager() : SystemBaseClass("ServerAccessManager") {
-    if (main) {
-        domain = main->domain;
-        appID = main->appID;
-    }
-    vNo = MainShori::vNo;
-    systemCode = Device::isIos() ? 1 : Device::isAndroid() ? 2 : 3;
-    userId = getFromDB("System.QVUserId", SaveValue("")).toText();
+#include "Main.h"
+#include "rt/core/runtime.h"
+#include "system/MainShori.h"
+#include "system/SceneController.h"
+#include "system/ServerAccess/Api.h"
+#include "system/ServerAccess/ServerAccessEvent.h"
+#include "tessary/pop/ConnectingPop.h"
+#include "tessary/pop/ErrorPop.h"
+#include "tessary/utility/Device.h"
+#include "tessary/utility/FrameTick.h"
+#include "tessary/utility/Str.h"
+
+namespace {
+
+int64_t appClockMs() {
+    rt::Runtime* runtime = rt::Runtime::current();
+    return runtime ? runtime->clock().nowMs() : 0;
 }
 
-void ServerAccessManager::appLaunchApiRequest(std::function<void()>, std::function<void()> failure, bool, bool) {
-    if (domain.empty()) {
-        if (failure) failure();
+std::optional<std::string> nonEmpty(const std::map<std::string, std::string>& m, const char* key) {
+    auto it = m.find(key);
+    if (it == m.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+ServerAccessManager::ServerAccessManager(bool enableDebugLog, IFLoggerPtr logger)
+    : SystemBaseClass("ServerAccessManager", enableDebugLog, std::move(logger)) {
+    _domain = main->domain;
+    _appId = main->appID;
+    _vNo = MainShori::vNo;
+    _os = Device::isIos() ? 1 : Device::isAndroid() ? 2 : 3;
+    _tick = std::make_unique<FrameTick>([this] { playLoop(); });
+    _connectingPop = std::make_shared<ConnectingPop>(3, 3);
+    _errorPop = std::make_shared<ErrorPop>(3);
+    std::string saved = getFromDB("System.QVUserId", SaveValue("")).toText();
+    if (!saved.empty()) _userId = saved;
+}
+
+ServerAccessManager::~ServerAccessManager() {
+    for (auto& [api, request] : _requestsDic) request->dispose();
+}
+
+void ServerAccessManager::appLaunchApiRequest(SuccessCallback successCallback, FailureCallback failureCallback,
+                                              bool useConnecting, bool useErrorPop) {
+    ApiHelper::Query query{{"app_id", std::to_string(_appId)}, {"app_ver", _vNo}, {"os", std::to_string(_os)}};
+    if (auto id = userId()) query.emplace_back("qv_user_id", *id);
+    std::string url = ApiHelper::appApiUrl("/api_v1/app_launch.php", query);
+    if (url.empty()) {
+        // No app-API host is configured: the game runs offline, as without a network.
+        logInfo("appLaunchApiRequest() @ 接続先が未設定のため送信しません。");
+        if (failureCallback) failureCallback(ApiResult::NETWORK_ERROR, ApiRequestInfo{});
         return;
     }
-    // The request itself belongs to the app-API client proper; until it exists the
-    // check-in fails as an unreachable server would.
-    if (failure) failure();
+    simpleRequest(Api::APP_LAUNCH, "GET", url, std::nullopt, std::move(successCallback), std::move(failureCallback),
+                  useConnecting, useErrorPop, 2);
+}
+
+void ServerAccessManager::simpleRequest(const std::string& api, const std::string& method, const std::string& url,
+                                        const std::optional<std::string>& postData, SuccessCallback successCallback,
+                                        FailureCallback failureCallback, bool useConnecting, bool useErrorPop,
+                                        int autoRetryLimit, int timeoutSec, double retryDelaySec) {
+    ApiUrlRequest req;
+    req.url = url;
+    req.method = method;
+    if (postData) req.data = *postData;
+    request(api, req, std::move(successCallback), std::move(failureCallback), useConnecting, useErrorPop,
+            autoRetryLimit, timeoutSec, retryDelaySec);
+}
+
+void ServerAccessManager::request(const std::string& api, const ApiUrlRequest& req, SuccessCallback successCallback,
+                                  FailureCallback failureCallback, bool useConnecting, bool useErrorPop,
+                                  int autoRetryLimit, int timeoutSec, double retryDelaySec) {
+    if (_requestsDic.count(api)) {
+        logError("既に同じ API が実行中です。API: " + api);
+        return;
+    }
+    if (useConnecting) showConnectingPop();
+    auto r = std::make_shared<ServerAccessRequest>(this);
+    _requestsDic[api] = r;
+    r->doRequest(api, req, std::move(successCallback), std::move(failureCallback), useConnecting, useErrorPop,
+                 autoRetryLimit, timeoutSec, retryDelaySec);
+}
+
+std::optional<int64_t> ServerAccessManager::serverTime() const {
+    if (_receivedServerTime == UNSET_TIME || _serverTimeReceivedTime == UNSET_TIME) return std::nullopt;
+    return _receivedServerTime * 1000 + (appClockMs() - _serverTimeReceivedTime);
+}
+
+std::optional<std::string> ServerAccessManager::userId() {
+    if (_userId) return _userId;
+    std::string saved = getFromDB("System.QVUserId", SaveValue("")).toText();
+    if (!saved.empty()) _userId = saved;
+    return _userId;
+}
+
+// ---- outcomes ------------------------------------------------------------------------
+
+void ServerAccessManager::apiSuccessCallback(ServerAccessRequest& request) {
+    if (request.useConnecting()) closeConnectingPop(false);
+    std::string api = request.api();
+    std::string result = request.apiResult().value_or(ApiResult::INVALID_RESPONSE);
+    auto keep = _requestsDic.count(api) ? _requestsDic[api] : nullptr;  // alive through the callbacks
+    if (result == ApiResult::SUCCESS) {
+        const auto& response = *request.apiResponse();
+        if (api == Api::APP_LAUNCH) {
+            appLaunchApiProcess(response);
+        } else if (api == Api::GET_TIME) {
+            takeServerTime(response);
+            logInfo("サーバー時刻取得成功: " + std::to_string(_receivedServerTime));
+            dispatchServerTime();
+        } else if (api != Api::SEND_DEBUG_DATA) {
+            // Turned into invalid_response by the request.
+            throw std::runtime_error("unknown api " + api);
+        }
+        if (request.successCallback()) request.successCallback()(result);
+    } else if (request.failureCallback()) {
+        request.failureCallback()(result, request.getLastRequestInfo().value_or(ApiRequestInfo{}));
+    }
+    removeRequest(api);
+}
+
+void ServerAccessManager::apiFailureCallback(ServerAccessRequest& request, bool invalidResponse) {
+    if (request.useConnecting()) closeConnectingPop(false);
+    std::string api = request.api();
+    auto keep = _requestsDic.count(api) ? _requestsDic[api] : nullptr;
+    std::string result = request.apiResult().value_or(ApiResult::NETWORK_ERROR);
+    if (request.failureCallback())
+        request.failureCallback()(result, request.getLastRequestInfo().value_or(ApiRequestInfo{}));
+    if (!request.useErrorPop()) {
+        removeRequest(api);
+    } else if (invalidResponse) {
+        removeRequest(api);
+        openErrorPop(ErrorPop::ERR_GO_TITLE, api);
+    } else {
+        openErrorPop(ErrorPop::ERR_RETRY_OR_TITLE, api);
+    }
+}
+
+void ServerAccessManager::removeRequest(const std::string& api) {
+    auto it = _requestsDic.find(api);
+    if (it == _requestsDic.end()) return;
+    auto request = it->second;
+    _requestsDic.erase(it);
+    request->dispose();
+}
+
+void ServerAccessManager::takeServerTime(const std::map<std::string, std::string>& response) {
+    if (auto t = nonEmpty(response, "time")) {
+        _receivedServerTime = int64_t(SaveValue(*t).toNumber());
+        _serverTimeReceivedTime = appClockMs();
+    }
+}
+
+void ServerAccessManager::appLaunchApiProcess(const std::map<std::string, std::string>& response) {
+    try {
+        takeServerTime(response);
+        if (auto id = nonEmpty(response, "qv_user_id")) {
+            _userId = *id;
+            setForDB("System.QVUserId", SaveValue(*id), true);
+        }
+        if (auto debug = nonEmpty(response, "send_debug"); debug && SaveValue(*debug).toInt() == 1) _enableSendDebug = true;
+        auto time = serverTime();
+        logInfo("appLaunchApiProcess() @ サーバー時刻: " + (time ? Str::dateFormat(time) : std::string("null")) +
+                ", ユーザーID: " + _userId.value_or("null") +
+                ", デバッグ送信: " + (_enableSendDebug ? "true" : "false"));
+        dispatchServerTime();
+    } catch (const std::exception& e) {
+        logError(std::string("appLaunchApiProcess() @ 何らかの問題発生。") + e.what());
+    }
+}
+
+void ServerAccessManager::dispatchServerTime() {
+    auto time = serverTime();
+    ServerAccessEvent e(ServerAccessEvent::ServerTimeUpdated, time ? Str::dateFormat(time) : "null");
+    dispatchEvent(e);
+}
+
+// ---- indicator and error dialog --------------------------------------------------------
+
+void ServerAccessManager::showConnectingPop(bool keep) {
+    if (keep) _keepConnecting = true;
+    main->addChild(_connectingPop);  // on top, also when it already shows
+    if (!_connectingPop->isShown()) _connectingPop->show();
+}
+
+void ServerAccessManager::closeConnectingPop(bool keep) {
+    if (!keep) _keepConnecting = false;
+    if (_keepConnecting || !_connectingPop->isShown()) return;
+    _connectingPop->setCloseCallback([this] {
+        if (_connectingPop->parent()) _connectingPop->parent()->removeChild(_connectingPop.get());
+    });
+    _connectingPop->close();
+}
+
+void ServerAccessManager::openErrorPop(const std::string& label, const std::string& api) {
+    main->addChild(_errorPop);
+    _errorPop->show(label, [this, api](const std::optional<std::string>& button, const std::any&) {
+        if (_errorPop->parent()) _errorPop->parent()->removeChild(_errorPop.get());
+        auto it = _requestsDic.find(api);
+        if (button && *button == ErrorPop::BTN_RETRY && it != _requestsDic.end()) {
+            if (it->second->useConnecting()) showConnectingPop();
+            it->second->retryRequest();
+            return;
+        }
+        removeRequest(api);
+        main->sceneController->toScene(main->titleSceneClass);
+    });
+}
+
+void ServerAccessManager::playLoop() {
+    _connectingPop->playLoop();
+    _errorPop->playLoop();
 }

@@ -1,24 +1,89 @@
 #pragma once
-// The client of the maker's app API. It copies the domain, app id, version and system
-// code at construction, so it must be built after MainShori::init. The launch check-in
-// needs the maker's server: without a configured domain it fails at once, silently,
-// and start-up goes on.
+// The client of the maker's app API, created once by Main (Main.serverAccess).
+//
+// How it is called: appLaunchApiRequest() once per process start; other clients use
+// simpleRequest(api, method, url, ...) with one call name per logical request (a second
+// request under a name already in progress is refused with an error line and no
+// callback). A request runs over its own ApiHelper; the reply is URL variables whose
+// `result` gives the outcome (ApiResult); the success callback gets "success", the
+// failure callback any other outcome and the ApiRequestInfo of the last attempt.
+// The launch check-in keeps the user identifier ("System.QVUserId") and the server's
+// clock, announced with ServerAccessEvent "server_time_updated".
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "rt/sys/event.h"
+#include "system/ServerAccess/ApiHelper.h"
+#include "system/ServerAccess/ServerAccessRequest.h"
 #include "system/SystemBaseClass.h"
+
+class ConnectingPop;
+class ErrorPop;
+class FrameTick;
 
 class ServerAccessManager : public SystemBaseClass, public rt::EventDispatcher {
 public:
-    ServerAccessManager();
+    using SuccessCallback = ServerAccessRequest::SuccessCallback;
+    using FailureCallback = ServerAccessRequest::FailureCallback;
+    static constexpr int32_t UNSET_TIME = std::numeric_limits<int32_t>::min();
 
-    void appLaunchApiRequest(std::function<void()> success, std::function<void()> failure, bool showConnecting,
-                             bool showError);
+    explicit ServerAccessManager(bool enableDebugLog = false, IFLoggerPtr logger = nullptr);
+    ~ServerAccessManager() override;
 
-    std::string domain;
-    int appID = 0;
-    std::string vNo;
-    int systemCode = 3;  // 1 iOS, 2 Android, 3 other
-    std::string userId;
+    // The launch check-in: at most three attempts, 10 s time-out, 10 s between them.
+    void appLaunchApiRequest(SuccessCallback successCallback = nullptr, FailureCallback failureCallback = nullptr,
+                             bool useConnecting = true, bool useErrorPop = true);
+    // postData, when given, is sent as the body (JSON text).
+    void simpleRequest(const std::string& api, const std::string& method, const std::string& url,
+                       const std::optional<std::string>& postData = std::nullopt,
+                       SuccessCallback successCallback = nullptr, FailureCallback failureCallback = nullptr,
+                       bool useConnecting = true, bool useErrorPop = true, int autoRetryLimit = 0,
+                       int timeoutSec = 10, double retryDelaySec = 10);
+    void request(const std::string& api, const ApiUrlRequest& request, SuccessCallback successCallback,
+                 FailureCallback failureCallback, bool useConnecting, bool useErrorPop, int autoRetryLimit,
+                 int timeoutSec, double retryDelaySec);
+
+    // Epoch ms of the server's clock advanced by the application's own clock; none before
+    // a reply carried a time.
+    std::optional<int64_t> serverTime() const;
+    std::optional<std::string> userId();
+    bool enableSendDebugData() const { return _enableSendDebug; }
+    bool isRequesting(const std::string& api) const { return _requestsDic.count(api) != 0; }
+
+    void showConnectingPop(bool keep = false);
+    void closeConnectingPop(bool keep = true);
+
+    // Called by ServerAccessRequest only.
+    void apiSuccessCallback(ServerAccessRequest& request);
+    void apiFailureCallback(ServerAccessRequest& request, bool invalidResponse = false);
+
+    const std::string& domain() const { return _domain; }
+    int os() const { return _os; }
+
+private:
+    void appLaunchApiProcess(const std::map<std::string, std::string>& response);
+    void takeServerTime(const std::map<std::string, std::string>& response);
+    void dispatchServerTime();
+    void removeRequest(const std::string& api);
+    void openErrorPop(const std::string& label, const std::string& api);
+    void playLoop();
+
+    std::map<std::string, std::shared_ptr<ServerAccessRequest>> _requestsDic;
+    std::string _domain;
+    int _appId = 0;
+    std::string _vNo;
+    int _os = 3;
+    std::optional<std::string> _userId;
+    int64_t _receivedServerTime = UNSET_TIME;
+    int64_t _serverTimeReceivedTime = UNSET_TIME;
+    bool _enableSendDebug = false;
+    std::shared_ptr<ConnectingPop> _connectingPop;
+    std::shared_ptr<ErrorPop> _errorPop;
+    bool _keepConnecting = false;
+    std::unique_ptr<FrameTick> _tick;
 };

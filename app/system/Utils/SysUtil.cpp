@@ -1,11 +1,27 @@
 #include "system/Utils/SysUtil.h"
 
+#include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include "Main.h"
+#include "lib/Pro.h"
 #include "rt/core/runtime.h"
+#include "rt/net/codec.h"
+#include "system/DataIkouPop.h"
 #include "system/MainShori.h"
+#include "system/MyAnalytics.h"
 #include "system/MyShare.h"
+#include "system/ServerAccess/ServerAccessManager.h"
+#include "tessary/utility/Str.h"
+
+namespace {
+
+MyAnalytics& analytics() { return *MainShori::instance->analytics; }
+
+std::string appHost() { return "https://" + Main::getInstance()->domain; }
+
+}  // namespace
 
 void SysUtil::openUrl(const std::string& url) {
     auto* runtime = rt::Runtime::current();
@@ -17,17 +33,60 @@ void SysUtil::openUrl(const std::string& url) {
     }
 }
 
-namespace {
-std::string appHost() { return "https://" + Main::getInstance()->domain; }
-}  // namespace
+std::string SysUtil::webHost() {
+    const char* v = std::getenv("ZARVIK5_WEB_DOMAIN");
+    return v ? v : "";
+}
 
-void SysUtil::openPrivacyPolicy() { openUrl(appHost() + "/app_p/privacy.html"); }
+void SysUtil::openPrivacyPolicy() { openUrl("https://" + webHost() + "/app_p/privacy.html"); }
+
+void SysUtil::openContact() {
+    Main* m = Main::getInstance();
+    if (!m->serverAccess) throw std::logic_error("問い合わせを使うには ServerAccessManager が必要。");
+    std::string user = m->serverAccess->userId().value_or("null");
+    openUrl(appHost() + "/api_v1/toiawase.php?app_name=" + rt::urlEncode(m->appName) +
+            "&app_ver=" + rt::urlEncode(MainShori::vNo) + "&qv_user_id=" + rt::urlEncode(user));
+}
 
 void SysUtil::openReview() { openUrl(appHost() + "/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID)); }
 
-void SysUtil::openLineFriend() { openUrl(appHost() + "/qv-friend?" + std::to_string(Main::getInstance()->appID) + "-banner"); }
+void SysUtil::openLineFriend() {
+    openUrl(appHost() + "/qv-friend?" + std::to_string(Main::getInstance()->appID) + "-banner");
+}
 
-void SysUtil::openShare(const std::string& message, std::shared_ptr<rt::BitmapData> image, const std::string& url) {
-    Main* m = Main::getInstance();
-    if (m->mainShori && m->mainShori->share) m->mainShori->share->shareStrImage(message, std::move(image), url);
+void SysUtil::openShare(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
+                        const std::optional<std::string>& url) {
+    MainShori::instance->share->shareStrImage(message, image, url);
+}
+
+std::string SysUtil::numberedEvent(const std::string& eventName, int eventNumber, int eventNumberDigit) {
+    if (eventNumber == -1) return eventName;
+    return eventName + "-" + Str::zeroPadding(eventNumber, eventNumberDigit);
+}
+
+void SysUtil::sendEvent(const std::string& eventName, int eventNumber, int eventNumberDigit) {
+    analytics().sendEvent(numberedEvent(eventName, eventNumber, eventNumberDigit));
+}
+
+void SysUtil::sendEventUnique(const std::string& eventName, int eventNumber, int eventNumberDigit) {
+    analytics().sendEventUnique(numberedEvent(eventName, eventNumber, eventNumberDigit));
+}
+
+void SysUtil::sendStageStartEvent(int stageNo, bool isCleared) {
+    analytics().sendStageEvent(stageNo, false, !isCleared);
+}
+
+void SysUtil::sendStageClearEvent(int stageNo, bool isCleared) {
+    analytics().sendStageEvent(stageNo, true, !isCleared);
+}
+
+void SysUtil::sendStageHintEvent(int stageNo, int hintNo) {
+    analytics().sendEventUnique("hint-" + Str::zeroPadding(stageNo, 3) + "-" + Str::zeroPadding(hintNo, 3));
+}
+
+void SysUtil::connect(Main& main) {
+    main.pro->analytics.eventUnique = [](const std::string& name) { sendEventUnique(name); };
+    main.pro->analytics.stageClear = [](int stageNo, bool clearedBefore) { sendStageClearEvent(stageNo, clearedBefore); };
+    main.pro->analytics.stageHint = [](int stageNo, int hintNo) { sendStageHintEvent(stageNo, hintNo); };
+    DataIkouPop::setContactOpener([] { openContact(); });
 }

@@ -161,7 +161,7 @@ TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
     };
     const Case cases[] = {
         {"all conditions hold", [] {}, true},
-        {"opt-in chain not completed", [this] { shori->optIn->optInCompleted = false; }, false},
+        {"opt-in chain not completed", [this] { shori->optIn->setCompletedForTest(false); }, false},
         {"resume interstitial off", [this] { main->adManager->setChudanFukkiOn(false); }, false},
         {"no rectangle ready", [this] { main->adManager->isReadyInterAdRectan = false; }, false},
         {"house full-screen advertisement on screen",
@@ -189,7 +189,7 @@ TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
         // Undo the case for the next one.
         main->adManager->closeInterAdMC();
         main->adManager->closeJishaZengamen();
-        shori->optIn->optInCompleted = true;
+        shori->optIn->setCompletedForTest(true);
         main->removeChild(main->sceneController->loading);
     }
 }

@@ -1,0 +1,86 @@
+#pragma once
+// The platform's extensions behind the tracking, push-notification and share services:
+// small interfaces the services call, and the one instance of each the services use.
+// On this build the instances are the desktop simulations (system/Simulation), driven by
+// the simulation settings; tests install extensions of their own.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rt {
+class BitmapData;
+}
+
+// Tracking permission and the advertising identifier.
+class TrackingExtension {
+public:
+    static constexpr const char* AUTHORIZED = "authorized";
+    static constexpr const char* NOT_DETERMINED = "not_determined";
+    static constexpr const char* DENIED = "denied";
+    static constexpr const char* RESTRICTED = "restricted";
+
+    virtual ~TrackingExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    virtual std::string status() const = 0;
+    // Shows the prompt; answers once with the new status (it may answer inside the call).
+    virtual void requestAuthorisation(std::function<void(const std::string& status)> answer) = 0;
+    // Answers once with the identifier and the limited-tracking flag, or with an error text.
+    virtual void fetchIdentifier(std::function<void(const std::string& idfa, bool limited)> done,
+                                 std::function<void(const std::string& error)> failed) = 0;
+};
+
+// Push notifications through the platform's messaging service.
+class PushExtension {
+public:
+    static constexpr const char* AUTHORIZED = "authorized";
+    static constexpr const char* NOT_DETERMINED = "not_determined";
+    static constexpr const char* DENIED = "denied";
+
+    // What a registration reports; every member may be left empty.
+    struct Registration {
+        std::function<void(const std::string& token)> tokenChanged;
+        std::function<void()> registering;
+        std::function<void(const std::string& token)> registered;
+        std::function<void(const std::string& code, const std::string& data)> failed;
+        std::function<void(const std::string& code, const std::string& data)> error;
+        std::function<void(const std::string& code, const std::string& data)> unregistered;
+    };
+
+    virtual ~PushExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    virtual std::string status() const = 0;
+    virtual bool hasPermission() const = 0;
+    virtual void requestPermission(std::function<void(const std::string& status)> answer) = 0;
+    // Starts a registration; a later call replaces the reports of an earlier one.
+    virtual void registerDevice(Registration reports) = 0;
+    virtual bool canOpenDeviceSettings() const = 0;
+    virtual void openDeviceSettings() = 0;
+};
+
+// The share sheet.
+class ShareExtension {
+public:
+    virtual ~ShareExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    // Opens the sheet; may throw when it cannot be opened. `closed` comes once the sheet
+    // has gone, whatever the outcome; `outcome` first reports "completed", "cancelled"
+    // or "failed".
+    virtual void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
+                       const std::optional<std::string>& link, std::function<void(const std::string& outcome)> outcome,
+                       std::function<void()> closed) = 0;
+};
+
+class PlatformExtensions {
+public:
+    static std::shared_ptr<TrackingExtension> tracking();
+    static std::shared_ptr<PushExtension> push();
+    static std::shared_ptr<ShareExtension> share();
+    // A test's own extension; null restores the simulation.
+    static void setTracking(std::shared_ptr<TrackingExtension> e);
+    static void setPush(std::shared_ptr<PushExtension> e);
+    static void setShare(std::shared_ptr<ShareExtension> e);
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The desktop simulations of the tracking, push-notification and share extensions,
+// answering from the simulation settings. Answers come on a later turn of the loop (a
+// 1 ms timer), as a real extension's would.
+#include <cstdint>
+#include <filesystem>
+
+#include "system/PlatformExtensions.h"
+
+class SimTracking : public TrackingExtension {
+public:
+    SimTracking();
+    bool isSupported() const override { return true; }
+    std::string version() const override { return "sim-1.0"; }
+    std::string status() const override { return status_; }
+    void requestAuthorisation(std::function<void(const std::string&)> answer) override;
+    void fetchIdentifier(std::function<void(const std::string&, bool)> done,
+                         std::function<void(const std::string&)> failed) override;
+
+private:
+    std::string status_;
+};
+
+class SimPush : public PushExtension {
+public:
+    SimPush();
+    bool isSupported() const override { return supported_; }
+    std::string version() const override { return "sim-1.0"; }
+    std::string status() const override { return status_; }
+    bool hasPermission() const override { return status_ == AUTHORIZED; }
+    void requestPermission(std::function<void(const std::string&)> answer) override;
+    void registerDevice(Registration reports) override;
+    bool canOpenDeviceSettings() const override { return false; }
+    void openDeviceSettings() override {}
+
+private:
+    bool supported_;
+    std::string status_;
+};
+
+// Writes each share to the output folder: share-N.txt (the message, then the link on its
+// own line) and share-N.png (the picture, when there is one), then reports it completed
+// and closed.
+class SimShare : public ShareExtension {
+public:
+    SimShare();
+    bool isSupported() const override { return supported_; }
+    std::string version() const override { return "sim-1.0"; }
+    void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
+               const std::optional<std::string>& link, std::function<void(const std::string&)> outcome,
+               std::function<void()> closed) override;
+    std::filesystem::path outputDir() const;
+
+private:
+    bool supported_;
+    int count_ = 0;
+};

@@ -1,0 +1,119 @@
+#pragma once
+// Platform extensions whose answers a test gives by hand, and the lifecycle service with
+// the platform services built as start-up builds them (without the rest of start-up).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jp/quorvane/ump/UMP.h"
+#include "server_env.h"
+#include "system/MainShori.h"
+#include "system/MyIDFA.h"
+#include "system/MyOptIn.h"
+#include "system/MyPushNotifications.h"
+#include "system/MyUMP.h"
+#include "system/PlatformExtensions.h"
+#include "system/Simulation/SimulationSettings.h"
+#include "system/Utils/SysUtil.h"
+
+namespace servertest {
+
+struct FakeTracking : TrackingExtension {
+    std::string state = NOT_DETERMINED;
+    std::function<void(const std::string&)> pending;
+    std::function<void(const std::string&, bool)> fetched;
+    std::function<void(const std::string&)> fetchFailed;
+    bool isSupported() const override { return true; }
+    std::string version() const override { return "fake"; }
+    std::string status() const override { return state; }
+    void requestAuthorisation(std::function<void(const std::string&)> answer) override { pending = std::move(answer); }
+    void fetchIdentifier(std::function<void(const std::string&, bool)> done,
+                         std::function<void(const std::string&)> failed) override {
+        fetched = std::move(done);
+        fetchFailed = std::move(failed);
+    }
+    void answer(const std::string& s) {
+        state = s;
+        auto cb = std::move(pending);
+        if (cb) cb(s);
+    }
+};
+
+struct FakePush : PushExtension {
+    bool supported = true;
+    std::string state = NOT_DETERMINED;
+    std::function<void(const std::string&)> pending;
+    std::vector<Registration> registrations;
+    bool isSupported() const override { return supported; }
+    std::string version() const override { return "fake"; }
+    std::string status() const override { return state; }
+    bool hasPermission() const override { return state == AUTHORIZED; }
+    void requestPermission(std::function<void(const std::string&)> answer) override { pending = std::move(answer); }
+    void registerDevice(Registration r) override { registrations.push_back(std::move(r)); }
+    bool canOpenDeviceSettings() const override { return false; }
+    void openDeviceSettings() override {}
+    void answer(const std::string& s) {
+        state = s;
+        auto cb = std::move(pending);
+        if (cb) cb(s);
+    }
+    // The last registration reports its token as registered.
+    void registered(const std::string& token) {
+        auto r = registrations.back();
+        if (r.registering) r.registering();
+        if (r.registered) r.registered(token);
+    }
+};
+
+class ServicesEnv : public ServerEnv {
+protected:
+    std::shared_ptr<FakeTracking> tracking = std::make_shared<FakeTracking>();
+    std::shared_ptr<FakePush> push = std::make_shared<FakePush>();
+    std::shared_ptr<MainShori> shori;
+    int completions = 0;
+
+    void TearDown() override {
+        ServerEnv::TearDown();
+        PlatformExtensions::setTracking(nullptr);
+        PlatformExtensions::setPush(nullptr);
+        PlatformExtensions::setShare(nullptr);
+        SimulationSettings::setCurrent(std::nullopt);
+        MyUMP::setTestDeviceIds(std::nullopt);
+    }
+    void beforeShutdown() override {
+        if (main) {
+            main->mainShori.reset();
+            main->sceneController.reset();
+            main->soundMaster.reset();
+        }
+        shori.reset();
+        ump::UMP::service().dispose();
+    }
+    // The services the opt-in chain reads, in start-up order; the chain last, unless asked.
+    // The lifecycle service on the root, without its start-up.
+    void lifecycle() {
+        shori = std::make_shared<MainShori>();
+        main->mainShori = shori;
+    }
+    void services(const std::string& profile = "desktop", bool withChain = true) {
+        boot(profile);
+        lifecycle();
+        shori->pushNotification = std::make_shared<MyPushNotifications>();
+        shori->pushNotification->initialize();
+        shori->idfa = std::make_shared<MyIDFA>();
+        shori->ump = std::make_shared<MyUMP>();
+        completions = 0;
+        if (withChain) chain();
+    }
+    void chain() {
+        shori->optIn = std::make_shared<MyOptIn>([this] { ++completions; });
+    }
+    void useFakes() {
+        PlatformExtensions::setTracking(tracking);
+        PlatformExtensions::setPush(push);
+    }
+};
+
+}  // namespace servertest

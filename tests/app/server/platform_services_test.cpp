@@ -1,0 +1,270 @@
+// Push-token uploads against the loopback server, the share sheet's pause, and
+// attribution's server switch and native calls.
+#include <fstream>
+
+#include "fake_extensions.h"
+#include "jp/quorvane/tenjin/TenjinExtension.h"
+#include "rt/raster/bitmap_data.h"
+#include "lib/SoundMaster.h"
+#include "rt/sys/native.h"
+#include "system/SceneController.h"
+#include "system/MyShare.h"
+#include "system/MyTenjin.h"
+#include "system/Simulation/DesktopExtensions.h"
+
+namespace servertest {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+constexpr const char* kToken = loopback::AppRoutes::PUSH_TOKEN;
+constexpr int64_t kDay = 24LL * 3600 * 1000;
+
+class PushTest : public ServicesEnv {
+protected:
+    MyPushNotifications& pushService() { return *shori->pushNotification; }
+    // A launch: the service set up, its registration reporting the token.
+    void launchWith(const std::string& token, int64_t clockMs = 0) {
+        useFakes();
+        push->registrations.clear();
+        push->state = PushExtension::AUTHORIZED;
+        services("android", false);
+        runtime->clock().jump(clockMs);
+        pushService().register_();
+        push->registered(token);
+        settle([&] { return runtime->http().pendingCount() == 0; });
+        run(1000);
+    }
+    std::vector<Pairs> uploads() const {
+        std::vector<Pairs> out;
+        for (const auto& r : requestsTo(kToken)) {
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_TRUE(r.body.empty());
+            out.push_back(withoutRnd(r));
+        }
+        return out;
+    }
+    static Pairs query(const std::string& token, const std::string& old = "") {
+        Pairs q{{"app_id", "241"}, {"os", "android"}, {"env", "production"}, {"token", token}};
+        if (!old.empty()) q.emplace_back("old_token", old);
+        return q;
+    }
+};
+
+TEST_F(PushTest, NewTokensAndTheSevenDayRule) {
+    launchWith("tok-1");
+    ASSERT_EQ(uploads(), std::vector<Pairs>{query("tok-1")}) << "the first upload carries no old token";
+    EXPECT_EQ(store->text("System.FCMToken"), "tok-1");
+    EXPECT_NE(store->text("System.FCMTokenSentAt"), "-");
+    EXPECT_EQ(countLogged("tok-1"), 0) << "tokens are logged at debug level only";
+
+    launchWith("tok-2");  // a new token since the last launch
+    EXPECT_EQ(uploads().back(), query("tok-2", "tok-1"));
+
+    launchWith("tok-2", 6 * kDay);
+    EXPECT_EQ(uploads().size(), 2u) << "the same token 6 days on: nothing";
+    launchWith("tok-2", 7 * kDay);
+    ASSERT_EQ(uploads().size(), 3u);
+    EXPECT_EQ(uploads().back(), query("tok-2")) << "7 days on: sent again, without an old token";
+}
+
+TEST_F(PushTest, ATokenWhoseUploadFailedIsSentAgainAtTheNextLaunch) {
+    routes.setReply(kToken, "down for maintenance", 500);
+    launchWith("tok-1");
+    run(30000);
+    EXPECT_EQ(uploads().size(), 3u) << "three tries, 10 s apart";
+    auto failures = timesOf("[MyPushNotifications_API] <ERROR> error() @ IOError");
+    auto retries = timesOf("[MyPushNotifications_API] retryHandler() @ Retrying...");
+    ASSERT_EQ(failures.size(), 3u);
+    ASSERT_EQ(retries.size(), 2u);
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(double(retries[i] - failures[i]), 10000, 42);
+    EXPECT_EQ(store->text("System.FCMToken"), "-") << "only an upload that succeeded is remembered";
+    EXPECT_EQ(store->text("System.FCMTokenSentAt"), "-");
+
+    routes.setReply(kToken, std::nullopt);
+    launchWith("tok-1");
+    ASSERT_EQ(uploads().size(), 4u);
+    EXPECT_EQ(uploads().back(), query("tok-1"));
+    EXPECT_EQ(store->text("System.FCMToken"), "tok-1");
+}
+
+TEST_F(PushTest, TheDevelopmentMarkerAndUnsupportedPlatforms) {
+    std::filesystem::path app = std::filesystem::path(ZV_SOURCE_DIR) / "assets";
+    ASSERT_FALSE(std::filesystem::exists(app / "dev.env"));
+    launchWith("tok-1");
+    EXPECT_EQ(uploads().back()[2], (std::pair<std::string, std::string>{"env", "production"}));
+
+    push->supported = false;
+    push->registrations.clear();
+    services("android", false);
+    EXPECT_FALSE(pushService().isAuthorisationRequired());
+    EXPECT_EQ(pushService().authorisationStatus(), "unsupported");
+    bool answered = false;
+    pushService().requestAuthorisation([&] { answered = true; });
+    EXPECT_TRUE(answered);
+    pushService().register_();
+    EXPECT_TRUE(push->registrations.empty());
+}
+
+// ---- share -----------------------------------------------------------------------
+
+struct FakeShare : ShareExtension {
+    bool throws = false;
+    std::function<void()> closed;
+    bool isSupported() const override { return true; }
+    std::string version() const override { return "fake"; }
+    void share(const std::string&, const std::shared_ptr<rt::BitmapData>&, const std::optional<std::string>&,
+               std::function<void(const std::string&)>, std::function<void()> c) override {
+        if (throws) throw std::runtime_error("no sheet");
+        closed = std::move(c);
+    }
+};
+
+class ShareTest : public ServicesEnv {
+protected:
+    std::shared_ptr<FakeShare> fake = std::make_shared<FakeShare>();
+    void start(bool useFake) {
+        if (useFake) PlatformExtensions::setShare(fake);
+        boot();
+        // What a pause suspends: the scenes and the sound.
+        main->soundMaster = std::make_shared<SoundMaster>();
+        main->sceneController = std::make_shared<SceneController>(
+            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
+        lifecycle();
+        shori->init();
+    }
+};
+
+TEST_F(ShareTest, TheSheetPausesTheAppUntilItClosesWithoutARestart) {
+    start(true);
+    SysUtil::openShare("text");
+    EXPECT_EQ(main->chudanFlg, 1);
+    runtime->clock().jump(20 * 60 * 1000);  // longer than the restart time
+    runtime->activate();                     // the platform's own resume is ignored meanwhile
+    EXPECT_EQ(main->chudanFlg, 1);
+    fake->closed();
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(countLogged("rebootCallback"), 0);
+}
+
+TEST_F(ShareTest, ASheetThatCannotOpenEndsThePauseAtOnce) {
+    start(true);
+    fake->throws = true;
+    SysUtil::openShare("text");
+    EXPECT_EQ(main->chudanFlg, 0) << "no frozen game";
+    EXPECT_EQ(countLogged("<ERROR> toShare でERROR発生"), 1);
+    EXPECT_EQ(countLogged("<ERROR> no sheet"), 1);
+}
+
+TEST_F(ShareTest, TheSimulationWritesTextAndPictureThenCloses) {
+    start(false);
+    auto picture = std::make_shared<rt::BitmapData>(4, 3, false, 0xFF336699);
+    SysUtil::openShare("ステージ 7 を回避", picture, std::string("https://example.test/qv-zarvik5"));
+    EXPECT_EQ(main->chudanFlg, 1);
+    step();
+    step();
+    EXPECT_EQ(main->chudanFlg, 0);
+    std::filesystem::path out = runtime->files().storageDir() / "shares";
+    std::ifstream text(out / "share-1.txt");
+    std::string written((std::istreambuf_iterator<char>(text)), {});
+    EXPECT_EQ(written, "ステージ 7 を回避\nhttps://example.test/qv-zarvik5");
+    EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
+
+    SimulationSettings off;
+    off.share = false;
+    SimulationSettings::setCurrent(off);
+    MyShare unsupported;
+    unsupported.shareStrImage("text");
+    EXPECT_EQ(main->chudanFlg, 0) << "no sheet, no pause";
+}
+
+// ---- attribution -----------------------------------------------------------------
+
+class TenjinTest : public ServicesEnv {
+protected:
+    std::shared_ptr<rt::NativeExtension> native;
+    std::vector<std::string> calls;
+    std::shared_ptr<MyTenjin> tenjin;
+    void beforeShutdown() override {
+        tenjin.reset();
+        TenjinExtension::service().dispose();
+        ServicesEnv::beforeShutdown();
+    }
+    void start(const std::string& profile = "android") {
+        boot(profile);
+        calls.clear();
+        native = std::make_shared<rt::NativeExtension>(TenjinExtension::EXTENSION_ID);
+        for (const char* f : {"QRVTenjinSetup", "QRVTenjinOptOut", "QRVTenjinOptIn", "QRVTenjinConnect",
+                              "QRVTenjinUpdatePostbackConversionValue"})
+            native->define(f, [this, f](const nlohmann::json&) {
+                calls.push_back(f);
+                return nullptr;
+            });
+        runtime->natives().add(native);
+        tenjin = std::make_shared<MyTenjin>();
+    }
+};
+
+TEST_F(TenjinTest, SetUpAndConnectOnceBothAnswersAreIn) {
+    start();
+    tenjin->setOptInOut(true);  // consent first: nothing until the server answers
+    EXPECT_TRUE(calls.empty());
+    ASSERT_TRUE(settle([&] { return tenjin->isCompletedServerCheck; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinSetup", "QRVTenjinConnect"})) << "no opt-in call";
+    auto seen = requestsTo(loopback::AppRoutes::TENJIN);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(withoutRnd(seen[0]), (Pairs{{"app_id", "241"}, {"os", "android"}}));
+
+    calls.clear();
+    tenjin->setOptInOut(false);  // a later answer repeats set-up, with the opt-out
+    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinSetup", "QRVTenjinOptOut", "QRVTenjinConnect"}));
+}
+
+TEST_F(TenjinTest, TheServerSwitchDecides) {
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        bool enabled;
+        size_t checks;  // requests to the switch within 25 s
+    } cases[] = {
+        {"off", [this] { routes.setReply(loopback::AppRoutes::TENJIN, "0"); }, false, 1},
+        {"empty", [this] { routes.setReply(loopback::AppRoutes::TENJIN, ""); }, false, 1},
+        {"status 500 then on",
+         [this] {
+             server.failNext(loopback::AppRoutes::TENJIN, 500);
+             server.failNext(loopback::AppRoutes::TENJIN, 503);
+         },
+         true, 3},
+    };
+    for (auto& c : cases) {
+        server.clearLog();
+        routes.setReply(loopback::AppRoutes::TENJIN, std::nullopt);
+        c.inject();
+        start();
+        tenjin->setOptInOut(false);
+        run(25000);
+        EXPECT_EQ(tenjin->isEnabled, c.enabled) << c.name;
+        EXPECT_EQ(server.requestCount(loopback::AppRoutes::TENJIN), c.checks) << c.name;
+        if (!c.enabled) {
+            EXPECT_TRUE(calls.empty()) << c.name << ": no native call";
+            EXPECT_FALSE(TenjinExtension::service().hasContext()) << c.name;
+        }
+        shutdown();
+    }
+}
+
+TEST_F(TenjinTest, ConversionValueStepsOnIosUpTo63) {
+    store->data["conversionValue"] = SaveValue(5);
+    start("ios");
+    tenjin->updatePostbackConversionValue();
+    EXPECT_EQ(store->text("conversionValue"), "6");
+    EXPECT_TRUE(calls.empty()) << "before set-up the wrapper has no context";
+    store->data["conversionValue"] = SaveValue(63);
+    tenjin->updatePostbackConversionValue();
+    EXPECT_EQ(store->text("conversionValue"), "63");
+    start("android");
+    tenjin->updatePostbackConversionValue();
+    EXPECT_EQ(store->text("conversionValue"), "63");
+}
+
+}  // namespace
+}  // namespace servertest

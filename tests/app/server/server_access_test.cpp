@@ -1,0 +1,225 @@
+// The app-API client's launch check-in against the loopback server: the exact query,
+// every reply class with its outcome and retries, and what a success keeps.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server_env.h"
+#include "system/ServerAccess/Api.h"
+#include "system/ServerAccess/ServerAccessEvent.h"
+#include "system/ServerAccess/ServerAccessManager.h"
+#include "tessary/pop/ErrorPop.h"
+
+namespace servertest {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+constexpr const char* kLaunch = loopback::AppRoutes::APP_LAUNCH;
+
+class CheckInTest : public ServerEnv {
+protected:
+    std::shared_ptr<ServerAccessManager> client;
+    std::optional<std::string> outcome;
+    std::optional<ApiRequestInfo> info;
+    std::vector<std::string> announced;
+
+    void SetUp() override {
+        ServerEnv::SetUp();
+        routes.setServerTime(1800000000);
+    }
+    void beforeShutdown() override { client.reset(); }
+    void start(const std::string& profile = "desktop") {
+        boot(profile);
+        client = std::make_shared<ServerAccessManager>();
+        client->addEventListener(ServerAccessEvent::ServerTimeUpdated, [this](rt::Event& e) {
+            announced.push_back(static_cast<ServerAccessEvent&>(e).data);
+        });
+        outcome.reset();
+        info.reset();
+        announced.clear();
+    }
+    void checkIn() {
+        client->appLaunchApiRequest([this](const std::string& r) { outcome = r; },
+                                    [this](const std::string& r, const ApiRequestInfo& i) {
+                                        outcome = r;
+                                        info = i;
+                                    },
+                                    false, false);
+    }
+};
+
+TEST_F(CheckInTest, FirstLaunchSendsNoUserIdAndTheNextLaunchSendsTheOneIssued) {
+    start();
+    checkIn();
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, ApiResult::SUCCESS);
+    auto seen = requestsTo(kLaunch);
+    ASSERT_EQ(seen.size(), 1u);
+    int rnd = -1;
+    EXPECT_EQ(withoutRnd(seen[0], &rnd), (Pairs{{"app_id", "241"}, {"app_ver", "1.2.3"}, {"os", "3"}}));
+    EXPECT_EQ(seen[0].query.back().first, "rnd") << "the cache-buster comes last";
+    EXPECT_TRUE(rnd >= 0 && rnd <= 999);
+    EXPECT_EQ(store->text("System.QVUserId"), "U00000001");
+    EXPECT_EQ(store->flushes.size(), 1u) << "the identifier is flushed at once";
+    EXPECT_EQ(client->userId().value_or(""), "U00000001");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], "2027-01-15 17:00:00") << "the server's time, in local time";
+
+    // The next launch on another system, with the identifier kept.
+    start("android");
+    checkIn();
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+    seen = requestsTo(kLaunch);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(withoutRnd(seen[1]),
+              (Pairs{{"app_id", "241"}, {"app_ver", "1.2.3"}, {"os", "2"}, {"qv_user_id", "U00000001"}}));
+}
+
+// One table of reply classes: what the server answers, the outcome, the attempts made,
+// and whether the reply's identifier was kept.
+TEST_F(CheckInTest, EveryReplyClassEndsAsItShould) {
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        std::string outcome;
+        size_t attempts;
+        bool keepsId;
+        const char* logLine = nullptr;
+    } cases[] = {
+        {"OK1 only", [this] { routes.setReply(kLaunch, "result=OK1"); }, ApiResult::SUCCESS, 1, false},
+        {"OK1 with id", [this] { routes.setReply(kLaunch, "result=OK1&qv_user_id=ABC"); }, ApiResult::SUCCESS, 1, true},
+        {"NG0", [this] { routes.setReply(kLaunch, "result=NG0&qv_user_id=ABC"); }, ApiResult::INVALID_PARAMS, 1, false},
+        {"NG5", [this] { routes.setReply(kLaunch, "result=NG5&qv_user_id=ABC"); }, ApiResult::MAINTENANCE, 1, false},
+        {"NG1", [this] { routes.setReply(kLaunch, "result=NG1"); }, ApiResult::OTHER_ERROR, 1, false},
+        {"unknown code", [this] { routes.setReply(kLaunch, "result=ZZ9"); }, ApiResult::OTHER_ERROR, 1, false,
+         "<WARNING> getApiResultFromResponse() @ 予期せぬ result: ZZ9"},
+        {"no result", [this] { routes.setReply(kLaunch, "time=5&qv_user_id=ABC"); }, ApiResult::INVALID_RESPONSE, 1, false,
+         "<ERROR> getApiResultFromResponse() @ 取得データに result が存在しない。Api: app_launch"},
+        {"empty", [this] { routes.setReply(kLaunch, ""); }, ApiResult::INVALID_RESPONSE, 1, false,
+         "<ERROR> apiSuccessCallback() @ 受信データが不正。Api: app_launch"},
+        {"garbage", [this] { server.garbageNext(kLaunch); }, ApiResult::INVALID_RESPONSE, 1, false,
+         "<ERROR> apiSuccessCallback() @ 受信データが不正。Api: app_launch"},
+        {"status 500", [this] { routes.setReply(kLaunch, "result=OK1&qv_user_id=ABC", 500); }, ApiResult::NETWORK_ERROR, 3, false},
+        {"500 then OK", [this] { server.failNext(kLaunch, 500); routes.setReply(kLaunch, "result=OK1&qv_user_id=ABC"); },
+         ApiResult::SUCCESS, 2, true},
+        {"down", [this] { pointAt(downBase()); }, ApiResult::NETWORK_ERROR, 0, false},
+    };
+    for (auto& c : cases) {
+        store->data.clear();
+        server.clearLog();
+        server.clearFaults();
+        routes.setReply(kLaunch, std::nullopt);
+        pointAt(server.baseUrl());
+        c.inject();
+        start();
+        checkIn();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }, 24 * 60)) << c.name;
+        EXPECT_EQ(*outcome, c.outcome) << c.name;
+        EXPECT_EQ(server.requestCount(kLaunch), c.attempts) << c.name;
+        EXPECT_EQ(store->text("System.QVUserId"), c.keepsId ? "ABC" : "-") << c.name;
+        EXPECT_EQ(client->isRequesting(Api::APP_LAUNCH), false) << c.name << ": the request is gone";
+        if (c.logLine) {
+            EXPECT_EQ(countLogged(c.logLine), 1) << c.name;
+        }
+        EXPECT_TRUE(announced.empty() == (c.outcome != ApiResult::SUCCESS)) << c.name;
+        if (c.outcome != ApiResult::SUCCESS) {
+            ASSERT_TRUE(info.has_value()) << c.name;
+        }
+        if (c.outcome == ApiResult::NETWORK_ERROR && c.attempts == 3) {
+            EXPECT_EQ(info->responseCode, 500) << c.name;
+            EXPECT_EQ(info->url->find(server.baseUrl()), std::string::npos) << "the host is masked in reports";
+        }
+    }
+}
+
+TEST_F(CheckInTest, ThreeTimedOutAttemptsEndSilentlyFiftySecondsAfterTheFirst) {
+    for (int i = 0; i < 3; ++i) server.delayNext(kLaunch, 10000);
+    start();
+    checkIn();
+    int64_t begin = now();
+    for (size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(waitSeen(kLaunch, n));
+        while (!outcome && server.requestCount(kLaunch) == n && now() - begin < 60000) step(false);
+    }
+    EXPECT_EQ(outcome.value_or(""), ApiResult::NETWORK_ERROR);
+    EXPECT_NEAR(double(now() - begin), 50000, 84);
+    EXPECT_EQ(server.requestCount(kLaunch), 3u);
+    EXPECT_EQ(countLogged("error() @ Timeout."), 3);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_FALSE(client->serverTime().has_value());
+}
+
+TEST_F(CheckInTest, ServerTimeAdvancesWithTheApplicationClock) {
+    start();
+    EXPECT_FALSE(client->serverTime().has_value());
+    routes.setReply(kLaunch, "result=OK1&time=1800000000");
+    checkIn();
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+    int64_t at = *client->serverTime();
+    EXPECT_NEAR(double(at), 1800000000000.0, 42);
+    run(90000);
+    EXPECT_NEAR(double(*client->serverTime() - at), 90000, 42);
+    // A change of the device clock does not move it.
+    runtime->clock().setEpochStart(runtime->clock().epochMs() + 3600000);
+    EXPECT_NEAR(double(*client->serverTime() - at), 90000, 42);
+}
+
+TEST_F(CheckInTest, SendDebugTurnsTheFlagOnOnlyForOne) {
+    for (const auto& [reply, on] : std::vector<std::pair<std::string, bool>>{
+             {"result=OK1&send_debug=0", false}, {"result=OK1", false}, {"result=OK1&send_debug=1", true}}) {
+        routes.setReply(kLaunch, reply);
+        start();
+        checkIn();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+        EXPECT_EQ(client->enableSendDebugData(), on) << reply;
+    }
+}
+
+TEST_F(CheckInTest, ASecondRequestOfTheSameCallIsRefusedWithoutCallback) {
+    start();
+    server.delayNext(kLaunch, 200);
+    checkIn();
+    int refused = 0;
+    client->appLaunchApiRequest([&](const std::string&) { ++refused; },
+                                [&](const std::string&, const ApiRequestInfo&) { ++refused; }, false, false);
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+    run(1000);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(countLogged("<ERROR> 既に同じ API が実行中です。API: app_launch"), 1);
+    EXPECT_EQ(server.requestCount(kLaunch), 1u);
+}
+
+TEST_F(CheckInTest, TheErrorDialogOffersARetryWithTheFullNumberOfAttempts) {
+    pointAt(downBase());
+    start();
+    client->appLaunchApiRequest(nullptr, nullptr, true, true);
+    EXPECT_NE(main->getChildByName("ConnectingPop"), nullptr) << "the indicator shows while the request runs";
+    run(25000);
+    auto pop = std::dynamic_pointer_cast<ErrorPop>(main->getChildByName("ErrorPop"));
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->isShown());
+    EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH)) << "kept for the player's choice";
+    EXPECT_EQ(countLogged("error() @ IOError"), 3);
+
+    pointAt(server.baseUrl());  // the server is back; the request keeps its address
+    pop->close(std::string(ErrorPop::BTN_RETRY));
+    run(35000);  // the first new attempt comes one retry delay after the choice
+    EXPECT_EQ(countLogged("error() @ IOError"), 6) << "three more attempts, still to the address it had";
+    EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH));
+    EXPECT_EQ(main->getChildByName("ConnectingPop"), nullptr) << "the indicator is gone once the result is known";
+}
+
+TEST_F(CheckInTest, WithoutAConfiguredHostNothingIsSent) {
+    pointAt("");
+    start();
+    checkIn();
+    run(1000);
+    EXPECT_EQ(outcome.value_or(""), ApiResult::NETWORK_ERROR);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(countLogged("<ERROR>"), 0);
+}
+
+}  // namespace
+}  // namespace servertest
