@@ -206,6 +206,11 @@ void MyUtil::_tw_kidou() { SysUtil::openUrl("twitter://post?message="); }
 void MyUtil::_fb_kidou() { SysUtil::openUrl("fb-messenger://"); }
 void MyUtil::_insta_kidou() { SysUtil::openUrl("instagram://app"); }
 
+std::string MyUtil::shareLinkTail() {
+    Main* main = Main::getInstance();
+    return "\nアプリ→https://" + main->domain + "/" + main->scheme + "\n#" + main->appName;
+}
+
 void MyUtil::setShare(rt::TextField& field, const std::string& text) {
     auto host = makerHost();
     if (!host) return;

@@ -10,6 +10,7 @@
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
+#include "system/AdManager.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SceneController.h"
 
@@ -38,6 +39,22 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];
         },
         2, 2);
+    // rewarded-video RESULT (finished, canceled, failed, timeout): the rewarded video being
+    // waited for ends so, as a played video would. "wait" changes nothing: without loaded
+    // videos (no ad units, as offline) every request waits.
+    player.define(
+        "rewarded-video",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->adManager) return "the game has not started";
+            if (args[0] == "wait") return std::nullopt;
+            if (args[0] != "finished" && args[0] != "canceled" && args[0] != "failed" && args[0] != "timeout")
+                return "rewarded-video takes wait, finished, canceled, failed or timeout, not " + args[0];
+            if (!m->adManager->isWaitingRewardedAd()) return "no rewarded video is being waited for";
+            m->adManager->endRewardedWait(args[0]);
+            return std::nullopt;
+        },
+        1, 1);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

@@ -506,6 +506,20 @@ void AdManager::waitTimeout() {
     deliver(VideoAdResult::TIMEOUT);
 }
 
+void AdManager::endRewardedWait(const std::string& result) {
+    if (!waitId_) return;
+    videoLoadingPop->close();
+    waitTimer_->reset();
+    stopWait();
+    if (result == VideoAdResult::FINISHED) {
+        lastRewardedVideoAdTime = nowMs();
+        countUp("System.RVCount");
+        if (eventName) MainShori::instance->analytics->sendEvent("RV-" + *eventName);
+    }
+    eventName.reset();
+    deliver(result);
+}
+
 void AdManager::setVideoLoading(std::shared_ptr<BaseVideoLoading> videoLoading) {
     if (videoLoadingPop && videoLoadingPop->parent()) videoLoadingPop->parent()->removeChild(videoLoadingPop.get());
     videoLoadingPop = std::move(videoLoading);

@@ -152,6 +152,9 @@ public:
     void videoRefusedCallback();
     // Whether the wait for a rewarded video runs.
     bool isWaitingRewardedAd() const { return waitId_ != 0; }
+    // Ends a wait for a rewarded video with the outcome a played video would have had;
+    // headless scripts and tests stand in for the mediation SDK's video with it.
+    void endRewardedWait(const std::string& result);
 
     // ---- state ----
     std::string lang;

@@ -28,7 +28,18 @@
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "src/pop/HintPop.h"
+#include "src/pop/KaihoPop.h"
+#include "src/pop/NoAdPop.h"
+#include "src/pop/ResultBadPop.h"
+#include "src/pop/ResultGoodPop.h"
+#include "src/pop/SharePop.h"
+#include "src/pop/StickerPop.h"
 #include "src/select/CardAcquisitionInfo.h"
+#include "src/sticker/HintFrameMC.h"
+#include "src/sticker/StickerFrameMC.h"
+#include "src/sticker/StickerListMC.h"
+#include "src/sticker/StickerMC.h"
 #include "src/select/SelectPageBase.h"
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
@@ -57,6 +68,13 @@ ClassCatalogue::ClassCatalogue()
           row<HowToPlayPop>(ClassKind::Pop),
           row<ItemGetPop>(ClassKind::Pop),
           row<CameraPop>(ClassKind::Pop),
+          row<StickerPop>(ClassKind::Pop),
+          row<SharePop>(ClassKind::Pop),
+          row<HintPop>(ClassKind::Pop),
+          row<KaihoPop>(ClassKind::Pop),
+          row<NoAdPop>(ClassKind::Pop),
+          row<ResultGoodPop>(ClassKind::Pop),
+          row<ResultBadPop>(ClassKind::Pop),
           row<ErrorPop>(ClassKind::Pop),
           row<ConnectingPop>(ClassKind::Pop),
           row<DefaultVideoLoading>(ClassKind::Pop),
@@ -80,6 +98,10 @@ ClassCatalogue::ClassCatalogue()
           row<SoundSeSlider>(ClassKind::Clip),
           row<SelectCardFrame>(ClassKind::Clip),
           row<CardAcquisitionInfo>(ClassKind::Clip),
+          row<StickerMC>(ClassKind::Clip),
+          row<StickerListMC>(ClassKind::Clip),
+          row<StickerFrameMC>(ClassKind::Clip),
+          row<HintFrameMC>(ClassKind::Clip),
           row<SelectPage1>(ClassKind::Clip),
           row<SelectPage2>(ClassKind::Clip),
           row<SelectPage3>(ClassKind::Clip),

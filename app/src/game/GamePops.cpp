@@ -10,7 +10,11 @@
 #include "src/pop/HowToPlayPop.h"
 #include "src/pop/ItemGetPop.h"
 #include "src/pop/MenuPop.h"
+#include "src/pop/HintPop.h"
+#include "src/pop/ResultBadPop.h"
+#include "src/pop/ResultGoodPop.h"
 #include "src/pop/SettingPop.h"
+#include "src/pop/SharePop.h"
 
 namespace {
 
@@ -70,6 +74,40 @@ struct Camera : OnBasePop<CameraPop, IFCameraPop> {
     void resetCallBackFunction() override { pop->setCameraCallBack(nullptr); }
 };
 
+struct Hint : OnBasePop<HintPop, IFHintPop> {
+    void popOpen() override { pop->popOpen(); }
+};
+
+struct Share : OnBasePop<SharePop, IFSharePop> {
+    void popOpenStage() override { pop->popOpenStage(); }
+    void popOpenSticker(int cardNo) override { pop->popOpenSticker(cardNo); }
+};
+
+// The result screen; its requests are handed on to the scene after each step.
+class Result : public IFResultPop {
+public:
+    explicit Result(const std::string& kind) {
+        if (kind == ResultBasePop::RESULT_GOOD) pop = std::make_shared<ResultGoodPop>();
+        else pop = std::make_shared<ResultBadPop>();
+    }
+    rt::DisplayObjectPtr display() override { return pop; }
+    void initBase(const std::string& kind, int resultNo) override { pop->initBase(kind, resultNo); }
+    void startAnim() override { pop->startAnim(); }
+    void playLoop() override {
+        pop->playLoop();
+        if (pop->popOrderFlg != 0) {
+            popOrderFlg = pop->popOrderFlg;
+            pop->popOrderFlg = 0;
+        }
+    }
+    bool isOpen() const override { return pop->isOpen(); }
+    void startAd() override { pop->startAd(); }
+    void remove() override { pop->remove(); }
+
+private:
+    std::shared_ptr<ResultBasePop> pop;
+};
+
 }  // namespace
 
 GamePopFactories& GamePopFactories::get() {
@@ -81,6 +119,9 @@ GamePopFactories& GamePopFactories::get() {
         made.menu = [] { return std::make_shared<Menu>(); };
         made.itemGet = [] { return std::make_shared<ItemGet>(); };
         made.camera = [] { return std::make_shared<Camera>(); };
+        made.hint = [] { return std::make_shared<Hint>(); };
+        made.share = [] { return std::make_shared<Share>(); };
+        made.result = [](const std::string& kind) { return std::make_shared<Result>(kind); };
         return made;
     }();
     return f;

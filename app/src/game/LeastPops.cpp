@@ -5,7 +5,6 @@
 #include "Main.h"
 #include "lib/ButtonManager.h"
 #include "lib/Pro.h"
-#include "src/scene/GameScene.h"
 #include "src/scene/TitleSelectScene.h"
 #include "system/SceneController.h"
 
@@ -111,15 +110,6 @@ struct Camera : LeastPop<IFCameraPop> {
         panel.open();
     }
 };
-struct Hint : LeastPop<IFHintPop> {
-    Hint() : LeastPop("HintPop", "ヒント") {}
-    void popOpen() override { panel.open(); }
-};
-struct Share : LeastPop<IFSharePop> {
-    Share() : LeastPop("SharePop", "シェア") {}
-    void popOpenStage() override { panel.open(); }
-    void popOpenSticker(int) override { panel.open(); }
-};
 struct Menu : LeastPop<IFMenuPop> {
     Menu() : LeastPop("MenuPop", "メニュー") {
         panel.addButton("button_stage", "ステージ選択", 580, [] {
@@ -147,43 +137,14 @@ struct ItemGet : LeastPop<IFItemGetPop> {
     }
 };
 
-class Result : public IFResultPop {
-public:
-    explicit Result(const std::string& kind) : panel(kind == "GOOD" ? "ResultGoodPop" : "ResultBadPop", kind) {
-        panel.addButton("button_retry", "リトライ", 580, [] {
-            Main* m = Main::getInstance();
-            m->pro->enableRetry();
-            m->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
-        });
-        panel.addButton("button_select", "ステージ選択", 700, [] {
-            Main::getInstance()->sceneController->toScene(SceneClass::named(TitleSelectScene::CLASS_NAME));
-        });
-    }
-    rt::DisplayObjectPtr display() override { return panel.view(); }
-    void initBase(const std::string& kind, int resultNo) override {
-        panel.setCaption(kind + std::to_string(resultNo < 1 ? 1 : resultNo));
-    }
-    void startAnim() override { panel.open(); }
-    void playLoop() override {}
-    bool isOpen() const override { return panel.isOpen(); }
-    void startAd() override {}
-    void remove() override { panel.release(); }
-
-private:
-    Panel panel;
-};
-
 }  // namespace
 
 void install(GamePopFactories& f) {
     f.howToPlay = [] { return std::make_shared<HowToPlay>(); };
     f.camera = [] { return std::make_shared<Camera>(); };
-    f.hint = [] { return std::make_shared<Hint>(); };
-    f.share = [] { return std::make_shared<Share>(); };
     f.menu = [] { return std::make_shared<Menu>(); };
     f.setting = [] { return std::make_shared<Setting>(); };
     f.itemGet = [] { return std::make_shared<ItemGet>(); };
-    f.result = [](const std::string& kind) { return std::make_shared<Result>(kind); };
 }
 
 }  // namespace least_pops

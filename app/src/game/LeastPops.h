@@ -1,7 +1,7 @@
 #pragma once
 // Least stand-ins for the in-game dialogs that are not built yet: a panel with the
-// dialog's name and the buttons the play needs to go on (close; on the result screen
-// retry and stage select). They open and close at once, without animation.
+// dialog's name and the buttons the play needs to go on (close; the menu's stage
+// select). They open and close at once, without animation.
 #include <memory>
 #include <string>
 

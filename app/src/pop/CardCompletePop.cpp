@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Main.h"
+#include "common/MyUtil.h"
 #include "lib/Pro.h"
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
@@ -27,7 +28,7 @@ void CardCompletePop::popOpen() {
     if (auto t = part<rt::TextField>("mc_certificateFrame.txt_completeNum")) t->setText(std::to_string(n));
     shareMessage = COMP_MESSAGE;
     if (auto at = shareMessage.find("***"); at != std::string::npos) shareMessage.replace(at, 3, std::to_string(n));
-    shareMessage += "\nアプリ→https://" + main->domain + "/" + main->scheme + "\n#" + main->appName;
+    shareMessage += MyUtil::shareLinkTail();
     if (auto frame = part("mc_certificateFrame")) {
         // The certificate is drawn centred on its origin: shift it by half its size.
         const double w = frame->width(), h = frame->height();
