@@ -24,19 +24,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=window_lib.sh
 . "$here/window_lib.sh"
 
-for tool in xwd xwininfo; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package x11-apps / x11-utils)"
-done
-command -v convert >/dev/null || skip "convert is not installed (Debian package imagemagick)"
+require_tools "x11-apps / x11-utils" xwd xwininfo
+require_tools imagemagick convert
 [ -x "$probe" ] || fail "no probe binary at $1"
 
 start_xvfb
 
 shot() {  # NAME
-  info=$(xwininfo -display "$display" -name Zarvik5)
-  width=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
-  height=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
-  border=$(sed -n 's/^ *Border width: *\([0-9]*\)$/\1/p' <<<"$info")
+  window_geometry
   [ "$width" = 640 ] && [ "$height" = 1120 ] || fail "the window is ${width}x${height}, not at scale 1"
   xwd -display "$display" -name Zarvik5 -silent >"$tmp/$1.xwd"
   convert "xwd:$tmp/$1.xwd" -crop "640x1120+${border:-0}+${border:-0}" +repage -alpha off "png24:$out/$1.png"

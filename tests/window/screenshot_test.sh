@@ -28,12 +28,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=window_lib.sh
 . "$here/window_lib.sh"
 
-for tool in xwd xwininfo; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package x11-apps / x11-utils)"
-done
-for tool in convert compare identify; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package imagemagick)"
-done
+require_tools "x11-apps / x11-utils" xwd xwininfo
+require_tools imagemagick convert compare identify
 [ -x "$game" ] || fail "no game binary at $1"
 
 start_xvfb
@@ -46,10 +42,7 @@ window_args=()
 run_frozen_window "$game" "$FRAMES" "$audio_file" "$tmp/window-storage" "$TIMEOUT_S" "${window_args[@]}"
 
 # xwd includes the window border: crop to the window's own size inside it.
-info=$(xwininfo -display "$display" -name Zarvik5)
-width=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
-height=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
-border=$(sed -n 's/^ *Border width: *\([0-9]*\)$/\1/p' <<<"$info")
+window_geometry
 [ -n "$width" ] && [ -n "$height" ] || fail "cannot read the window's size: $info"
 xwd -display "$display" -name Zarvik5 -silent >"$tmp/window.xwd"
 convert "xwd:$tmp/window.xwd" -crop "${width}x${height}+${border:-0}+${border:-0}" +repage \

@@ -1,6 +1,7 @@
 # Shared by the window checks: a private Xvfb, a frozen game window, and clean-up of
 # only what the calling script started. Source it after setting `out` (log folder);
-# it sets `tmp`, and defines skip/fail, start_xvfb, run_frozen_window, close_window.
+# it sets `tmp`, and defines skip/fail, require_tools, start_xvfb, window_geometry,
+# run_frozen_window, close_window.
 
 skip() {
   echo "SKIPPED: $*"
@@ -9,6 +10,24 @@ skip() {
 fail() {
   echo "FAILED: $*" >&2
   exit 1
+}
+
+# require_tools PACKAGE TOOL...: skips the check when a tool is missing.
+require_tools() {
+  local package=$1
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package $package)"
+  done
+}
+
+# window_geometry: sets `width`, `height` and `border` of the game's window.
+window_geometry() {
+  local info
+  info=$(xwininfo -display "$display" -name Zarvik5)
+  width=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
+  border=$(sed -n 's/^ *Border width: *\([0-9]*\)$/\1/p' <<<"$info")
 }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zv-window-XXXXXX")
