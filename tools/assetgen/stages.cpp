@@ -8,6 +8,8 @@
 //   table place that clip and add their labels to it.
 // - Every stage of the stage table gets its cut-in icon CUTIN_STAGE_ICON_<TAG> in
 //   ASSETS/bitmaps/stage.json.
+// - The `bitmap` lines of a description (item pictures, start-button faces) become
+//   ASSETS/bitmaps/stage_<TAG>.json.
 // DESCRIPTIONS, when given, replaces the folder of descriptions (fixtures of tests);
 // then only the scenes found there and the script clips they place are written.
 #include <algorithm>
@@ -194,6 +196,7 @@ std::vector<std::string> words(const std::string& line, const std::string& where
 struct Stage {
     std::string tag;
     std::vector<Node> children;
+    json bitmaps = json::object();
 };
 
 Stage readStage(const fs::path& file) {
@@ -213,6 +216,19 @@ Stage readStage(const fs::path& file) {
         if (ws[0] == "stage") {
             if (ws.size() != 2) fail(where, "stage takes its tag only");
             stage.tag = ws[1];
+            continue;
+        }
+        if (ws[0] == "bitmap") {
+            // A named picture of the stage's own (ITEM_BMP_<TAG>_<n>, BMP_START_<TAG>).
+            if (indent != 0) fail(where, "a bitmap line stands at the top level");
+            if (ws.size() < 2) fail(where, "bitmap needs a name");
+            Node b;
+            parseOptions(b, ws, 2, where);
+            if (b.w <= 0 || b.h <= 0) fail(where, "bitmap " + ws[1] + " needs a size WxH");
+            if (stage.bitmaps.contains(ws[1])) fail(where, "a second bitmap named " + ws[1]);
+            json desc = {{"w", b.w}, {"h", b.h}, {"color", b.color.empty() ? "#E0E0E0" : b.color}};
+            if (!b.caption.empty()) desc.update({{"caption", b.caption}, {"captionSize", b.textSize}, {"captionColor", "#333333"}});
+            stage.bitmaps[ws[1]] = desc;
             continue;
         }
         if (!kKinds.count(ws[0])) fail(where, "unknown kind " + ws[0]);
@@ -462,6 +478,7 @@ int main(int argc, char** argv) {
         if (f.stem() != s.tag) fail(f.string(), "describes stage " + s.tag + "; the file must be named " + s.tag + ".stage");
         json scene = {{"frames", 1}, {"children", childrenJson(s.children, s.tag, table, placed, f.filename().string())}};
         write(assets / "symbols" / "stage" / s.tag / ("STAGE_" + s.tag + ".json"), scene);
+        if (!s.bitmaps.empty()) write(assets / "bitmaps" / ("stage_" + s.tag + ".json"), s.bitmaps);
     }
     for (const auto& [key, clip] : table)
         if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));
