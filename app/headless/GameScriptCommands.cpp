@@ -7,6 +7,7 @@
 #include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
+#include "lib/SoundMaster.h"
 #include "rt/headless/script.h"
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
@@ -55,6 +56,17 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::nullopt;
         },
         1, 1);
+    // sound-trace: from here on every effect and music the game starts is logged
+    // ("playSE() @ SE_BUTTON", "playBGM() @ BGM_MAIN"), for expect-log-next.
+    player.define(
+        "sound-trace",
+        [](const std::vector<std::string>&) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->soundMaster) return "the game has not started";
+            m->soundMaster->sm->traceEnable();
+            return std::nullopt;
+        },
+        0, 0);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

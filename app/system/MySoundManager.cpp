@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Main.h"
+#include "tessary/core/Log.h"
 #include "system/SaveData/BaseSaveStore.h"
 
 MySoundManager::MySoundManager() : main(Main::getInstance()) {
@@ -78,6 +79,7 @@ void MySoundManager::startBGM(const std::string& name, int msec) {
     }
     next->_play(msec > 0 ? msec : 0);
     currentBGM = name;
+    if (_isTrace) Log::logInfo("MySoundManager", "playBGM() @ " + name);
 }
 
 void MySoundManager::playBGM(const std::string& name) { startBGM(name, 0); }
@@ -102,6 +104,7 @@ void MySoundManager::playSE(const std::string& name) {
     MySound* s = findSE(name);
     if (!s) return;
     s->_play(0);
+    if (_isTrace) Log::logInfo("MySoundManager", "playSE() @ " + name);
     if (std::find(cacheSEArray.begin(), cacheSEArray.end(), s) != cacheSEArray.end()) return;
     while (!cacheSEArray.empty() && static_cast<int>(cacheSEArray.size()) >= _cacheSEMax) {
         auto oldest = cacheSEArray.begin();

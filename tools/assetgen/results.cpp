@@ -306,6 +306,44 @@ json stickerPage() {
     return {{"frames", 1}, {"children", children}};
 }
 
+// ---- the album scene ----
+
+// The album: header with its back button, the counter, twelve cells a page resting at
+// the marker mc_dummyStickerList (its x above 0: a lower-page jump slides in from the
+// negated resting x), and below them the page slider between the two arrows, clear of
+// the banner at the foot of the screen.
+json albumScene() {
+    json bg = picture("mc_bg", rect(0, 0, 640, 1120), "#FFF8F0");
+    bg["outline"] = false;
+    json bar = picture("mc_headerBar", rect(0, 0, 640, 112), "#335577", "シール帳", 34, "#FFFFFF");
+    bar["outline"] = false;
+    json header = container("mc_header", json::array({bar, button("button_back", 70, 56, 110, 64, "もどる", "#FF9966")}));
+    json rate = container("mc_collectionRate",
+                          json::array({picture("mc_plate", rect(0, 0, 240, 56), "#FFFFFF"),
+                                       text("txt_stickerPossession", rect(10, 8, 100, 40), 30, "0", "#FF6633", "right"),
+                                       text("txt_slash", rect(110, 8, 20, 40), 30, "/", "#553311"),
+                                       text("txt_stickerMax", rect(130, 8, 100, 40), 30, "0", "#553311", "left")}),
+                          380, 130);
+    json explanatory = text("mc_compExplanatoryText", rect(20, 132, 350, 56), 20, "全部集めると\nいいことがあるかも？", "#553311", "left");
+    json complete = container("mc_complete", json::array({picture("mc_mark", rect(20, 124, 340, 60), "#FFD84D", "コンプリート！", 30, "#FF6633")}));
+    json marker = container("mc_dummyStickerList", json::array({picture("mc_area", rect(-300, -110, 600, 620), "#F4ECE0")}), 320, 330);
+    json pages = container("mc_pageContainer", json::array({marker}));
+    auto arrow = [](const std::string& name, double x, const std::string& caption) {
+        json a = button(name, x, 960, 80, 70, caption, "#FF9966");
+        a["children"].push_back(picture("mc_notClear", rect(-40, -35, 80, 70), "#BBBBBB"));
+        return a;
+    };
+    json track = container("mc_slider", json::array({picture("mc_track", rect(0, -6, 400, 12), "#D8CCBC")}), 120, 960);
+    json hitArea = {{"name", "mc_sliderHitArea"}, {"kind", "tapArea"}, {"rect", rect(100, 925, 440, 70)}};
+    json knob = container("mc_scrollButton", json::array({picture("mc_knob", rect(-22, -22, 44, 44), "#FF9966")}), 120, 960);
+    json per = container("mc_per", json::array({picture("mc_bubble", rect(-50, -36, 100, 44), "#553311"),
+                                                 text("text_per", rect(-50, -32, 100, 36), 24, "1/1", "#FFFFFF")}),
+                         120, 912);
+    return {{"frames", 1},
+            {"children", json::array({bg, pages, header, rate, explanatory, complete, arrow("button_left", 50, "◀"),
+                                      arrow("button_right", 590, "▶"), track, hitArea, knob, per})}};
+}
+
 // ---- large card and hint views ----
 
 json stickerFrame() {
@@ -468,6 +506,7 @@ int main(int argc, char** argv) {
     write(result / "ResultTitleLogoBad2.json", titleLogoBad2());
     write(result / "ResultGoodPop.json", resultLayout(true));
     write(result / "ResultBadPop.json", resultLayout(false));
+    write(out / "symbols" / "scene" / "StickerScene.json", albumScene());
     const fs::path sticker = out / "symbols" / "sticker";
     write(sticker / "StickerMC.json", stickerCell());
     write(sticker / "StickerListMC.json", stickerPage());
