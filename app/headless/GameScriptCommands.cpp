@@ -1,5 +1,8 @@
 #include "headless/GameScriptCommands.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "Main.h"
 #include "Tables.h"
 #include "headless/AdScriptCommands.h"
@@ -14,6 +17,7 @@
 #include "system/AdManager.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SceneController.h"
+#include "system/Simulation/DesktopExtensions.h"
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
@@ -67,6 +71,19 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::nullopt;
         },
         0, 0);
+    // expect-shared N TEXT: the N-th share of the run (the desktop share sheet writes each
+    // to share-N.txt) carried exactly TEXT.
+    player.define(
+        "expect-shared",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            const auto file = SimShare::outputDir() / ("share-" + args[0] + ".txt");
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return "there is no share " + args[0] + " (" + file.string() + ")";
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (text == args[1]) return std::nullopt;
+            return "share " + args[0] + " carried \"" + text + "\", expected \"" + args[1] + "\"";
+        },
+        2, 2);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

@@ -69,7 +69,7 @@ void SimPush::registerDevice(Registration reports) {
 
 SimShare::SimShare() : supported_(SimulationSettings::current().share) {}
 
-std::filesystem::path SimShare::outputDir() const {
+std::filesystem::path SimShare::outputDir() {
     const std::string& configured = SimulationSettings::current().shareOutput;
     if (!configured.empty()) return configured;
     rt::Runtime* runtime = rt::Runtime::current();

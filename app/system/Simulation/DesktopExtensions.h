@@ -49,7 +49,8 @@ public:
     void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                const std::optional<std::string>& link, std::function<void(const std::string&)> outcome,
                std::function<void()> closed) override;
-    std::filesystem::path outputDir() const;
+    // Where the shares are written: the simulation setting, else shares/ in the storage folder.
+    static std::filesystem::path outputDir();
 
 private:
     bool supported_;
