@@ -13,7 +13,10 @@
 #include "system/MyClickManager.h"
 #include "system/MyOptIn.h"
 #include "system/MySoundManager.h"
+#include "rt/core/symbol_clip.h"
 #include "system/SaveData/MySqlLite.h"
+#include "system/SaveData/SaveErrorScreen.h"
+#include "system/TextFileManager.h"
 #include "system/Ad/InterAdType.h"
 #include "system/Ad/VideoAdResult.h"
 #include "tessary/core/Log.h"
@@ -145,6 +148,19 @@ void SceneController::startChange() {
 // ---- the per-frame handler ---------------------------------------------------
 
 void SceneController::playLoop() {
+    try {
+        changeStep();
+    } catch (const rt::AssetError& e) {
+        // A scene whose drawing cannot be used: the change stops under the data-file
+        // error screen, as a broken asset folder does at start-up.
+        unregister_();
+        Log::logError("SceneController", std::string("playLoop() @ 画面を作れません: ") + e.what());
+        if (!errorScreen_) errorScreen_ = std::make_shared<SaveErrorScreen>();
+        errorScreen_->show(*main, TextFileManager::errorMessage({e.what()}));
+    }
+}
+
+void SceneController::changeStep() {
     if (main->chudanFlg == 1) return;
     ++fpsCnt;
     if (loading->isFadingOut()) return;

@@ -15,6 +15,7 @@ class Main;
 class AdManager;
 class Loading;
 class BaseSaveStore;
+class SaveErrorScreen;
 
 class SceneController : public rt::Sprite {
 public:
@@ -38,6 +39,8 @@ public:
     std::shared_ptr<IFScene> getStartScene() const { return is_start ? targetScene : nullptr; }
     SceneClass getTaikiClass() const { return taikiClass; }
     std::shared_ptr<IFScene> getTaikiScene() const { return taikiScene; }
+    // The data-file error screen shown when a scene could not be built; null until then.
+    const std::shared_ptr<SaveErrorScreen>& errorScreen() const { return errorScreen_; }
     SceneClass getTaikiAndTaikiClass() const { return taikiClass2; }
     std::shared_ptr<IFScene> getTaikiAndTaikiScene() const { return taikiScene2; }
     SceneClass getBeforeClass() const { return taikiClass ? taikiClass : beforeClass; }
@@ -93,6 +96,8 @@ private:
     void startChange();
     bool readiness() const;
     void playLoop();
+    // One tick of a change: the cover closing, the swap under it, the gate, the opening.
+    void changeStep();
     void deleteLeaving();
     void buildTarget();
     bool startInterstitial();
@@ -105,4 +110,5 @@ private:
     rt::ListenerId loop_ = 0;
     std::vector<std::shared_ptr<IFScene>> alsoLeaving_;
     std::shared_ptr<rt::Sprite> blackTopMC, blackBottomMC;
+    std::shared_ptr<SaveErrorScreen> errorScreen_;
 };

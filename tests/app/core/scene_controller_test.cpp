@@ -10,6 +10,8 @@
 #include "Main.h"
 #include "lib/Loading.h"
 #include "rt/core/runtime.h"
+#include "rt/core/symbol_clip.h"
+#include "system/SaveData/SaveErrorScreen.h"
 #include "temp_runtime.h"
 #include "system/AdManager.h"
 #include "system/SceneController.h"
@@ -36,6 +38,20 @@ private:
     void note(const char* what) {
         if (g_calls) g_calls->push_back(std::string(Name) + "." + what);
     }
+};
+
+// A scene whose drawing lacks a child it needs, as a broken asset folder gives.
+class BrokenScene : public rt::Sprite, public IFScene {
+public:
+    static constexpr const char* CLASS_NAME = "BrokenScene";
+    BrokenScene() { throw rt::AssetError("BrokenScene", "mc_missing"); }
+    void _start() override {}
+    void _remove() override {}
+    void _delete() override {}
+    void _taiki() override {}
+    void _fukki() override {}
+    void _chudan() override {}
+    void _active() override {}
 };
 
 constexpr char kA[] = "SceneA";
@@ -180,6 +196,18 @@ TEST_F(Controller, UnregisteredSceneClassRaisesOnTheCoveredTick) {
     } catch (const std::logic_error& e) {
         EXPECT_EQ(std::string(e.what()), "★ERROR:[class SceneC]はシーンコントローラーに登録されていません！！");
     }
+}
+
+TEST_F(Controller, ASceneThatCannotBeBuiltStopsTheChangeUnderTheDataFileErrorScreen) {
+    sc->registScence(SceneClass::of<BrokenScene>());
+    sc->toScene(SceneClass::of<SceneA>());
+    framesUntilStarted();
+    finishOpening();
+    sc->toScene(SceneClass::of<BrokenScene>());
+    for (int i = 0; i < 40; ++i) ASSERT_NO_THROW(rt->runFrame());
+    ASSERT_TRUE(sc->errorScreen());
+    EXPECT_EQ(main->getChildAt(main->numChildren() - 1).get(), sc->errorScreen().get()) << "on top of everything";
+    EXPECT_FALSE(sc->is_start);
 }
 
 TEST_F(Controller, InterstitialWaitThenStaticOverlayHoldsTheCover) {
