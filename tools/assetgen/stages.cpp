@@ -108,6 +108,7 @@ struct Node {
     std::string color, caption, caption2;
     int frames = 1;
     bool rests = false, stopped = false, hidden = false;
+    std::vector<int> stops;  // frames before the last on which a frame script stops the clip
     std::optional<std::pair<int, int>> move;
     json labels = json::object();
     std::string textValue;
@@ -137,6 +138,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.rests = true;
         } else if (w == "stopped") {
             node.stopped = true;
+        } else if (w == "stop") {
+            node.stops.push_back(toInt(next(), where));
         } else if (w == "hidden") {
             node.hidden = true;
         } else if (w == "size") {
@@ -385,7 +388,13 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         json labels = clipLabels(n.labels, true);
         j["labels"] = labels;
         if (n.stopped || n.kind == "ending") j["playing"] = false;
-        if (n.rests || n.kind == "ending") j["scripts"] = json::array({{{"frame", frames}, {"do", json::array({"stop"})}}});
+        json scripts = json::array();
+        for (int f : n.stops) {
+            if (f < 1 || f >= frames) fail(where, n.name + ": stop " + std::to_string(f) + " lies outside 1.." + std::to_string(frames - 1));
+            scripts.push_back({{"frame", f}, {"do", json::array({"stop"})}});
+        }
+        if (n.rests || n.kind == "ending") scripts.push_back({{"frame", frames}, {"do", json::array({"stop"})}});
+        if (!scripts.empty()) j["scripts"] = scripts;
         if (n.move) art["keys"] = json::array({{{"frame", 1}, {"x", 0}, {"y", 0}},
                                                {{"frame", frames}, {"x", n.move->first}, {"y", n.move->second}}});
     } else if (!n.labels.empty()) {

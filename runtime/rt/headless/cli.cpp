@@ -105,7 +105,7 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
                 unsigned long long frame = 0;
                 if (std::sscanf(std::string(*v).c_str(), "%llu,%lf,%lf%c", &frame, &t.x, &t.y, &extra) == 3) {
                     t.frame = frame;
-                    o.tapAtFrame = t;
+                    o.tapsAtFrames.push_back(t);
                 } else {
                     r.error = "--tap-at-frame needs FRAME,X,Y, not '" + std::string(*v) + "'";
                 }
@@ -179,7 +179,7 @@ std::string launchUsage(std::string_view program) {
            "  --font FILE            the Japanese font (default: found through fontconfig)\n"
            "  --quiet                do not echo log lines on stdout\n"
            "  --stop-after-frames N  window: freeze after N frames\n"
-           "  --tap-at-frame N,X,Y   window: tap at stage point X,Y after frame N\n"
+           "  --tap-at-frame N,X,Y   window: tap at stage point X,Y after frame N (repeatable)\n"
            "  --help, -h             this text\n";
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "rt/core/runtime.h"
@@ -24,14 +25,15 @@ struct LaunchOptions {
     std::string fontPath;                         // empty: found through fontconfig
     bool quiet = false;                           // no log echo on stdout
     std::optional<uint64_t> stopAfterFrames;      // window build: freeze after N frames
-    // Window build: a tap at a stage point, pressed before frame `frame` + 1 runs and
+    // Window build: taps at stage points, each pressed before frame `frame` + 1 runs and
     // released before the next, as the headless player's `tap-at` after `wait frame`,
-    // so a window check can reach a screen behind a tap and still match a snapshot.
+    // so a window check can reach a screen behind taps and still match a snapshot.
+    // The option may be repeated, one tap each.
     struct FrameTap {
         uint64_t frame;
         double x, y;
     };
-    std::optional<FrameTap> tapAtFrame;
+    std::vector<FrameTap> tapsAtFrames;
     bool help = false;
 };
 

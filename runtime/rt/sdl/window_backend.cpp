@@ -304,9 +304,9 @@ int WindowBackend::run(const LaunchOptions& options) {
             int due = frames_.advance(elapsed);
             if (due > 0) flushMove();
             for (int i = 0; i < due; ++i) {
-                if (const auto& tap = options.tapAtFrame) {
-                    if (rt_.frameNumber() == tap->frame) rt_.input().push({InputRecord::Kind::Press, tap->x, tap->y});
-                    if (rt_.frameNumber() == tap->frame + 1) rt_.input().push({InputRecord::Kind::Release, tap->x, tap->y});
+                for (const auto& tap : options.tapsAtFrames) {
+                    if (rt_.frameNumber() == tap.frame) rt_.input().push({InputRecord::Kind::Press, tap.x, tap.y});
+                    if (rt_.frameNumber() == tap.frame + 1) rt_.input().push({InputRecord::Kind::Release, tap.x, tap.y});
                 }
                 rt_.runFrame();
                 ran = true;

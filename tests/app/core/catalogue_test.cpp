@@ -94,12 +94,18 @@ TEST_F(Catalogue, LookupsFindRowsByNameKindAndType) {
 TEST_F(Catalogue, GameSceneBuildsTheStageOfTheSelectedTagOrReturnsToTheSelect) {
     std::ifstream in(ZV_SOURCE_DIR "/assets/textfile/StageData.txt", std::ios::binary);
     std::string shipped(std::istreambuf_iterator<char>(in), {});
-    // The shipped table with one more stage, tagged for the test stage.
+    // The shipped table with one more stage, tagged for the test stage, and stage 4
+    // retagged with a tag that no class carries.
+    const std::string fourth = "\tGRIMREAPER\t";
+    ASSERT_NE(shipped.find(fourth), std::string::npos);
+    shipped.replace(shipped.find(fourth), fourth.size(), "\tUNBUILT\t");
     main->dataTables->setTextData("StageData.txt", shipped + (shipped.back() == '\n' ? "" : "\n") +
                                                       "99\tFIXTURE\tテスト\t1\t1\t1\t1\t0\t0\t0\n");
     main->dataTables->loadStageData("test");
     const int fixtureStage = main->dataTables->maximumStageNum();
+    const int unbuiltStage = 4;
     ASSERT_EQ(main->dataTables->getStageTag(fixtureStage), "FIXTURE");
+    ASSERT_EQ(main->dataTables->getStageTag(unbuiltStage), "UNBUILT");
 
     // A play reports its start to the analytics of the lifecycle service.
     auto shori = std::make_shared<MainShori>();
@@ -117,7 +123,7 @@ TEST_F(Catalogue, GameSceneBuildsTheStageOfTheSelectedTagOrReturnsToTheSelect) {
         int stage;
         const char* endScene;
         const char* stageClass;  // nullptr: none
-    } cases[] = {{fixtureStage, "GameScene", "STAGE_FIXTURE"}, {1, "TitleSelectScene", nullptr}};
+    } cases[] = {{fixtureStage, "GameScene", "STAGE_FIXTURE"}, {unbuiltStage, "TitleSelectScene", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         main->pro->setStageSelectNo(c.stage);

@@ -54,11 +54,13 @@ TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.help);
     EXPECT_EQ(parse({"--stop-after-frames=30"}).options.stopAfterFrames, 30u);
-    auto tap = parse({"--tap-at-frame=40,320,820.5"}).options.tapAtFrame;
-    ASSERT_TRUE(tap);
-    EXPECT_EQ(tap->frame, 40u);
-    EXPECT_EQ(tap->x, 320);
-    EXPECT_EQ(tap->y, 820.5);
+    auto taps = parse({"--tap-at-frame=40,320,820.5", "--tap-at-frame", "80,178,288"}).options.tapsAtFrames;
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[0].frame, 40u);
+    EXPECT_EQ(taps[0].x, 320);
+    EXPECT_EQ(taps[0].y, 820.5);
+    EXPECT_EQ(taps[1].frame, 80u);
+    EXPECT_EQ(taps[1].y, 288);
 
     RuntimeOptions ro = runtimeOptions(o);
     EXPECT_EQ(ro.deviceProfile, "android");
