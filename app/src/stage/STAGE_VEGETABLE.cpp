@@ -56,8 +56,7 @@ void STAGE_VEGETABLE::init() {
 
     refrigeratorDoor = clip("mc_refrigeratorDoor");
     refrigeratorDoor->gotoAndStop(REFRIGERTOR_CLOSE);
-    itemMilk = clip("mc_itemMilk");
-    itemMilk->setVisible(false);
+    clip("mc_itemMilk")->setVisible(false);
     findByPath("hitArea_itemMilk")->setVisible(false);
     itemSalad = clip("mc_itemSalad");
     shSit = clip("mc_shSit");
@@ -127,7 +126,8 @@ void STAGE_VEGETABLE::endingLoop(const rt::MovieClipPtr& endAnim, const std::str
 void STAGE_VEGETABLE::tapLoop(int tap) {
     switch (tap) {
         case TAP_REFRIGERTOR:
-            toggleRefrigerator();
+            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, "mc_itemMilk", "hitArea_itemMilk", "SE_REFRIGERATOR_OPEN",
+                             "SE_REFRIGERATOR_CLOSE");
             break;
         case TAP_STACKED_BOWLS:
             clip("mc_chair")->setVisible(false);
@@ -142,39 +142,16 @@ void STAGE_VEGETABLE::tapLoop(int tap) {
             playSe("SE_CRUMBLES_SLIGHTLY");
             break;
         case TAP_ITEM_MILK:
-            if (obtainItem(ITEM_MILK)) {
-                itemMilk->setVisible(false);
-                findByPath("hitArea_itemMilk")->setVisible(false);
-            }
+            pickUpItem(ITEM_MILK, "mc_itemMilk", "hitArea_itemMilk");
             break;
         case TAP_ITEM_SALAD:
-            if (obtainItem(ITEM_SALAD)) {
-                itemSalad->setVisible(false);
-                findByPath("hitArea_itemSalad")->setVisible(false);
-            }
+            pickUpItem(ITEM_SALAD, "mc_itemSalad", "hitArea_itemSalad");
             break;
         case TAP_ITEM_MIXTURE:
             takeMixture();
             break;
         default:
             break;
-    }
-}
-
-void STAGE_VEGETABLE::toggleRefrigerator() {
-    auto milkArea = findByPath("hitArea_itemMilk");
-    if (refrigeratorDoor->currentFrame() == REFRIGERTOR_CLOSE) {
-        refrigeratorDoor->gotoAndStop(REFRIGERTOR_OPEN);
-        if (!isItemObtained(ITEM_MILK)) {
-            itemMilk->setVisible(true);
-            milkArea->setVisible(true);
-        }
-        playSe("SE_REFRIGERATOR_OPEN");
-    } else {
-        refrigeratorDoor->gotoAndStop(REFRIGERTOR_CLOSE);
-        itemMilk->setVisible(false);
-        milkArea->setVisible(false);
-        playSe("SE_REFRIGERATOR_CLOSE");
     }
 }
 
@@ -287,7 +264,6 @@ void STAGE_VEGETABLE::remove() {
     shRejection.reset();
     stackedBowls.reset();
     refrigeratorDoor.reset();
-    itemMilk.reset();
     itemSalad.reset();
     endAnim_failedEscape.reset();
     STAGE_BASE::remove();

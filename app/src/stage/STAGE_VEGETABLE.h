@@ -53,7 +53,6 @@ private:
     void onItemMixture() { buttonFlg = TAP_ITEM_MIXTURE; }
 
     void tapLoop(int tap);
-    void toggleRefrigerator();
     void takeMixture();
     // Hides the mixer's picture and plays the ingredient going in.
     void putIntoMixer(const rt::MovieClipPtr& anim);
@@ -71,6 +70,6 @@ private:
     int isMixerInMilk = 0;
 
     rt::MovieClipPtr dispMother, dispMixer, pourEndAnim;
-    rt::MovieClipPtr shSit, shRejection, stackedBowls, refrigeratorDoor, itemMilk, itemSalad;
+    rt::MovieClipPtr shSit, shRejection, stackedBowls, refrigeratorDoor, itemSalad;
     rt::MovieClipPtr endAnim_failedEscape;
 };

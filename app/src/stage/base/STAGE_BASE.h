@@ -271,6 +271,14 @@ protected:
     // room check.
     void obtainNoPopItem(int itemNo, int count = 1);
     void addItemNum(int itemNo, int count = 1);
+    // A pick-up tap: asks for the item with the dialog and, when the bar took it, takes
+    // the item's picture and pick-up area out of the scene; otherwise both stay.
+    bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
+    // A tap on a two-frame switch holding an item (frame 1 closed, frame 2 open): opening
+    // shows the item's picture and pick-up area unless the item was taken, closing hides
+    // them; each plays its sound.
+    void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture, const std::string& area,
+                          const std::string& openSe, const std::string& closeSe);
 
     // ---- camera ----
     void enableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 1; }

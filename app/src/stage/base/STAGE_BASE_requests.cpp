@@ -37,6 +37,24 @@ void STAGE_BASE::addItemNum(int itemNo, int count) {
     itemGetNums[size_t(itemNo)] += count;
 }
 
+bool STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
+    if (!obtainItem(itemNo)) return false;
+    for (const auto& name : {picture, area})
+        if (auto o = findByPath(name)) o->setVisible(false);
+    return true;
+}
+
+void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture,
+                                  const std::string& area, const std::string& openSe, const std::string& closeSe) {
+    if (!sw) return;
+    const bool opening = sw->currentFrame() == 1;
+    sw->gotoAndStop(opening ? 2 : 1);
+    const bool shown = opening && !isItemObtained(itemNo);
+    for (const auto& name : {picture, area})
+        if (auto o = findByPath(name)) o->setVisible(shown);
+    playSe(opening ? openSe : closeSe);
+}
+
 bool STAGE_BASE::isItemObtained(int itemNo) const {
     return itemNo >= 1 && itemNo <= maxStageItem && itemAcquireds[size_t(itemNo)] == 1;
 }
