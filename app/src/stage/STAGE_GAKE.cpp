@@ -45,10 +45,7 @@ void STAGE_GAKE::init() {
     clicks.addEventListener(findByPath("hitArea_itemBanana"), [this](rt::MouseEvent&) { onItemBanana(); });
     clicks.addEventListener(findByPath("hitArea_itemNutritionDrink"),
                             [this](rt::MouseEvent&) { onItemNutritionDrink(); });
-    for (const char* name : kDropTargets) {
-        findByPath(name)->setVisible(false);
-        McUtil::disableTap(container(name));
-    }
+    closeDropTargets(kDropTargets);
 
     monkeyAppears = clip("anim_monkeyAppears");
     monkeyBag = clip("mc_monkeyBag");
@@ -183,21 +180,17 @@ void STAGE_GAKE::startFightIppatsu() {
 
 // ---- drops ----
 
-bool STAGE_GAKE::dropped(const char* target, const ItemMC& item) const {
-    return findByPath(target)->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_GAKE::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_IVY:
-            if (dropped("hitArea_useItemSh", item) || dropped("hitArea_useItemFriend", item)) {
+            if (isDropOn("hitArea_useItemSh", item) || isDropOn("hitArea_useItemFriend", item)) {
                 startIvyTorn();
                 return true;
             }
             return false;
         case ITEM_BANANA:
-            if (dropped("hitArea_useBananaNest", item)) {
+            if (isDropOn("hitArea_useBananaNest", item)) {
                 clip("mc_birdNest")->setVisible(false);
                 startAnim(monkeyAppears);
                 changeAnimStat(STAT_MONKEY_APPEARS);
@@ -207,11 +200,11 @@ bool STAGE_GAKE::hitCheck(ItemMC& item) {
             return false;
         case ITEM_NUTRITION_DRINK:
             // The hero's area first: where the two overlap, he takes the drink himself.
-            if (dropped("hitArea_useItemSh", item)) {
+            if (isDropOn("hitArea_useItemSh", item)) {
                 startFall(clip("endAnim_shMuscleFall"), RESULT_SH_MUSCLE_FALL, ConstantTag::STICKER_BAD3);
                 return true;
             }
-            if (dropped("hitArea_useItemFriend", item)) {
+            if (isDropOn("hitArea_useItemFriend", item)) {
                 startFightIppatsu();
                 return true;
             }

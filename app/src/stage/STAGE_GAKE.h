@@ -59,7 +59,6 @@ private:
     void endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo);
     // Takes the pieces of the cliff that the ending clips draw again.
     void hideScenery(bool branchToo);
-    bool dropped(const char* target, const ItemMC& item) const;
 
     rt::MovieClipPtr shFallEndAnim;
     rt::MovieClipPtr monkeyAppears, monkeyBag;

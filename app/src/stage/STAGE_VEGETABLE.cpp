@@ -49,10 +49,7 @@ void STAGE_VEGETABLE::init() {
     clicks.addEventListener(findByPath("hitArea_itemMilk"), [this](rt::MouseEvent&) { onItemMilk(); });
     clicks.addEventListener(findByPath("hitArea_itemSalad"), [this](rt::MouseEvent&) { onItemSalad(); });
     clicks.addEventListener(findByPath("hitArea_itemMixture"), [this](rt::MouseEvent&) { onItemMixture(); });
-    for (const char* name : kDropTargets) {
-        findByPath(name)->setVisible(false);
-        McUtil::disableTap(container(name));
-    }
+    closeDropTargets(kDropTargets);
 
     refrigeratorDoor = clip("mc_refrigeratorDoor");
     refrigeratorDoor->gotoAndStop(REFRIGERTOR_CLOSE);
@@ -191,21 +188,17 @@ void STAGE_VEGETABLE::startTableEnding(const rt::MovieClipPtr& endAnim, const ch
 
 // ---- drops ----
 
-bool STAGE_VEGETABLE::dropped(const char* target, const ItemMC& item) const {
-    return findByPath(target)->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_SALAD:
-            if (dropped("hitArea_useSaladMother", item)) {
+            if (isDropOn("hitArea_useSaladMother", item)) {
                 startTableEnding(clip("endAnim_refillsSalad"), "mc_emptyPlate", true, ConstantTag::STICKER_BAD2,
                                  STAT_END_REFILLS_SALAD);
                 playSe("SE_REACTION");
                 return true;
             }
-            if (dropped("hitArea_useSaladSh", item)) {
+            if (isDropOn("hitArea_useSaladSh", item)) {
                 // He pushes it away; the salad goes back to the bar.
                 stopAnim(dispSh);
                 dispSh = shRejection;
@@ -213,14 +206,14 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
                 changeAnimStat(STAT_SH_REJECTION);
                 return false;
             }
-            if (dropped("hitArea_useSaladMixer", item)) {
+            if (isDropOn("hitArea_useSaladMixer", item)) {
                 isMixerInSalad = 1;
                 putIntoMixer(clip(isMixerInMilk == 1 ? "anim_mixerInMilkPutSarad" : "anim_mixerPutSalad"));
                 return true;
             }
             return false;
         case ITEM_MILK:
-            if (dropped("hitArea_useMilkMixer", item)) {
+            if (isDropOn("hitArea_useMilkMixer", item)) {
                 isMixerInMilk = 1;
                 playSe("SE_POUR");
                 putIntoMixer(clip(isMixerInSalad == 1 ? "anim_mixerInSaladPutMilk" : "anim_mixerPutMilk"));
@@ -232,18 +225,18 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
             const bool smoothie = item.itemNo() == ITEM_VEGITABLE_SMOOTHIE;
             const int card = smoothie ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD3;
             const int state = smoothie ? STAT_END_POUR_SMOOTHIE : STAT_END_POUR_JUICE;
-            if (dropped(smoothie ? "hitArea_useSmoothieMixer" : "hitArea_useJuiceMixer", item)) {
+            if (isDropOn(smoothie ? "hitArea_useSmoothieMixer" : "hitArea_useJuiceMixer", item)) {
                 returnToMixer();
                 return true;
             }
-            if (dropped(smoothie ? "hitArea_useSmoothieMother" : "hitArea_useJuiceMother", item)) {
+            if (isDropOn(smoothie ? "hitArea_useSmoothieMother" : "hitArea_useJuiceMother", item)) {
                 pourEndAnim = clip(smoothie ? "endAnim_smoothiePourMother" : "endAnim_juicePourMother");
                 startTableEnding(pourEndAnim, "mc_emptyCup", true, card, state);
                 playSe("SE_REACTION");
                 return true;
             }
             // The hero's one drop target for a drink, whichever drink it is.
-            if (dropped("hitArea_useSmoothieSh", item)) {
+            if (isDropOn("hitArea_useSmoothieSh", item)) {
                 pourEndAnim = clip(smoothie ? "endAnim_smoothiePourSh" : "endAnim_juicePourSh");
                 startTableEnding(pourEndAnim, "mc_emptyCup", false, card, state);
                 playSe("SE_POUR");

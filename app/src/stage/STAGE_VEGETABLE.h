@@ -63,7 +63,6 @@ private:
     void startTableEnding(const rt::MovieClipPtr& endAnim, const char* tableware, bool withMother, int card,
                           int state);
     void endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo);
-    bool dropped(const char* target, const ItemMC& item) const;
 
     // What the mixer holds; set when an ingredient goes in, never cleared.
     int isMixerInSalad = 0;

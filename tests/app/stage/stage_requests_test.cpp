@@ -3,6 +3,7 @@
 #include "stage_env.h"
 
 #include "rt/core/display.h"
+#include "src/game/ItemMC.h"
 
 namespace stagetest {
 namespace {
@@ -16,6 +17,8 @@ public:
     using STAGE_BASE::initItemNum;
     using STAGE_BASE::obtainItem;
     using STAGE_BASE::obtainNoPopItem;
+    using STAGE_BASE::closeDropTargets;
+    using STAGE_BASE::isDropOn;
     using STAGE_BASE::pickUpItem;
     using STAGE_BASE::toggleItemSwitch;
     using STAGE_BASE::setStartButtonBmp;
@@ -107,7 +110,8 @@ TEST_F(StageEnv, TheStartButtonTakesAnEarlierDisableAndTheFirstFaceAtTheHandOver
     EXPECT_EQ(button->numChildren(), 0);
 }
 
-// A cupboard (a two-frame switch) with a key inside, and the key's pick-up area.
+// A cupboard (a two-frame switch) with a key inside, the key's pick-up area, and the
+// door it opens.
 nlohmann::json cupboardScene() {
     return nlohmann::json::parse(R"({
       "frames": 1,
@@ -116,7 +120,8 @@ nlohmann::json cupboardScene() {
           {"name": "mc_p", "kind": "picture", "rect": [0, 0, 100, 100]}]},
         {"name": "mc_itemKey", "kind": "clip", "visible": false, "children": [
           {"name": "mc_p", "kind": "picture", "rect": [0, 0, 20, 20]}]},
-        {"name": "hitArea_itemKey", "kind": "tapArea", "rect": [0, 0, 20, 20], "visible": false}
+        {"name": "hitArea_itemKey", "kind": "tapArea", "rect": [0, 0, 20, 20], "visible": false},
+        {"name": "hitArea_useKeyDoor", "kind": "tapArea", "rect": [200, 300, 50, 80]}
       ]
     })");
 }
@@ -159,6 +164,30 @@ TEST_F(StageEnv, AnItemSwitchShowsTheItemOnlyWhileOpenAndUntilTakenAndAPickUpNee
     EXPECT_EQ(cupboard->currentFrame(), 2);
     EXPECT_FALSE(key->visible());
     EXPECT_FALSE(area->visible());
+    s->remove();
+}
+
+TEST_F(StageEnv, ADropTargetIsClosedToTapsAndStillFoundByTheCarriedItemsPoint) {
+    (*runtime)->assets().addSymbol("STAGE_CUPBOARD", cupboardScene());
+    auto s = std::make_shared<RequestStage>(std::vector<std::string>{}, "STAGE_CUPBOARD");
+    main->addChild(s);
+    const char* const targets[] = {"hitArea_useKeyDoor", "hitArea_none"};
+    s->closeDropTargets(targets);
+    auto door = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(s->findByPath("hitArea_useKeyDoor"));
+    EXPECT_FALSE(door->visible());
+    EXPECT_FALSE(door->mouseEnabled());
+    struct Case {
+        double x, y;
+        bool on;
+    };
+    ItemMC item;
+    for (const Case& c : {Case{225, 340, true}, Case{200, 300, true}, Case{249, 379, true}, Case{260, 340, false},
+                          Case{225, 290, false}}) {
+        item.setPosition(c.x, c.y);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(s->isDropOn("hitArea_useKeyDoor", item), c.on);
+    }
+    EXPECT_FALSE(s->isDropOn("hitArea_none", item));
     s->remove();
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,11 @@ protected:
     // them; each plays its sound.
     void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture, const std::string& area,
                           const std::string& openSe, const std::string& closeSe);
+    // Hides the drop targets and switches their taps off; the drop test still finds them.
+    void closeDropTargets(std::span<const char* const> targets);
+    // The drop test: the carried item's point (screen coordinates, as the scene gives it)
+    // lies within the target's bounds, whether the target shows or not.
+    bool isDropOn(const std::string& target, const ItemMC& item) const;
 
     // ---- camera ----
     void enableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 1; }

@@ -5,6 +5,7 @@
 
 #include "Main.h"
 #include "lib/BitmapDataMaster.h"
+#include "src/game/ItemMC.h"
 #include "src/stage/base/STAGE_BASE.h"
 #include "tessary/utility/McUtil.h"
 
@@ -53,6 +54,20 @@ void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const 
     for (const auto& name : {picture, area})
         if (auto o = findByPath(name)) o->setVisible(shown);
     playSe(opening ? openSe : closeSe);
+}
+
+void STAGE_BASE::closeDropTargets(std::span<const char* const> targets) {
+    for (const char* name : targets) {
+        auto target = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(findByPath(name));
+        if (!target) continue;
+        target->setVisible(false);
+        McUtil::disableTap(target);
+    }
+}
+
+bool STAGE_BASE::isDropOn(const std::string& target, const ItemMC& item) const {
+    auto area = findByPath(target);
+    return area && area->hitTestPoint(item.x(), item.y());
 }
 
 bool STAGE_BASE::isItemObtained(int itemNo) const {
