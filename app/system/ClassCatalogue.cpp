@@ -47,6 +47,9 @@
 #include "src/stage/STAGE_RAIN.h"
 #include "src/stage/STAGE_FISHING.h"
 #include "src/stage/STAGE_HAGE.h"
+#include "src/stage/STAGE_VEGETABLE.h"
+#include "src/stage/STAGE_GAKE.h"
+#include "src/stage/STAGE_KAKIGORI.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -86,6 +89,9 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_RAIN>(ClassKind::Stage),
           row<STAGE_FISHING>(ClassKind::Stage),
           row<STAGE_HAGE>(ClassKind::Stage),
+          row<STAGE_VEGETABLE>(ClassKind::Stage),
+          row<STAGE_GAKE>(ClassKind::Stage),
+          row<STAGE_KAKIGORI>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),

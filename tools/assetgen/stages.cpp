@@ -128,6 +128,9 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
         };
         if (w[0] == '"') {
             std::string text = w.substr(1, w.size() - 2);
+            // "\n" breaks a caption's line.
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+                text.replace(at, 2, "\n");
             if (quoted++ == 0) node.caption = text;
             else node.caption2 = text;
         } else if (w[0] == '#') {

@@ -3,18 +3,24 @@
 #include "stage_env.h"
 
 #include "rt/core/display.h"
+#include "src/game/ItemMC.h"
 
 namespace stagetest {
 namespace {
 
 class RequestStage : public ProbeStage {
 public:
+    using ProbeStage::ProbeStage;
     using STAGE_BASE::addItemNum;
     using STAGE_BASE::disableStartButton;
     using STAGE_BASE::enableStartButton;
     using STAGE_BASE::initItemNum;
     using STAGE_BASE::obtainItem;
     using STAGE_BASE::obtainNoPopItem;
+    using STAGE_BASE::closeDropTargets;
+    using STAGE_BASE::isDropOn;
+    using STAGE_BASE::pickUpItem;
+    using STAGE_BASE::toggleItemSwitch;
     using STAGE_BASE::setStartButtonBmp;
 };
 
@@ -102,6 +108,87 @@ TEST_F(StageEnv, TheStartButtonTakesAnEarlierDisableAndTheFirstFaceAtTheHandOver
     EXPECT_DOUBLE_EQ(button->colorTransform().redMultiplier, 1);
     s->remove();
     EXPECT_EQ(button->numChildren(), 0);
+}
+
+// A cupboard (a two-frame switch) with a key inside, the key's pick-up area, and the
+// door it opens.
+nlohmann::json cupboardScene() {
+    return nlohmann::json::parse(R"({
+      "frames": 1,
+      "children": [
+        {"name": "mc_cupboard", "kind": "clip", "frames": 2, "playing": false, "children": [
+          {"name": "mc_p", "kind": "picture", "rect": [0, 0, 100, 100]}]},
+        {"name": "mc_itemKey", "kind": "clip", "visible": false, "children": [
+          {"name": "mc_p", "kind": "picture", "rect": [0, 0, 20, 20]}]},
+        {"name": "hitArea_itemKey", "kind": "tapArea", "rect": [0, 0, 20, 20], "visible": false},
+        {"name": "hitArea_useKeyDoor", "kind": "tapArea", "rect": [200, 300, 50, 80]}
+      ]
+    })");
+}
+
+TEST_F(StageEnv, AnItemSwitchShowsTheItemOnlyWhileOpenAndUntilTakenAndAPickUpNeedsRoom) {
+    (*runtime)->assets().addSymbol("STAGE_CUPBOARD", cupboardScene());
+    auto s = std::make_shared<RequestStage>(std::vector<std::string>{}, "STAGE_CUPBOARD");
+    main->addChild(s);
+    s->initItemNum(1);
+    auto cupboard = s->clip("mc_cupboard");
+    auto key = s->findByPath("mc_itemKey");
+    auto area = s->findByPath("hitArea_itemKey");
+    auto toggle = [&] { s->toggleItemSwitch(cupboard, 1, "mc_itemKey", "hitArea_itemKey", "SE_DOOR_OPEN", "SE_DOOR_CLOSE"); };
+
+    toggle();
+    EXPECT_EQ(cupboard->currentFrame(), 2);
+    EXPECT_TRUE(key->visible());
+    EXPECT_TRUE(area->visible());
+    EXPECT_EQ(soundLines("play SE_DOOR_OPEN"), 1);
+    toggle();
+    EXPECT_EQ(cupboard->currentFrame(), 1);
+    EXPECT_FALSE(key->visible());
+    EXPECT_FALSE(area->visible());
+    EXPECT_EQ(soundLines("play SE_DOOR_CLOSE"), 1);
+
+    // A full bar refuses the key: it stays where it lies.
+    toggle();
+    for (int slot = 1; slot <= 5; ++slot) s->changeFooterHaveItem(slot, 9);
+    EXPECT_FALSE(s->pickUpItem(1, "mc_itemKey", "hitArea_itemKey"));
+    EXPECT_TRUE(key->visible());
+    EXPECT_TRUE(area->visible());
+    s->changeFooterHaveItem(5, 0);
+    EXPECT_TRUE(s->pickUpItem(1, "mc_itemKey", "hitArea_itemKey"));
+    EXPECT_FALSE(key->visible());
+    EXPECT_FALSE(area->visible());
+
+    // Once taken, the cupboard opens empty.
+    toggle();
+    toggle();
+    EXPECT_EQ(cupboard->currentFrame(), 2);
+    EXPECT_FALSE(key->visible());
+    EXPECT_FALSE(area->visible());
+    s->remove();
+}
+
+TEST_F(StageEnv, ADropTargetIsClosedToTapsAndStillFoundByTheCarriedItemsPoint) {
+    (*runtime)->assets().addSymbol("STAGE_CUPBOARD", cupboardScene());
+    auto s = std::make_shared<RequestStage>(std::vector<std::string>{}, "STAGE_CUPBOARD");
+    main->addChild(s);
+    const char* const targets[] = {"hitArea_useKeyDoor", "hitArea_none"};
+    s->closeDropTargets(targets);
+    auto door = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(s->findByPath("hitArea_useKeyDoor"));
+    EXPECT_FALSE(door->visible());
+    EXPECT_FALSE(door->mouseEnabled());
+    struct Case {
+        double x, y;
+        bool on;
+    };
+    ItemMC item;
+    for (const Case& c : {Case{225, 340, true}, Case{200, 300, true}, Case{249, 379, true}, Case{260, 340, false},
+                          Case{225, 290, false}}) {
+        item.setPosition(c.x, c.y);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(s->isDropOn("hitArea_useKeyDoor", item), c.on);
+    }
+    EXPECT_FALSE(s->isDropOn("hitArea_none", item));
+    s->remove();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,19 @@ protected:
     // room check.
     void obtainNoPopItem(int itemNo, int count = 1);
     void addItemNum(int itemNo, int count = 1);
+    // A pick-up tap: asks for the item with the dialog and, when the bar took it, takes
+    // the item's picture and pick-up area out of the scene; otherwise both stay.
+    bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
+    // A tap on a two-frame switch holding an item (frame 1 closed, frame 2 open): opening
+    // shows the item's picture and pick-up area unless the item was taken, closing hides
+    // them; each plays its sound.
+    void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture, const std::string& area,
+                          const std::string& openSe, const std::string& closeSe);
+    // Hides the drop targets and switches their taps off; the drop test still finds them.
+    void closeDropTargets(std::span<const char* const> targets);
+    // The drop test: the carried item's point (screen coordinates, as the scene gives it)
+    // lies within the target's bounds, whether the target shows or not.
+    bool isDropOn(const std::string& target, const ItemMC& item) const;
 
     // ---- camera ----
     void enableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 1; }

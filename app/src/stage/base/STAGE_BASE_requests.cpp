@@ -5,6 +5,7 @@
 
 #include "Main.h"
 #include "lib/BitmapDataMaster.h"
+#include "src/game/ItemMC.h"
 #include "src/stage/base/STAGE_BASE.h"
 #include "tessary/utility/McUtil.h"
 
@@ -35,6 +36,38 @@ void STAGE_BASE::addItemNum(int itemNo, int count) {
     if (itemNo < 1 || itemNo > maxStageItem) return;
     itemAcquireds[size_t(itemNo)] = 1;
     itemGetNums[size_t(itemNo)] += count;
+}
+
+bool STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
+    if (!obtainItem(itemNo)) return false;
+    for (const auto& name : {picture, area})
+        if (auto o = findByPath(name)) o->setVisible(false);
+    return true;
+}
+
+void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture,
+                                  const std::string& area, const std::string& openSe, const std::string& closeSe) {
+    if (!sw) return;
+    const bool opening = sw->currentFrame() == 1;
+    sw->gotoAndStop(opening ? 2 : 1);
+    const bool shown = opening && !isItemObtained(itemNo);
+    for (const auto& name : {picture, area})
+        if (auto o = findByPath(name)) o->setVisible(shown);
+    playSe(opening ? openSe : closeSe);
+}
+
+void STAGE_BASE::closeDropTargets(std::span<const char* const> targets) {
+    for (const char* name : targets) {
+        auto target = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(findByPath(name));
+        if (!target) continue;
+        target->setVisible(false);
+        McUtil::disableTap(target);
+    }
+}
+
+bool STAGE_BASE::isDropOn(const std::string& target, const ItemMC& item) const {
+    auto area = findByPath(target);
+    return area && area->hitTestPoint(item.x(), item.y());
 }
 
 bool STAGE_BASE::isItemObtained(int itemNo) const {

@@ -1,0 +1,67 @@
+#pragma once
+// The shaved-ice stage: the hero is about to eat a bowl of shaved ice. Whatever stands
+// on the coaster when he has eaten decides the ending: nothing gives him a headache,
+// the cold barley tea a worse one; the tea warmed in the microwave lets him unwind.
+// He eats when the ice is tapped, or by himself half a second after a tea is set on
+// the coaster.
+#include <string>
+#include <vector>
+
+#include "src/stage/base/STAGE_BASE.h"
+
+class STAGE_KAKIGORI : public STAGE_BASE {
+public:
+    static constexpr const char* CLASS_NAME = "STAGE_KAKIGORI";
+    static std::vector<std::string> requiredNames();
+
+    static constexpr int STAT_SH_EAT_DELAY = 1;
+    static constexpr int STAT_SH_EAT = 2;
+    static constexpr int STAT_END_HEADACHE = 101;
+    static constexpr int STAT_END_UNWIND = 201;
+
+    static constexpr int ITEM_BARLEY_TEA_COLD = 1;
+    static constexpr int ITEM_BARLEY_TEA_HOT = 2;
+
+    static constexpr int TAP_MICROWAVE_OVEN = 1;
+    static constexpr int TAP_ICE = 2;
+    static constexpr int TAP_ITEM_BARLEY_TEA_COLD = 11;
+    static constexpr int TAP_ITEM_BARLEY_TEA_HOT = 12;
+    static constexpr int TAP_ITEM_BARLEY_TEA_ON_COASTER = 13;
+
+    static constexpr int RESULT_SH_HEADACHE = 1;
+    static constexpr int RESULT_SH_MOREOVER_HEADACHE = 2;
+
+    static constexpr int MICROWAVE_CLOSE = 1;
+    static constexpr int MICROWAVE_OPEN = 2;
+
+    STAGE_KAKIGORI();
+
+    void init() override;
+    void playLoop() override;
+    bool hitCheck(ItemMC& item) override;
+    void remove() override;
+
+private:
+    void onMicrowaveOven() { buttonFlg = TAP_MICROWAVE_OVEN; }
+    void onIce() { buttonFlg = TAP_ICE; }
+    void onItemBarleyTeaCold() { buttonFlg = TAP_ITEM_BARLEY_TEA_COLD; }
+    void onItemBarleyTeaHot() { buttonFlg = TAP_ITEM_BARLEY_TEA_HOT; }
+    void onItemBarleyTeaOnCoaster() { buttonFlg = TAP_ITEM_BARLEY_TEA_ON_COASTER; }
+
+    void receptionLoop(int tap);
+    void toggleOven();
+    void startEating();
+    // The hero has eaten: the ending follows from what stands on the coaster.
+    void finishEating();
+    void startHeadache(const rt::MovieClipPtr& endAnim, int resultNo, int card, const char* sound);
+    // A tea set on the coaster: the hero eats a moment later, and it cannot be taken back.
+    void setTeaOnCoaster();
+
+    int isSetTeaCold = 0;
+    int isSetTeaHot = 0;
+    // From the cold tea going into the oven until the warm-up clip has played out.
+    int isOvenAnim = 0;
+
+    rt::MovieClipPtr dispTeaOnCoaster, shHeadacheEndAnim;
+    rt::MovieClipPtr eatingShavedIce, microwaveOven, ovenWarmUp, teaOnCoasterCold;
+};
