@@ -105,9 +105,10 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
 struct Node {
     std::string kind, name;
     int x = 0, y = 0, w = 0, h = 0;
-    std::string color, caption, caption2;
+    std::string color, caption;
+    std::vector<std::string> captions;  // every quoted word in order: a switch's frames
     int frames = 1;
-    bool rests = false, stopped = false, hidden = false;
+    bool rests = false, stopped = false, hidden = false, fades = false;
     std::optional<std::pair<int, int>> move;
     json labels = json::object();
     std::string textValue;
@@ -118,7 +119,6 @@ struct Node {
 const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group"};
 
 void parseOptions(Node& node, const std::vector<std::string>& words, size_t from, const std::string& where) {
-    int quoted = 0;
     for (size_t i = from; i < words.size(); ++i) {
         const std::string& w = words[i];
         auto next = [&]() -> const std::string& {
@@ -127,8 +127,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
         };
         if (w[0] == '"') {
             std::string text = w.substr(1, w.size() - 2);
-            if (quoted++ == 0) node.caption = text;
-            else node.caption2 = text;
+            if (node.captions.empty()) node.caption = text;
+            node.captions.push_back(text);
         } else if (w[0] == '#') {
             node.color = w;
         } else if (w == "frames") {
@@ -139,6 +139,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.stopped = true;
         } else if (w == "hidden") {
             node.hidden = true;
+        } else if (w == "fades") {
+            node.fades = true;
         } else if (w == "size") {
             node.textSize = toInt(next(), where);
         } else if (w == "move") {
@@ -368,13 +370,18 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
     place(j, n);
     json art = picture("mc_art", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption);
     if (n.kind == "switch") {
-        // Frame 1 closed (off), frame 2 open (on); held still.
-        j["frames"] = 2;
+        // Frame 1 closed (off), frame 2 open (on), one more frame for each further caption; held still.
+        const int frames = std::max(2, int(n.captions.size()));
+        j["frames"] = frames;
         j["playing"] = false;
-        json open = picture("mc_art2", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption2);
         art["present"] = json::array({1});
-        open["present"] = json::array({2});
-        j["children"] = json::array({art, open});
+        j["children"] = json::array({art});
+        for (int f = 2; f <= frames; ++f) {
+            const std::string caption = f <= int(n.captions.size()) ? n.captions[size_t(f - 1)] : "";
+            json face = picture("mc_art" + std::to_string(f), std::max(n.w, 1), std::max(n.h, 1), n.color, caption);
+            face["present"] = json::array({f});
+            j["children"].push_back(face);
+        }
         for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
         return j;
     }
@@ -393,6 +400,15 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
     }
     j["children"] = json::array({art});
     for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
+    if (moving && n.fades) {
+        // Everything drawn in the clip fades out over its frames (a close-up that closes).
+        const int frames = j["frames"].get<int>();
+        for (auto& c : j["children"]) {
+            if (!c.contains("keys")) c["keys"] = json::array({{{"frame", 1}}, {{"frame", frames}}});
+            c["keys"].front()["alpha"] = 1;
+            c["keys"].back()["alpha"] = 0;
+        }
+    }
     return j;
 }
 
