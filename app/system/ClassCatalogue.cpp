@@ -45,6 +45,7 @@
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
 #include "src/stage/STAGE_FAMIRES.h"
+#include "src/stage/STAGE_OHARAI.h"
 #include "src/stage/STAGE_ONSEN.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -84,6 +85,7 @@ ClassCatalogue::ClassCatalogue()
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_ONSEN>(ClassKind::Stage),
           row<STAGE_FAMIRES>(ClassKind::Stage),
+          row<STAGE_OHARAI>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
