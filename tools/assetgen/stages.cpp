@@ -357,6 +357,7 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         if (n.frames != 1 && n.frames != c.last)
             fail(where, n.name + " stops on frame " + std::to_string(c.last) + " by its script, not " +
                             std::to_string(n.frames));
+        if (n.fades) fail(where, n.name + " is drawn from the script clip table, which has no fading");
         for (auto& [k, v] : n.labels.items()) c.labels[k] = v;
         if (n.w > 0) c.rect = {0, 0, n.w, n.h};
         if (!n.caption.empty()) c.caption = n.caption;
