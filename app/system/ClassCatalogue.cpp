@@ -50,6 +50,9 @@
 #include "src/stage/STAGE_VEGETABLE.h"
 #include "src/stage/STAGE_GAKE.h"
 #include "src/stage/STAGE_KAKIGORI.h"
+#include "src/stage/STAGE_FAMIRES.h"
+#include "src/stage/STAGE_OHARAI.h"
+#include "src/stage/STAGE_ONSEN.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -92,6 +95,9 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_VEGETABLE>(ClassKind::Stage),
           row<STAGE_GAKE>(ClassKind::Stage),
           row<STAGE_KAKIGORI>(ClassKind::Stage),
+          row<STAGE_ONSEN>(ClassKind::Stage),
+          row<STAGE_FAMIRES>(ClassKind::Stage),
+          row<STAGE_OHARAI>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),

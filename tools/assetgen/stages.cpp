@@ -105,9 +105,10 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
 struct Node {
     std::string kind, name;
     int x = 0, y = 0, w = 0, h = 0;
-    std::string color, caption, caption2;
+    std::string color, caption;
+    std::vector<std::string> captions;  // every quoted word in order: a switch's frames
     int frames = 1;
-    bool rests = false, stopped = false, hidden = false;
+    bool rests = false, stopped = false, hidden = false, fades = false;
     std::vector<int> stops;  // frames before the last on which a frame script stops the clip
     std::optional<std::pair<int, int>> move;
     json labels = json::object();
@@ -119,7 +120,6 @@ struct Node {
 const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group"};
 
 void parseOptions(Node& node, const std::vector<std::string>& words, size_t from, const std::string& where) {
-    int quoted = 0;
     for (size_t i = from; i < words.size(); ++i) {
         const std::string& w = words[i];
         auto next = [&]() -> const std::string& {
@@ -131,8 +131,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             // "\n" breaks a caption's line.
             for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
                 text.replace(at, 2, "\n");
-            if (quoted++ == 0) node.caption = text;
-            else node.caption2 = text;
+            if (node.captions.empty()) node.caption = text;
+            node.captions.push_back(text);
         } else if (w[0] == '#') {
             node.color = w;
         } else if (w == "frames") {
@@ -145,6 +145,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.stops.push_back(toInt(next(), where));
         } else if (w == "hidden") {
             node.hidden = true;
+        } else if (w == "fades") {
+            node.fades = true;
         } else if (w == "size") {
             node.textSize = toInt(next(), where);
         } else if (w == "move") {
@@ -361,6 +363,7 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         if (n.frames != 1 && n.frames != c.last)
             fail(where, n.name + " stops on frame " + std::to_string(c.last) + " by its script, not " +
                             std::to_string(n.frames));
+        if (n.fades) fail(where, n.name + " is drawn from the script clip table, which has no fading");
         for (auto& [k, v] : n.labels.items()) c.labels[k] = v;
         if (n.w > 0) c.rect = {0, 0, n.w, n.h};
         if (!n.caption.empty()) c.caption = n.caption;
@@ -374,13 +377,18 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
     place(j, n);
     json art = picture("mc_art", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption);
     if (n.kind == "switch") {
-        // Frame 1 closed (off), frame 2 open (on); held still.
-        j["frames"] = 2;
+        // Frame 1 closed (off), frame 2 open (on), one more frame for each further caption; held still.
+        const int frames = std::max(2, int(n.captions.size()));
+        j["frames"] = frames;
         j["playing"] = false;
-        json open = picture("mc_art2", std::max(n.w, 1), std::max(n.h, 1), n.color, n.caption2);
         art["present"] = json::array({1});
-        open["present"] = json::array({2});
-        j["children"] = json::array({art, open});
+        j["children"] = json::array({art});
+        for (int f = 2; f <= frames; ++f) {
+            const std::string caption = f <= int(n.captions.size()) ? n.captions[size_t(f - 1)] : "";
+            json face = picture("mc_art" + std::to_string(f), std::max(n.w, 1), std::max(n.h, 1), n.color, caption);
+            face["present"] = json::array({f});
+            j["children"].push_back(face);
+        }
         for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
         return j;
     }
@@ -405,6 +413,15 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
     }
     j["children"] = json::array({art});
     for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
+    if (moving && n.fades) {
+        // Everything drawn in the clip fades out over its frames (a close-up that closes).
+        const int frames = j["frames"].get<int>();
+        for (auto& c : j["children"]) {
+            if (!c.contains("keys")) c["keys"] = json::array({{{"frame", 1}}, {{"frame", frames}}});
+            c["keys"].front()["alpha"] = 1;
+            c["keys"].back()["alpha"] = 0;
+        }
+    }
     return j;
 }
 

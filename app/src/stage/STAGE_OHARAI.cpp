@@ -1,0 +1,300 @@
+#include "src/stage/STAGE_OHARAI.h"
+
+#include "Main.h"
+#include "lib/SoundMaster.h"
+#include "src/game/ItemMC.h"
+#include "system/MyClickManager.h"
+#include "tessary/core/Log.h"
+#include "tessary/utility/McUtil.h"
+
+namespace {
+
+void note(const std::string& text) { Log::logInfo(STAGE_OHARAI::CLASS_NAME, text); }
+
+constexpr const char* kStills[] = {"mc_bg",          "mc_fetishStand",     "mc_lacquerShelf",      "mc_foldingScreen",
+                                   "mc_foldingScreenShadow", "mc_shStand", "mc_shConfident",       "mc_fetishJar",
+                                   "mc_suspiciousBill", "mc_suspiciousCompany", "mc_lacquerShelfDoor", "mc_leftBehindDumpling",
+                                   "mc_leftBehindBook", "mc_itemBill",   "mc_itemBook",          "mc_itemKey",
+                                   "mc_itemMoldDumplings"};
+
+constexpr struct {
+    const char* area;
+    int code;
+} kTaps[] = {{"hitArea_suspiciousBill", STAGE_OHARAI::TAP_SUSPICIOUS_BILL},
+             {"hitArea_shHat", STAGE_OHARAI::TAP_SH_HAT},
+             {"hitArea_itemBook", STAGE_OHARAI::TAP_ITEM_BOOK},
+             {"hitArea_itemBill", STAGE_OHARAI::TAP_ITEM_Bill},
+             {"hitArea_itemKey", STAGE_OHARAI::TAP_ITEM_KEY},
+             {"hitArea_itemMoldDumplings", STAGE_OHARAI::TAP_ITEM_DUMPLINGS}};
+
+constexpr const char* kTargets[] = {"hitArea_useItemSh", "hitArea_useDumplingsTiger", "hitArea_useKeyDoor"};
+
+}  // namespace
+
+std::vector<std::string> STAGE_OHARAI::requiredNames() {
+    std::vector<std::string> names = {"mc_fade", "anim_shLiftHat", "anim_shLearned", "anim_shAura", "anim_fetishAura",
+                                      "anim_tigerHunger", "anim_tigerAbdominalPain", "endAnim_peelOffTalisman",
+                                      "endAnim_shHijacked", "endAnim_shAbdominalPain", "endAnim_successExorcism"};
+    for (const char* still : kStills) names.emplace_back(still);
+    for (const auto& tap : kTaps) names.emplace_back(tap.area);
+    for (const char* target : kTargets) names.emplace_back(target);
+    return names;
+}
+
+STAGE_OHARAI::STAGE_OHARAI() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(4); }
+
+void STAGE_OHARAI::init() {
+    fadeMC = clip("mc_fade");
+    fadeMC->setVisible(false);
+    for (const char* still : kStills) McUtil::disableTap(container(still));
+
+    anim_shLiftHat = clip("anim_shLiftHat");
+    anim_shLearned = clip("anim_shLearned");
+    anim_shAura = clip("anim_shAura");
+    anim_fetishAura = clip("anim_fetishAura");
+    anim_tigerHunger = clip("anim_tigerHunger");
+    anim_tigerAbdominalPain = clip("anim_tigerAbdominalPain");
+    endAnim_peelOffTalisman = clip("endAnim_peelOffTalisman");
+    endAnim_shHijacked = clip("endAnim_shHijacked");
+    endAnim_shAbdominalPain = clip("endAnim_shAbdominalPain");
+    endAnim_successExorcism = clip("endAnim_successExorcism");
+    setStartAnim(anim_fetishAura);
+    setStartAnim(anim_tigerHunger);
+    for (const auto& mc : {anim_shLiftHat, anim_shLearned, anim_shAura, anim_tigerAbdominalPain,
+                           endAnim_peelOffTalisman, endAnim_shHijacked, endAnim_shAbdominalPain, endAnim_successExorcism})
+        setStopAnim(mc);
+
+    auto& clicks = *main->myClickManager;
+    for (const auto& tap : kTaps) {
+        const int code = tap.code;
+        clicks.addEventListener(findByPath(tap.area), [this, code](rt::MouseEvent&) { buttonFlg = code; });
+    }
+    for (const char* target : kTargets) {
+        McUtil::disableTap(container(target));
+        setShown(target, false);
+    }
+    for (const char* hidden : {"mc_shConfident", "mc_leftBehindDumpling", "mc_leftBehindBook", "mc_itemBook",
+                               "mc_itemKey", "mc_itemMoldDumplings", "hitArea_itemBook", "hitArea_itemKey",
+                               "hitArea_itemMoldDumplings"})
+        setShown(hidden, false);
+
+    mc_shStand = clip("mc_shStand");
+    mc_shConfident = clip("mc_shConfident");
+    mc_lacquerShelfDoor = clip("mc_lacquerShelfDoor");
+    mc_lacquerShelfDoor->gotoAndStop(DOOR_LOCK);
+    dispSh = mc_shStand;
+    note("init()");
+}
+
+void STAGE_OHARAI::setShown(const std::string& name, bool on) {
+    if (auto child = findByPath(name)) child->setVisible(on);
+}
+
+// ---- the frame ----
+
+void STAGE_OHARAI::playLoop() {
+    mcMove();
+    const int tap = buttonFlg;
+    buttonFlg = 0;
+    switch (animStat) {
+        case STAT_RESULT:
+        case STAT_CAMERA_MOVE:
+            return;
+        case STAT_SH_LIFT_HAT:
+            liftHatLoop(tap);
+            return;
+        case STAT_TIGER_ABDOMINAL_PAIN:
+            playSe(frameLabel(anim_tigerAbdominalPain));
+            if (anim_tigerAbdominalPain->currentFrame() == anim_tigerAbdominalPain->totalFrames()) {
+                stopAnim(anim_tigerAbdominalPain);
+                setShown("mc_leftBehindDumpling", true);
+                note("虎が鍵を残して逃げる。");
+                changeAnimStat(STAT_RECEPTION);
+            }
+            return;
+        case STAT_SH_LEARNED:
+            playSe(frameLabel(anim_shLearned));
+            if (anim_shLearned->currentFrame() == anim_shLearned->totalFrames()) {
+                stopAnim(anim_shLearned);
+                dispSh = mc_shConfident;
+                dispSh->setVisible(true);
+                startAnim(anim_shAura);
+                note("お祓いを覚えた。");
+                changeAnimStat(STAT_RECEPTION);
+            }
+            return;
+        case STAT_END_BAD:
+            playSe(frameLabel(badEndAnim));
+            if (badEndAnim->currentFrame() == badEndAnim->totalFrames()) {
+                note("BAD " + std::to_string(resultType));
+                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            }
+            return;
+        case STAT_END_GOOD:
+            playSe(frameLabel(endAnim_successExorcism));
+            if (endAnim_successExorcism->currentFrame() == endAnim_successExorcism->totalFrames()) {
+                note("GOOD 1");
+                gotoResult(ConstantTag::RESULT_GOOD);
+            }
+            return;
+        case STAT_RECEPTION:
+            receptionLoop(tap);
+            break;
+        default:
+            break;
+    }
+    STAGE_BASE::playLoop();
+}
+
+// The cue is applied before the tap, so a tap made while the dumplings showed still takes
+// them in the frame that hides them.
+void STAGE_OHARAI::liftHatLoop(int tap) {
+    const std::string label = frameLabel(dispSh);
+    if (label == "DISP_DUMPLINGS" && !isItemObtained(ITEM_MOLD_DUMPLINGS)) {
+        setShown("mc_itemMoldDumplings", true);
+        setShown("hitArea_itemMoldDumplings", true);
+    } else if (label == "HIDE_DUMPLINGS") {
+        setShown("mc_itemMoldDumplings", false);
+        setShown("hitArea_itemMoldDumplings", false);
+    }
+    if (tap == TAP_ITEM_DUMPLINGS && obtainItem(ITEM_MOLD_DUMPLINGS)) {
+        setShown("mc_itemMoldDumplings", false);
+        setShown("hitArea_itemMoldDumplings", false);
+        dispSh->gotoAndPlay("WEAR_HAT");
+        note("カビた団子を取る。");
+    }
+    if (dispSh->currentFrame() == dispSh->totalFrames()) {
+        stopAnim(dispSh);
+        dispSh = mc_shStand;
+        dispSh->setVisible(true);
+        setShown("hitArea_shHat", true);
+        changeAnimStat(STAT_RECEPTION);
+    }
+}
+
+void STAGE_OHARAI::pickUp(int itemNo, const char* picture, const char* area) {
+    if (!obtainItem(itemNo)) return;
+    setShown(picture, false);
+    setShown(area, false);
+}
+
+void STAGE_OHARAI::receptionLoop(int tap) {
+    switch (tap) {
+        case TAP_SUSPICIOUS_BILL:
+            dispSh->setVisible(false);
+            setShown("mc_suspiciousBill", false);
+            setShown("mc_suspiciousCompany", false);
+            if (isShLearned == 1) setShown("mc_leftBehindBook", true);
+            stopAnim(anim_shAura);
+            startBadEnding(endAnim_peelOffTalisman, RESULT_PEEL_OFF_TALISMAN, ConstantTag::STICKER_BAD1);
+            break;
+        case TAP_SH_HAT:
+            dispSh->setVisible(false);
+            setShown("hitArea_shHat", false);
+            dispSh = anim_shLiftHat;
+            startAnim(dispSh);
+            changeAnimStat(STAT_SH_LIFT_HAT);
+            note("帽子を持ち上げる。");
+            break;
+        case TAP_ITEM_BOOK:
+            pickUp(ITEM_EXORCISM_BOOK, "mc_itemBook", "hitArea_itemBook");
+            break;
+        case TAP_ITEM_Bill:
+            pickUp(ITEM_EXORCISM_BILL, "mc_itemBill", "hitArea_itemBill");
+            break;
+        case TAP_ITEM_KEY:
+            pickUp(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
+            break;
+        default:  // the dumplings are taken only while the hat is lifted
+            break;
+    }
+}
+
+void STAGE_OHARAI::startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card) {
+    badEndAnim = endAnim;
+    startAnim(badEndAnim);
+    resultType = result;
+    endFooterDown();
+    addReservationCard(card);
+    changeAnimStat(STAT_END_BAD);
+    note(badEndAnim->name() + " 開始。");
+}
+
+bool STAGE_OHARAI::hitCheck(ItemMC& item) {
+    if (animStat != STAT_RECEPTION) return false;
+    const auto at = [&](const char* target) { return findByPath(target)->hitTestPoint(item.x(), item.y()); };
+    switch (item.itemNo()) {
+        case ITEM_MOLD_DUMPLINGS:
+            if (at("hitArea_useItemSh")) {
+                dispSh->setVisible(false);
+                startBadEnding(endAnim_shAbdominalPain, RESULT_ABDOMINAL_PAIN, ConstantTag::STICKER_BAD3);
+                return true;
+            }
+            if (at("hitArea_useDumplingsTiger")) {
+                stopAnim(anim_tigerHunger);
+                setShown("mc_itemKey", true);
+                setShown("hitArea_itemKey", true);
+                startAnim(anim_tigerAbdominalPain);
+                main->soundMaster->playSE("SE_MOTIVATION");
+                changeAnimStat(STAT_TIGER_ABDOMINAL_PAIN);
+                note("hitCheck() @ 団子を虎に。");
+                return true;
+            }
+            return false;
+        case ITEM_EXORCISM_BILL:
+            if (!at("hitArea_useItemSh")) return false;
+            dispSh->setVisible(false);
+            setShown("mc_fetishJar", false);
+            if (isShLearned == 0) {
+                startBadEnding(endAnim_shHijacked, RESULT_HIJACKED, ConstantTag::STICKER_BAD2);
+            } else {
+                stopAnim(anim_fetishAura);
+                startAnim(endAnim_successExorcism);
+                endFooterDown();
+                addReservationCard(ConstantTag::STICKER_GOOD);
+                changeAnimStat(STAT_END_GOOD);
+                note("endAnim_successExorcism 開始。");
+            }
+            main->soundMaster->playSE("SE_HAVE");
+            return true;
+        case ITEM_KEY:
+            if (!at("hitArea_useKeyDoor")) return false;
+            mc_lacquerShelfDoor->gotoAndStop(DOOR_OPEN);
+            setShown("mc_itemBook", true);
+            setShown("hitArea_itemBook", true);
+            main->soundMaster->playSE("SE_KEY_OPEN");
+            main->soundMaster->playSE("SE_BAG_OPEN");
+            note("hitCheck() @ 棚を開ける。");
+            return true;
+        case ITEM_EXORCISM_BOOK:
+            if (!at("hitArea_useItemSh")) return false;
+            isShLearned = 1;
+            dispSh->setVisible(false);
+            setShown("hitArea_shHat", false);
+            startAnim(anim_shLearned);
+            main->soundMaster->playSE("SE_HAVE");
+            changeAnimStat(STAT_SH_LEARNED);
+            note("hitCheck() @ 本を読む。");
+            return true;
+        default:
+            return false;
+    }
+}
+
+void STAGE_OHARAI::remove() {
+    badEndAnim.reset();
+    anim_shLiftHat.reset();
+    anim_shLearned.reset();
+    anim_shAura.reset();
+    anim_fetishAura.reset();
+    anim_tigerHunger.reset();
+    anim_tigerAbdominalPain.reset();
+    mc_shStand.reset();
+    mc_shConfident.reset();
+    mc_lacquerShelfDoor.reset();
+    endAnim_peelOffTalisman.reset();
+    endAnim_shHijacked.reset();
+    endAnim_shAbdominalPain.reset();
+    endAnim_successExorcism.reset();
+    STAGE_BASE::remove();
+}
