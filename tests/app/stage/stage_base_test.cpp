@@ -198,6 +198,27 @@ TEST_F(StageEnv, TheEndingServicesSetTheEndTagTheBarAndTheArrows) {
     EXPECT_EQ(s->moveButtonActivateCheckFlg & ConstantTag::MOVE_BUTTON_ALL_HIDE, ConstantTag::MOVE_BUTTON_ALL_HIDE);
 }
 
+TEST_F(StageEnv, APhotoHidesItsPiecesAndGivesBackWhatEachShowed) {
+    auto s = probe();
+    auto shown = s->clip("anim_a"), hidden = s->clip("anim_b"), twice = s->clip("mc_one");
+    hidden->setVisible(false);
+    s->hideForPhoto(shown);
+    s->hideForPhoto(hidden);
+    // The same piece named twice (one clip in two roles) still ends as it was at first.
+    s->hideForPhoto(twice);
+    s->hideForPhoto(twice);
+    s->hideForPhoto(nullptr);
+    EXPECT_FALSE(shown->visible() || hidden->visible() || twice->visible());
+    s->restoreAfterPhoto();
+    EXPECT_TRUE(shown->visible());
+    EXPECT_FALSE(hidden->visible());
+    EXPECT_TRUE(twice->visible());
+    // Restored once: a later photo starts from what the story shows then.
+    shown->setVisible(false);
+    s->restoreAfterPhoto();
+    EXPECT_FALSE(shown->visible());
+}
+
 TEST_F(StageEnv, StatesRememberTheOneBeforeAndAPanReturnsToIt) {
     auto s = probe();
     EXPECT_EQ(s->animStat, STAGE_BASE::STAT_RECEPTION);

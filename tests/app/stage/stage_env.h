@@ -33,6 +33,8 @@ public:
     using STAGE_BASE::fadeStart;
     using STAGE_BASE::frameLabel;
     using STAGE_BASE::gotoResult;
+    using STAGE_BASE::hideForPhoto;
+    using STAGE_BASE::restoreAfterPhoto;
     using STAGE_BASE::mcMove;
     using STAGE_BASE::playSe;
     using STAGE_BASE::pushAnimMC;

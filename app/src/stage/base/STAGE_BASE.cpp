@@ -231,6 +231,20 @@ void STAGE_BASE::stopShakeAnim() {
     isShakeLoop = 0;
 }
 
+// ---- the in-game photo ----
+
+void STAGE_BASE::hideForPhoto(const rt::DisplayObjectPtr& piece) {
+    if (!piece) return;
+    photoHidden_.emplace_back(piece, piece->visible());
+    piece->setVisible(false);
+}
+
+void STAGE_BASE::restoreAfterPhoto() {
+    // Newest first, so that a piece hidden twice ends as it was before the first time.
+    for (auto it = photoHidden_.rbegin(); it != photoHidden_.rend(); ++it) it->first->setVisible(it->second);
+    photoHidden_.clear();
+}
+
 // ---- ending ----
 
 void STAGE_BASE::addReservationCard(int localNo) {
@@ -262,6 +276,7 @@ void STAGE_BASE::remove() {
     animClips_.clear();
     moveAnimClips_.clear();
     cueMarks_.clear();
+    photoHidden_.clear();
     dispSh.reset();
     dispAkira.reset();
     dispYuto.reset();

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/ConstantTag.h"
@@ -233,6 +234,13 @@ protected:
     void enableShakeAnimLoop() { isShakeLoop = 1; }
     void disableShakeAnimLoop() { isShakeLoop = 0; }
 
+    // ---- the in-game photo ----
+    // For the photo hooks: hides a piece that must stay off the photo and remembers
+    // whether it showed; restoreAfterPhoto gives every piece hidden so back the
+    // visibility it had, so that the photo never brings back a piece hidden by the story.
+    void hideForPhoto(const rt::DisplayObjectPtr& piece);
+    void restoreAfterPhoto();
+
     // ---- ending ----
     void addReservationCard(int localNo);
     void endFooterDown();
@@ -339,4 +347,5 @@ private:
         bool seen = false;
     };
     std::map<const rt::MovieClip*, CueMark> cueMarks_;
+    std::vector<std::pair<rt::DisplayObjectPtr, bool>> photoHidden_;
 };
