@@ -245,6 +245,29 @@ TEST_F(StageEnv, StatesRememberTheOneBeforeAndAPanReturnsToIt) {
     EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 0);
 }
 
+TEST_F(StageEnv, TheFadePhasesLastTwentyStepsAndAnOpaqueSecondEach) {
+    auto s = probe();
+    s->fadeMC = s->clip("mc_fade");
+    s->fadeStart();
+    const int fps = main->fps;
+    // Calls until a phase reports its end (the ending call included).
+    auto callsUntil = [](auto step) {
+        int n = 1;
+        while (!step() && n < 1000) ++n;
+        return n;
+    };
+    // Twenty steps to opaque; the frame that reached it is the first of the fps held.
+    EXPECT_EQ(callsUntil([&] { return s->fadeInStep(); }), 20 + fps - 1);
+    EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
+    EXPECT_EQ(s->statDelayCnt, 0);
+    EXPECT_EQ(callsUntil([&] { return s->fadeDelayStep(); }), fps);
+    EXPECT_TRUE(s->fadeMC->visible());
+    EXPECT_EQ(callsUntil([&] { return s->fadeOutStep(); }), 20);
+    EXPECT_FALSE(s->fadeMC->visible());
+    EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
+    EXPECT_EQ(s->statDelayCnt, 0);
+}
+
 TEST_F(StageEnv, CardReservationsWithinTheStagesRowsAndNoneBeyond) {
     auto s = probe();
     Pro& pro = *main->pro;

@@ -30,6 +30,9 @@ public:
     using STAGE_BASE::addReservationCard;
     using STAGE_BASE::clip;
     using STAGE_BASE::fadeMC;
+    using STAGE_BASE::fadeDelayStep;
+    using STAGE_BASE::fadeInStep;
+    using STAGE_BASE::fadeOutStep;
     using STAGE_BASE::fadeStart;
     using STAGE_BASE::frameLabel;
     using STAGE_BASE::gotoResult;

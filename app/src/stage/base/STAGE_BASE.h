@@ -229,6 +229,14 @@ protected:
 
     // ---- fade, shake ----
     void fadeStart();
+    // The phases of a two-part fade after fadeStart, one call a frame; each is true on the
+    // frame its phase ends, with statDelayCnt back at 0 (the states are the stage's).
+    // In: the cover's alpha rises by fadeSpeed to 1 and stays opaque for Main.fps frames,
+    // counting the frame it reached 1. Delay: Main.fps frames. Out: the alpha falls by
+    // fadeSpeed; at 0 the cover is hidden and its alpha set back to 1.
+    bool fadeInStep();
+    bool fadeDelayStep();
+    bool fadeOutStep();
     void startShakeScreen();
     void shakeAnimEnterFrame();
     void enableShakeAnimLoop() { isShakeLoop = 1; }
