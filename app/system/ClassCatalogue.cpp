@@ -45,6 +45,7 @@
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
 #include "src/stage/STAGE_GRIMREAPER.h"
+#include "src/stage/STAGE_MIMIC.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -82,6 +83,7 @@ ClassCatalogue::ClassCatalogue()
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_GRIMREAPER>(ClassKind::Stage),
+          row<STAGE_MIMIC>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
