@@ -243,9 +243,9 @@ protected:
     void disableShakeAnimLoop() { isShakeLoop = 0; }
 
     // ---- the in-game photo ----
-    // For the photo hooks: hides a piece that must stay off the photo and remembers
-    // whether it showed; restoreAfterPhoto gives every piece hidden so back the
-    // visibility it had, so that the photo never brings back a piece hidden by the story.
+    // For the photo hooks: hideForPhoto hides a piece that must stay off the photo and
+    // remembers whether it showed; restoreAfterPhoto gives each piece so hidden the
+    // visibility it had, so that a photo never shows again a piece the story has hidden.
     void hideForPhoto(const rt::DisplayObjectPtr& piece);
     void restoreAfterPhoto();
 
