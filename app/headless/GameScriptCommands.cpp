@@ -1,5 +1,6 @@
 #include "headless/GameScriptCommands.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "rt/headless/script.h"
+#include "rt/raster/bitmap_data.h"
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
 #include "system/AdManager.h"
@@ -84,6 +86,34 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return "share " + args[0] + " carried \"" + text + "\", expected \"" + args[1] + "\"";
         },
         2, 2);
+    // expect-photo-pixel X Y RRGGBB: the pixel of the last in-game photo.
+    player.define(
+        "expect-photo-pixel",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->pro) return "the game has not started";
+            auto& bmp = m->pro->cameraBmp;
+            if (!bmp) return "no photo has been taken";
+            int x = 0, y = 0;
+            unsigned long want = 0;
+            try {
+                size_t used = 0;
+                x = std::stoi(args[0]);
+                y = std::stoi(args[1]);
+                want = std::stoul(args[2], &used, 16);
+                if (used != args[2].size() || args[2].size() != 6) throw std::invalid_argument(args[2]);
+            } catch (const std::exception&) {
+                return "expect-photo-pixel takes X Y RRGGBB, not " + args[0] + " " + args[1] + " " + args[2];
+            }
+            if (x < 0 || y < 0 || x >= bmp->width() || y >= bmp->height())
+                return "the photo has no pixel " + args[0] + "," + args[1];
+            const uint32_t got = bmp->getPixel(x, y);
+            if (got == uint32_t(want)) return std::nullopt;
+            char text[64];
+            std::snprintf(text, sizeof text, "photo pixel is %06X, expected %06X", got, unsigned(want));
+            return std::string(text);
+        },
+        3, 3);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

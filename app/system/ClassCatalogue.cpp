@@ -53,6 +53,8 @@
 #include "src/stage/STAGE_FAMIRES.h"
 #include "src/stage/STAGE_OHARAI.h"
 #include "src/stage/STAGE_ONSEN.h"
+#include "src/stage/STAGE_GRIMREAPER.h"
+#include "src/stage/STAGE_MIMIC.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -98,6 +100,8 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_ONSEN>(ClassKind::Stage),
           row<STAGE_FAMIRES>(ClassKind::Stage),
           row<STAGE_OHARAI>(ClassKind::Stage),
+          row<STAGE_GRIMREAPER>(ClassKind::Stage),
+          row<STAGE_MIMIC>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),

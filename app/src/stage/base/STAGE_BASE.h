@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/ConstantTag.h"
@@ -229,10 +230,25 @@ protected:
 
     // ---- fade, shake ----
     void fadeStart();
+    // The phases of a two-part fade after fadeStart, one call a frame; each is true on the
+    // frame its phase ends, with statDelayCnt back at 0 (the states are the stage's).
+    // In: the cover's alpha rises by fadeSpeed to 1 and stays opaque for Main.fps frames,
+    // counting the frame it reached 1. Delay: Main.fps frames. Out: the alpha falls by
+    // fadeSpeed; at 0 the cover is hidden and its alpha set back to 1.
+    bool fadeInStep();
+    bool fadeDelayStep();
+    bool fadeOutStep();
     void startShakeScreen();
     void shakeAnimEnterFrame();
     void enableShakeAnimLoop() { isShakeLoop = 1; }
     void disableShakeAnimLoop() { isShakeLoop = 0; }
+
+    // ---- the in-game photo ----
+    // For the photo hooks: hideForPhoto hides a piece that must stay off the photo and
+    // remembers whether it showed; restoreAfterPhoto gives each piece so hidden the
+    // visibility it had, so that a photo never shows again a piece the story has hidden.
+    void hideForPhoto(const rt::DisplayObjectPtr& piece);
+    void restoreAfterPhoto();
 
     // ---- ending ----
     void addReservationCard(int localNo);
@@ -353,4 +369,5 @@ private:
         bool seen = false;
     };
     std::map<const rt::MovieClip*, CueMark> cueMarks_;
+    std::vector<std::pair<rt::DisplayObjectPtr, bool>> photoHidden_;
 };
