@@ -44,6 +44,7 @@
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
+#include "src/stage/STAGE_CATCHER.h"
 #include "src/stage/STAGE_HIP.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -82,6 +83,7 @@ ClassCatalogue::ClassCatalogue()
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_HIP>(ClassKind::Stage),
+          row<STAGE_CATCHER>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
