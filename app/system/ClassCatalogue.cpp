@@ -46,6 +46,7 @@
 #include "src/title/TitleMC.h"
 #include "src/stage/STAGE_CATCHER.h"
 #include "src/stage/STAGE_HIP.h"
+#include "src/stage/STAGE_KENTA.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -84,6 +85,7 @@ ClassCatalogue::ClassCatalogue()
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_HIP>(ClassKind::Stage),
           row<STAGE_CATCHER>(ClassKind::Stage),
+          row<STAGE_KENTA>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
