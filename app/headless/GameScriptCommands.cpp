@@ -46,6 +46,19 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return "save key " + args[0] + " is " + actual + ", expected " + args[1];
         },
         2, 2);
+    // expect-bgm NAME: the music track the sound manager holds as current ("-": none, as
+    // after a fade-out has ended).
+    player.define(
+        "expect-bgm",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->soundMaster || !m->soundMaster->sm) return "there is no sound manager";
+            const std::string& name = m->soundMaster->sm->currentBGMName();
+            const std::string actual = name.empty() ? "-" : name;
+            if (actual == args[0]) return std::nullopt;
+            return "the music is " + actual + ", expected " + args[0];
+        },
+        1, 1);
     // rewarded-video RESULT (finished, canceled, failed, timeout): the rewarded video being
     // waited for ends so, as a played video would. "wait" changes nothing: without loaded
     // videos (no ad units, as offline) every request waits.

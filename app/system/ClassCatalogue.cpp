@@ -55,6 +55,9 @@
 #include "src/stage/STAGE_ONSEN.h"
 #include "src/stage/STAGE_GRIMREAPER.h"
 #include "src/stage/STAGE_MIMIC.h"
+#include "src/stage/STAGE_CATCHER.h"
+#include "src/stage/STAGE_HIP.h"
+#include "src/stage/STAGE_KENTA.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -102,6 +105,9 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_OHARAI>(ClassKind::Stage),
           row<STAGE_GRIMREAPER>(ClassKind::Stage),
           row<STAGE_MIMIC>(ClassKind::Stage),
+          row<STAGE_HIP>(ClassKind::Stage),
+          row<STAGE_CATCHER>(ClassKind::Stage),
+          row<STAGE_KENTA>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),

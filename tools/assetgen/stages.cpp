@@ -9,7 +9,8 @@
 // - Every stage of the stage table gets its cut-in icon CUTIN_STAGE_ICON_<TAG> in
 //   ASSETS/bitmaps/stage.json.
 // - The `bitmap` lines of a description (item pictures, start-button faces) become
-//   ASSETS/bitmaps/stage_<TAG>.json.
+//   ASSETS/bitmaps/stage_<TAG>.json, its `symbol` lines (clips the stage creates by
+//   name) ASSETS/symbols/stage/<TAG>/<name>.json.
 // DESCRIPTIONS, when given, replaces the folder of descriptions (fixtures of tests);
 // then only the scenes found there and the script clips they place are written.
 #include <algorithm>
@@ -44,6 +45,7 @@ struct ScriptClip {
     json labels = json::object();
     std::vector<int> rect{0, 0, 400, 240};
     std::string caption;
+    json extra = json::array();  // children the stage's line nests in the clip
 };
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
@@ -105,10 +107,10 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
 struct Node {
     std::string kind, name;
     int x = 0, y = 0, w = 0, h = 0;
-    std::string color, caption;
+    std::string color, color2, caption;
     std::vector<std::string> captions;  // every quoted word in order: a switch's frames
     int frames = 1;
-    bool rests = false, stopped = false, hidden = false, fades = false;
+    bool rests = false, stopped = false, hidden = false, fades = false, nostart = false;
     std::vector<int> stops;  // frames before the last on which a frame script stops the clip
     std::optional<std::pair<int, int>> move;
     json labels = json::object();
@@ -117,7 +119,7 @@ struct Node {
     std::vector<Node> children;
 };
 
-const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group"};
+const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group", "symbol"};
 
 void parseOptions(Node& node, const std::vector<std::string>& words, size_t from, const std::string& where) {
     for (size_t i = from; i < words.size(); ++i) {
@@ -134,7 +136,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             if (node.captions.empty()) node.caption = text;
             node.captions.push_back(text);
         } else if (w[0] == '#') {
-            node.color = w;
+            if (node.color.empty()) node.color = w;
+            else node.color2 = w;
         } else if (w == "frames") {
             node.frames = toInt(next(), where);
         } else if (w == "rests") {
@@ -147,6 +150,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.hidden = true;
         } else if (w == "fades") {
             node.fades = true;
+        } else if (w == "nostart") {
+            node.nostart = true;
         } else if (w == "size") {
             node.textSize = toInt(next(), where);
         } else if (w == "move") {
@@ -204,6 +209,7 @@ std::vector<std::string> words(const std::string& line, const std::string& where
 struct Stage {
     std::string tag;
     std::vector<Node> children;
+    std::vector<Node> symbols;  // clips of the stage created by name, not children
     json bitmaps = json::object();
 };
 
@@ -246,7 +252,11 @@ Stage readStage(const fs::path& file) {
         node.name = ws[1];
         parseOptions(node, ws, 2, where);
         while (!open.empty() && open.back().first >= int(indent)) open.pop_back();
-        std::vector<Node>& siblings = open.empty() ? stage.children : open.back().second->children;
+        if (node.kind == "symbol" && !open.empty()) fail(where, "a symbol line stands at the top level");
+        if (node.kind == "symbol" && (node.x || node.y)) fail(where, "a symbol has no place; its holder places it");
+        std::vector<Node>& siblings = node.kind == "symbol" ? stage.symbols
+                                      : open.empty()         ? stage.children
+                                                             : open.back().second->children;
         for (const auto& s : siblings)
             if (s.name == node.name) fail(where, "a second child named " + node.name);
         siblings.push_back(std::move(node));
@@ -309,6 +319,7 @@ json scriptClipSymbol(const ScriptClip& c) {
         children.push_back(inner);
         ++slot;
     }
+    for (const auto& extra : c.extra) children.push_back(extra);
     json scripts = json::array();
     for (const auto& s : c.steps) {
         json actions = json::array();
@@ -326,10 +337,18 @@ json scriptClipSymbol(const ScriptClip& c) {
 json nodeJson(const Node& n, const std::string& tag, std::map<std::string, ScriptClip>& table,
               std::set<std::string>& placed, const std::string& where);
 
+// The children of a clip of `frames` frames (0: of a still one). A group or picture with
+// `move` inside a moving clip travels that far over the clip's frames.
 json childrenJson(const std::vector<Node>& nodes, const std::string& tag, std::map<std::string, ScriptClip>& table,
-                  std::set<std::string>& placed, const std::string& where) {
+                  std::set<std::string>& placed, const std::string& where, int frames = 0) {
     json out = json::array();
-    for (const auto& c : nodes) out.push_back(nodeJson(c, tag, table, placed, where));
+    for (const auto& c : nodes) {
+        json j = nodeJson(c, tag, table, placed, where);
+        if (frames > 1 && c.move && (c.kind == "group" || c.kind == "picture"))
+            j["keys"] = json::array({{{"frame", 1}, {"x", c.x}, {"y", c.y}},
+                                     {{"frame", frames}, {"x", c.x + c.move->first}, {"y", c.y + c.move->second}}});
+        out.push_back(j);
+    }
     return out;
 }
 
@@ -367,6 +386,7 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         for (auto& [k, v] : n.labels.items()) c.labels[k] = v;
         if (n.w > 0) c.rect = {0, 0, n.w, n.h};
         if (!n.caption.empty()) c.caption = n.caption;
+        c.extra = childrenJson(n.children, tag, table, placed, where, c.last);
         placed.insert(key);
         j["kind"] = "clip";
         j["symbol"] = key;
@@ -385,18 +405,19 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         j["children"] = json::array({art});
         for (int f = 2; f <= frames; ++f) {
             const std::string caption = f <= int(n.captions.size()) ? n.captions[size_t(f - 1)] : "";
-            json face = picture("mc_art" + std::to_string(f), std::max(n.w, 1), std::max(n.h, 1), n.color, caption);
+            const std::string& color = f == 2 && !n.color2.empty() ? n.color2 : n.color;
+            json face = picture("mc_art" + std::to_string(f), std::max(n.w, 1), std::max(n.h, 1), color, caption);
             face["present"] = json::array({f});
             j["children"].push_back(face);
         }
         for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
         return j;
     }
-    const bool moving = n.kind == "anim" || n.kind == "ending";
+    const bool moving = n.kind == "anim" || n.kind == "ending" || n.kind == "symbol";
+    const int frames = moving ? std::max(n.frames, 2) : 1;
     if (moving) {
-        const int frames = std::max(n.frames, 2);
         j["frames"] = frames;
-        json labels = clipLabels(n.labels, true);
+        json labels = clipLabels(n.labels, !n.nostart);
         j["labels"] = labels;
         if (n.stopped || n.kind == "ending") j["playing"] = false;
         json scripts = json::array();
@@ -412,10 +433,9 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         j["labels"] = n.labels;
     }
     j["children"] = json::array({art});
-    for (auto& c : childrenJson(n.children, tag, table, placed, where)) j["children"].push_back(c);
+    for (auto& c : childrenJson(n.children, tag, table, placed, where, frames)) j["children"].push_back(c);
     if (moving && n.fades) {
         // Everything drawn in the clip fades out over its frames (a close-up that closes).
-        const int frames = j["frames"].get<int>();
         for (auto& c : j["children"]) {
             if (!c.contains("keys")) c["keys"] = json::array({{{"frame", 1}}, {{"frame", frames}}});
             c["keys"].front()["alpha"] = 1;
@@ -508,6 +528,12 @@ int main(int argc, char** argv) {
         json scene = {{"frames", 1}, {"children", childrenJson(s.children, s.tag, table, placed, f.filename().string())}};
         write(assets / "symbols" / "stage" / s.tag / ("STAGE_" + s.tag + ".json"), scene);
         if (!s.bitmaps.empty()) write(assets / "bitmaps" / ("stage_" + s.tag + ".json"), s.bitmaps);
+        for (const auto& sym : s.symbols) {
+            json j = nodeJson(sym, s.tag, table, placed, f.filename().string());
+            j.erase("name");
+            j.erase("kind");
+            write(assets / "symbols" / "stage" / s.tag / (sym.name + ".json"), j);
+        }
     }
     for (const auto& [key, clip] : table)
         if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));

@@ -1,0 +1,74 @@
+#pragma once
+// Stage 13, the crane game: the hero sits inside it among the prizes. One coin starts in
+// the bar, a second lies behind the cover of the change return. A coin for Hitosi wins
+// him the UFO on his game's screen; docked on the crane game, the UFO lifts the hero out
+// with a single credit (GOOD). Other starts fail, and the prize hole or the UFO given to
+// the brother end the play too. The crane game plays its own music from the accepted
+// start until the ending hands back the stage's usual track.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/stage/base/STAGE_BASE.h"
+
+class STAGE_CATCHER : public STAGE_BASE {
+public:
+    static constexpr const char* CLASS_NAME = "STAGE_CATCHER";
+    static std::vector<std::string> requiredNames();
+
+    static constexpr int STAT_HITOSI_RETRY = 1;
+    static constexpr int STAT_UFO_DOCKING = 2;
+    static constexpr int STAT_END_SH_CANT_GET_OUT = 101;
+    static constexpr int STAT_END_FAILURE = 102;
+    static constexpr int STAT_END_UFO_INHALE_EVERYTHING = 103;
+    static constexpr int STAT_END_SH_RESCUE = 201;
+
+    static constexpr int ITEM_MONEY = 1;
+    static constexpr int ITEM_UFO = 2;
+    static constexpr int TAP_CRANEGAME_HOLE = 1;
+    static constexpr int TAP_CRANEGAME_MONEY_SLOT = 2;
+    static constexpr int TAP_ITEM_UFO = 11;
+
+    static constexpr int RESULT_SH_CANT_GET_OUT = 1;
+    static constexpr int RESULT_FAILURE1 = 2;
+    static constexpr int RESULT_FAILURE2 = 3;
+    static constexpr int RESULT_UFO_INHALE = 4;
+
+    static constexpr int MONEY_SLOT_COVER_CLOSE = 1;
+    static constexpr int MONEY_SLOT_COVER_OPEN = 2;
+    static constexpr int MAX_CREDIT = 2;
+
+    STAGE_CATCHER();
+    ~STAGE_CATCHER() override;
+
+    void init() override;
+    void playLoop() override;
+    bool goToStartGame() override;
+    bool hitCheck(ItemMC& item) override;
+    void remove() override;
+
+    // ---- play state (public: read by tests) ----
+    int creditNum = 0;
+    int isOutletMoneyCollect = 0;
+    int isUfoDocking = 0;
+    int hitosiFlg = 0;
+
+private:
+    void onTap(int tap);
+    void onMoneySlot();
+    bool dropMoney(ItemMC& item);
+    bool dropUfo(ItemMC& item);
+    void hide(std::initializer_list<const char*> names);
+    bool over(const char* target, const ItemMC& item) const;
+    bool atEnd(const rt::MovieClipPtr& mc) const { return mc->currentFrame() == mc->totalFrames(); }
+    void startEnding(const rt::MovieClipPtr& mc, int card, int state);
+    void failureLoop();
+    void rescueLoop();
+    void inhaleLoop();
+
+    rt::MovieClipPtr dispCraneGamePlayMC;
+    rt::MovieClipPtr failureEndAnim;
+    rt::MovieClipPtr hitosiDemoralized, arcadeGameLoseDisplay, hitosiRetry, itemUfo, moneySlotCover, ufoDocking;
+    rt::MovieClipPtr holeCantGetOut, failureCredit1, failureCredit2, ufoInhaleEverything, ufoInhaleEverythingBrothrt,
+        shRescue;
+};
