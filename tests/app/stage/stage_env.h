@@ -46,6 +46,8 @@ public:
     using STAGE_BASE::stopShakeAnim;
     using STAGE_BASE::enableShakeAnimLoop;
     using STAGE_BASE::endFooterDown;
+    using STAGE_BASE::hideForPhoto;
+    using STAGE_BASE::restoreAfterPhoto;
 };
 
 inline nlohmann::json probeScene() {

@@ -231,6 +231,21 @@ void STAGE_BASE::stopShakeAnim() {
     isShakeLoop = 0;
 }
 
+// ---- the photo ----
+
+void STAGE_BASE::hideForPhoto(const rt::DisplayObjectPtr& layer) {
+    if (!layer) return;
+    const bool known = std::any_of(photoHidden_.begin(), photoHidden_.end(),
+                                   [&](const auto& entry) { return entry.first == layer; });
+    if (!known) photoHidden_.emplace_back(layer, layer->visible());
+    layer->setVisible(false);
+}
+
+void STAGE_BASE::restoreAfterPhoto() {
+    for (auto it = photoHidden_.rbegin(); it != photoHidden_.rend(); ++it) it->first->setVisible(it->second);
+    photoHidden_.clear();
+}
+
 // ---- ending ----
 
 void STAGE_BASE::addReservationCard(int localNo) {
@@ -262,6 +277,7 @@ void STAGE_BASE::remove() {
     animClips_.clear();
     moveAnimClips_.clear();
     cueMarks_.clear();
+    photoHidden_.clear();
     dispSh.reset();
     dispAkira.reset();
     dispYuto.reset();

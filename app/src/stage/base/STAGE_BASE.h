@@ -233,6 +233,13 @@ protected:
     void enableShakeAnimLoop() { isShakeLoop = 1; }
     void disableShakeAnimLoop() { isShakeLoop = 0; }
 
+    // ---- the in-game photo ----
+    // Hides a layer for the photo and remembers whether it was shown; restoreAfterPhoto
+    // puts every layer so hidden back as it stood, so a photo never shows again what the
+    // play had hidden. For the stage's startCameraProcess and endCameraProcess.
+    void hideForPhoto(const rt::DisplayObjectPtr& layer);
+    void restoreAfterPhoto();
+
     // ---- ending ----
     void addReservationCard(int localNo);
     void endFooterDown();
@@ -339,4 +346,5 @@ private:
         bool seen = false;
     };
     std::map<const rt::MovieClip*, CueMark> cueMarks_;
+    std::vector<std::pair<rt::DisplayObjectPtr, bool>> photoHidden_;
 };
