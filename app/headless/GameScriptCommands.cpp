@@ -1,5 +1,7 @@
 #include "headless/GameScriptCommands.h"
 
+#include <cstdio>
+
 #include "Main.h"
 #include "Tables.h"
 #include "headless/AdScriptCommands.h"
@@ -8,6 +10,7 @@
 #include "headless/TransferScriptCommands.h"
 #include "lib/Pro.h"
 #include "rt/headless/script.h"
+#include "rt/raster/bitmap_data.h"
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
 #include "system/AdManager.h"
@@ -55,6 +58,31 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::nullopt;
         },
         1, 1);
+    // expect-photo-pixel X Y RRGGBB: a pixel of the last in-game photo.
+    player.define(
+        "expect-photo-pixel",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            if (!m || !m->pro || !m->pro->cameraBmp) return "no photo has been taken";
+            int x = 0, y = 0;
+            unsigned long want = 0;
+            try {
+                x = std::stoi(args[0]);
+                y = std::stoi(args[1]);
+                want = std::stoul(args[2], nullptr, 16);
+            } catch (const std::exception&) {
+                return "expect-photo-pixel takes X Y RRGGBB, not " + args[0] + " " + args[1] + " " + args[2];
+            }
+            const auto& photo = *m->pro->cameraBmp;
+            if (x < 0 || y < 0 || x >= photo.width() || y >= photo.height())
+                return "(" + args[0] + ", " + args[1] + ") lies outside the photo";
+            const uint32_t got = photo.getPixel(x, y);
+            if (got == uint32_t(want)) return std::nullopt;
+            char text[64];
+            std::snprintf(text, sizeof text, "photo pixel is %06X, expected %06lX", unsigned(got), want);
+            return std::string(text);
+        },
+        3, 3);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {
