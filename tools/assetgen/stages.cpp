@@ -109,6 +109,8 @@ struct Node {
     int frames = 1;
     bool rests = false, stopped = false, hidden = false;
     std::optional<std::pair<int, int>> move;
+    std::vector<int> stops;  // frames besides the last on which the clip stops by itself
+    json keys = json::array();  // its picture's properties on given frames, linear between
     json labels = json::object();
     std::string textValue;
     int textSize = 28;
@@ -127,6 +129,8 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
         };
         if (w[0] == '"') {
             std::string text = w.substr(1, w.size() - 2);
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+                text.replace(at, 2, "\n");  // a line break in a caption
             if (quoted++ == 0) node.caption = text;
             else node.caption2 = text;
         } else if (w[0] == '#') {
@@ -145,6 +149,29 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             auto p = split(next(), ',');
             if (p.size() != 2) fail(where, "move takes dx,dy");
             node.move = std::make_pair(toInt(p[0], where), toInt(p[1], where));
+        } else if (w == "stops") {
+            for (const auto& f : split(next(), ',')) node.stops.push_back(toInt(f, where));
+        } else if (w == "keys") {
+            // F:prop=value,...; the values of one frame make one key.
+            static const std::set<std::string> props = {"x", "y", "scaleX", "scaleY", "alpha", "rotation"};
+            std::map<int, json> byFrame;
+            for (const auto& k : split(next(), ',')) {
+                const auto colon = k.find(':'), eq = k.find('=');
+                if (colon == std::string::npos || eq == std::string::npos || eq < colon)
+                    fail(where, "a key is frame:property=value, not " + k);
+                const std::string prop = k.substr(colon + 1, eq - colon - 1);
+                if (!props.count(prop)) fail(where, "a key sets x, y, scaleX, scaleY, alpha or rotation, not " + prop);
+                double value = 0;
+                try {
+                    value = std::stod(k.substr(eq + 1));
+                } catch (const std::exception&) {
+                    fail(where, "not a number: " + k.substr(eq + 1));
+                }
+                const int frame = toInt(k.substr(0, colon), where);
+                if (!byFrame.count(frame)) byFrame[frame] = {{"frame", frame}};
+                byFrame[frame][prop] = value;
+            }
+            for (auto& [frame, key] : byFrame) node.keys.push_back(key);
         } else if (w == "labels") {
             for (const auto& l : split(next(), ',')) {
                 auto colon = l.find(':');
@@ -385,9 +412,23 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         json labels = clipLabels(n.labels, true);
         j["labels"] = labels;
         if (n.stopped || n.kind == "ending") j["playing"] = false;
-        if (n.rests || n.kind == "ending") j["scripts"] = json::array({{{"frame", frames}, {"do", json::array({"stop"})}}});
+        std::vector<int> stops = n.stops;
+        if (n.rests || n.kind == "ending") stops.push_back(frames);
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        for (int f : stops)
+            if (f < 1 || f > frames) fail(where, n.name + " stops on frame " + std::to_string(f) + " beyond its frames");
+        if (!stops.empty()) {
+            j["scripts"] = json::array();
+            for (int f : stops) j["scripts"].push_back({{"frame", f}, {"do", json::array({"stop"})}});
+        }
+        if (n.move && !n.keys.empty()) fail(where, n.name + " takes move or keys, not both");
+        for (const auto& k : n.keys)
+            if (k["frame"].get<int>() < 1 || k["frame"].get<int>() > frames)
+                fail(where, n.name + " has a key beyond its frames");
         if (n.move) art["keys"] = json::array({{{"frame", 1}, {"x", 0}, {"y", 0}},
                                                {{"frame", frames}, {"x", n.move->first}, {"y", n.move->second}}});
+        if (!n.keys.empty()) art["keys"] = n.keys;
     } else if (!n.labels.empty()) {
         j["labels"] = n.labels;
     }
