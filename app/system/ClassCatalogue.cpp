@@ -45,6 +45,7 @@
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
 #include "src/stage/STAGE_SHOOT.h"
+#include "src/stage/STAGE_KAWARA.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -82,6 +83,7 @@ ClassCatalogue::ClassCatalogue()
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_SHOOT>(ClassKind::Stage),
+          row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
