@@ -150,6 +150,22 @@ TEST_F(StageEnv, ACueLabelActsOnceOnArrivalNotWhileTheClipRestsOrAfterAPause) {
     EXPECT_EQ(s->frameLabel(cue), "SE_BUTTON_2");
 }
 
+TEST_F(StageEnv, AWatchedClipSoundsItsCueOnceAndEndsOnItsLastFrame) {
+    auto s = probe();
+    auto cue = s->clip("anim_cue");
+    s->setStopAnim(cue);
+    s->startAnim(cue);
+    std::vector<int> ended;
+    for (int f = 1; f <= 8; ++f) {
+        frames(1);
+        if (s->watchClip(cue)) ended.push_back(cue->currentFrame());
+    }
+    EXPECT_EQ(soundLines("play SE_BUTTON"), 1);
+    // Resting on its last frame, it stays ended.
+    EXPECT_EQ(ended, (std::vector<int>{6, 6, 6}));
+    EXPECT_FALSE(s->watchClip(nullptr));
+}
+
 TEST_F(StageEnv, AShakeRunsSixPointsAndEndsWhereItBegan) {
     auto s = probe();
     s->setPosition(-640, 0);

@@ -48,6 +48,7 @@ public:
     using STAGE_BASE::endFooterDown;
     using STAGE_BASE::hideForPhoto;
     using STAGE_BASE::restoreAfterPhoto;
+    using STAGE_BASE::watchClip;
 };
 
 inline nlohmann::json probeScene() {
