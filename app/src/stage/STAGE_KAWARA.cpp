@@ -119,40 +119,29 @@ void STAGE_KAWARA::playLoop() {
         case STAT_RESULT:
         case STAT_CAMERA_MOVE:
             return;
-        case STAT_MASTER_GREETINGS: {
-            const auto greetings = clip("anim_masterGreetings");
-            playSe(frameLabel(greetings));
-            if (greetings->currentFrame() == greetings->totalFrames()) greetingsEnd();
+        case STAT_MASTER_GREETINGS:
+            if (watchClip(clip("anim_masterGreetings"))) greetingsEnd();
             return;
-        }
-        case STAT_SH_BOOK_READING: {
-            const auto reading = clip("anim_shBookReading");
-            playSe(frameLabel(reading));
-            if (reading->currentFrame() == reading->totalFrames()) readingEnd();
+        case STAT_SH_BOOK_READING:
+            if (watchClip(clip("anim_shBookReading"))) readingEnd();
             return;
-        }
         case STAT_END_SH_INJURY:
-            endingLoop(shInjuryEndAnim, ConstantTag::RESULT_BAD, resultType);
+            if (watchClip(shInjuryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_GET_ANGRY:
-            endingLoop(shAngryEndAnim, ConstantTag::RESULT_BAD, resultType);
+            if (watchClip(shAngryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_INJURED_LEG:
-            endingLoop(clip("endAnim_shInjuredLeg"), ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
+            if (watchClip(clip("endAnim_shInjuredLeg"))) gotoResult(ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
             return;
         case STAT_END_SUCCESS:
-            endingLoop(clip("endAnim_shSuccess"), ConstantTag::RESULT_GOOD, 1);
+            if (watchClip(clip("endAnim_shSuccess"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             break;
     }
     if (animStat == STAT_RECEPTION) receptionTap(tap);
     STAGE_BASE::playLoop();
-}
-
-void STAGE_KAWARA::endingLoop(const rt::MovieClipPtr& endClip, const std::string& kind, int resultNo) {
-    playSe(frameLabel(endClip));
-    if (endClip->currentFrame() == endClip->totalFrames()) gotoResult(kind, resultNo);
 }
 
 void STAGE_KAWARA::receptionTap(int tap) {

@@ -67,7 +67,6 @@ private:
     void startReading();
     void greetingsEnd();
     void readingEnd();
-    void endingLoop(const rt::MovieClipPtr& endClip, const std::string& kind, int resultNo);
     // The stance picks one of a clip's two drawings.
     rt::MovieClipPtr byStance(const char* feetClosed, const char* feetOpening) const;
     rt::MovieClipPtr worriedMother() const;

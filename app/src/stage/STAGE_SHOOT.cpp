@@ -101,35 +101,28 @@ void STAGE_SHOOT::playLoop() {
         case STAT_CAMERA_MOVE:
             return;
         case STAT_HIT_PAPER_FAN:
-            playSe(frameLabel(hitPaperFanAnim));
-            if (hitPaperFanAnim->currentFrame() == hitPaperFanAnim->totalFrames()) hitPaperFanEnd();
+            if (watchClip(hitPaperFanAnim)) hitPaperFanEnd();
             return;
         case STAT_SH_POSSESSION:
-            playSe(frameLabel(shPossessionAnim));
-            if (shPossessionAnim->currentFrame() == shPossessionAnim->totalFrames()) possessionEnd();
+            if (watchClip(shPossessionAnim)) possessionEnd();
             return;
         case STAT_GAGE:
             gageLoop();
             return;
         case STAT_END_SHOOT_STOPPED:
-            endingLoop(shootStoppedEndAnim, ConstantTag::RESULT_BAD, resultType);
+            if (watchClip(shootStoppedEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_HIT_PAPER_FAN:
-            endingLoop(clip("endAnim_shHitPaperFan"), ConstantTag::RESULT_BAD, resultType);
+            if (watchClip(clip("endAnim_shHitPaperFan"))) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SUPER_GOAL:
-            endingLoop(clip("endAnim_doubleShoot"), ConstantTag::RESULT_GOOD, 1);
+            if (watchClip(clip("endAnim_doubleShoot"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             break;
     }
     if (animStat == STAT_RECEPTION) receptionTap(tap);
     STAGE_BASE::playLoop();
-}
-
-void STAGE_SHOOT::endingLoop(const rt::MovieClipPtr& endClip, const std::string& kind, int resultNo) {
-    playSe(frameLabel(endClip));
-    if (endClip->currentFrame() == endClip->totalFrames()) gotoResult(kind, resultNo);
 }
 
 void STAGE_SHOOT::receptionTap(int tap) {
@@ -310,6 +303,13 @@ void STAGE_SHOOT::gageLoop() {
 
 // ---- endings ----
 
+// A friend still standing turns from cheering to his reaction to the ending.
+void STAGE_SHOOT::reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction) {
+    if (faint) return;
+    stopAnim(friendClip);
+    startAnim(clip(reaction));
+}
+
 void STAGE_SHOOT::paperFanOnSh() {
     dispSh->setVisible(false);
     dispFutosi->setVisible(false);
@@ -317,14 +317,8 @@ void STAGE_SHOOT::paperFanOnSh() {
     startAnim(clip("endAnim_shHitPaperFan"));
     startAnim(clip("anim_shSoulShPaperFan"));
     gage->setVisible(false);
-    if (!isAkiraFaint) {
-        stopAnim(dispAkira);
-        startAnim(clip("anim_akiraDisappointedShPaperFan"));
-    }
-    if (!isYutoFaint) {
-        stopAnim(dispYuto);
-        startAnim(clip("anim_yutoDisappointedShPaperFan"));
-    }
+    reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedShPaperFan");
+    reactIfStanding(isYutoFaint, dispYuto, "anim_yutoDisappointedShPaperFan");
     if (shPossessedSoul != SOUL_NONE && dispSoul) dispSoul->setVisible(false);
     switch (shPossessedSoul) {
         case SOUL_AKIRA:
@@ -371,14 +365,8 @@ bool STAGE_SHOOT::goToStartGame() {
             shootStoppedEndAnim = clip("endAnim_frontShootStopped");
             addReservationCard(ConstantTag::STICKER_BAD1);
             resultType = RESULT_FRONT_SHOOT_STOPPED;
-            if (!isAkiraFaint) {
-                stopAnim(dispAkira);
-                startAnim(clip("anim_akiraDisappointedShShoot"));
-            }
-            if (!isYutoFaint) {
-                stopAnim(dispYuto);
-                startAnim(clip("anim_yutoDisappointedShShoot"));
-            }
+            reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedShShoot");
+            reactIfStanding(isYutoFaint, dispYuto, "anim_yutoDisappointedShShoot");
             break;
         case SOUL_YUTO:
             dispSoul->setVisible(false);
@@ -386,10 +374,7 @@ bool STAGE_SHOOT::goToStartGame() {
             startAnim(clip("endAnim_yutoShootSoul"));
             addReservationCard(ConstantTag::STICKER_BAD3);
             resultType = RESULT_YUTO_SOUL;
-            if (!isAkiraFaint) {
-                stopAnim(dispAkira);
-                startAnim(clip("anim_akiraDisappointedYutoShoot"));
-            }
+            reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedYutoShoot");
             break;
         case SOUL_AKIRA:
             shootStoppedEndAnim = clip("endAnim_akiraShoot");

@@ -95,7 +95,7 @@ private:
     void hitPaperFanEnd();
     void possessionEnd();
     void gageLoop();
-    void endingLoop(const rt::MovieClipPtr& endClip, const std::string& kind, int resultNo);
+    void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction);
     bool over(const char* target, double x, double y) const;
 
     rt::MovieClipPtr gage, gageLevel;
