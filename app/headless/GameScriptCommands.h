@@ -11,6 +11,7 @@ public:
     //   dump-save                  every save key and its value as text, one log line each
     //   expect-save KEY VALUE      the live value of KEY as text; "-" expects no value
     //   play-stage N [retry]       plays stage N as a tap on its tile would ("retry": as a retry)
+    //   expect-photo-pixel X Y RRGGBB  the pixel of the last in-game photo
     // and the commands of TransferScriptCommands, ProgressScriptCommands and AdScriptCommands.
     static void define(rt::ScriptPlayer& player);
 };

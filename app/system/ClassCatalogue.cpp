@@ -58,6 +58,8 @@
 #include "src/stage/STAGE_CATCHER.h"
 #include "src/stage/STAGE_HIP.h"
 #include "src/stage/STAGE_KENTA.h"
+#include "src/stage/STAGE_SHOOT.h"
+#include "src/stage/STAGE_KAWARA.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -108,6 +110,8 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_HIP>(ClassKind::Stage),
           row<STAGE_CATCHER>(ClassKind::Stage),
           row<STAGE_KENTA>(ClassKind::Stage),
+          row<STAGE_SHOOT>(ClassKind::Stage),
+          row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),

@@ -111,8 +111,9 @@ struct Node {
     std::vector<std::string> captions;  // every quoted word in order: a switch's frames
     int frames = 1;
     bool rests = false, stopped = false, hidden = false, fades = false, nostart = false;
-    std::vector<int> stops;  // frames before the last on which a frame script stops the clip
     std::optional<std::pair<int, int>> move;
+    std::vector<int> stops;  // frames besides the last on which the clip stops by itself
+    json keys = json::array();  // its picture's properties on given frames, linear between
     json labels = json::object();
     std::string textValue;
     int textSize = 28;
@@ -144,8 +145,6 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.rests = true;
         } else if (w == "stopped") {
             node.stopped = true;
-        } else if (w == "stop") {
-            node.stops.push_back(toInt(next(), where));
         } else if (w == "hidden") {
             node.hidden = true;
         } else if (w == "fades") {
@@ -158,6 +157,29 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             auto p = split(next(), ',');
             if (p.size() != 2) fail(where, "move takes dx,dy");
             node.move = std::make_pair(toInt(p[0], where), toInt(p[1], where));
+        } else if (w == "stops") {
+            for (const auto& f : split(next(), ',')) node.stops.push_back(toInt(f, where));
+        } else if (w == "keys") {
+            // F:prop=value,...; the values of one frame make one key.
+            static const std::set<std::string> props = {"x", "y", "scaleX", "scaleY", "alpha", "rotation"};
+            std::map<int, json> byFrame;
+            for (const auto& k : split(next(), ',')) {
+                const auto colon = k.find(':'), eq = k.find('=');
+                if (colon == std::string::npos || eq == std::string::npos || eq < colon)
+                    fail(where, "a key is frame:property=value, not " + k);
+                const std::string prop = k.substr(colon + 1, eq - colon - 1);
+                if (!props.count(prop)) fail(where, "a key sets x, y, scaleX, scaleY, alpha or rotation, not " + prop);
+                double value = 0;
+                try {
+                    value = std::stod(k.substr(eq + 1));
+                } catch (const std::exception&) {
+                    fail(where, "not a number: " + k.substr(eq + 1));
+                }
+                const int frame = toInt(k.substr(0, colon), where);
+                if (!byFrame.count(frame)) byFrame[frame] = {{"frame", frame}};
+                byFrame[frame][prop] = value;
+            }
+            for (auto& [frame, key] : byFrame) node.keys.push_back(key);
         } else if (w == "labels") {
             for (const auto& l : split(next(), ',')) {
                 auto colon = l.find(':');
@@ -420,15 +442,23 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         json labels = clipLabels(n.labels, !n.nostart);
         j["labels"] = labels;
         if (n.stopped || n.kind == "ending") j["playing"] = false;
-        json scripts = json::array();
-        for (int f : n.stops) {
-            if (f < 1 || f >= frames) fail(where, n.name + ": stop " + std::to_string(f) + " lies outside 1.." + std::to_string(frames - 1));
-            scripts.push_back({{"frame", f}, {"do", json::array({"stop"})}});
+        std::vector<int> stops = n.stops;
+        if (n.rests || n.kind == "ending") stops.push_back(frames);
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        for (int f : stops)
+            if (f < 1 || f > frames) fail(where, n.name + " stops on frame " + std::to_string(f) + " beyond its frames");
+        if (!stops.empty()) {
+            j["scripts"] = json::array();
+            for (int f : stops) j["scripts"].push_back({{"frame", f}, {"do", json::array({"stop"})}});
         }
-        if (n.rests || n.kind == "ending") scripts.push_back({{"frame", frames}, {"do", json::array({"stop"})}});
-        if (!scripts.empty()) j["scripts"] = scripts;
+        if (n.move && !n.keys.empty()) fail(where, n.name + " takes move or keys, not both");
+        for (const auto& k : n.keys)
+            if (k["frame"].get<int>() < 1 || k["frame"].get<int>() > frames)
+                fail(where, n.name + " has a key beyond its frames");
         if (n.move) art["keys"] = json::array({{{"frame", 1}, {"x", 0}, {"y", 0}},
                                                {{"frame", frames}, {"x", n.move->first}, {"y", n.move->second}}});
+        if (!n.keys.empty()) art["keys"] = n.keys;
     } else if (!n.labels.empty()) {
         j["labels"] = n.labels;
     }

@@ -150,6 +150,22 @@ TEST_F(StageEnv, ACueLabelActsOnceOnArrivalNotWhileTheClipRestsOrAfterAPause) {
     EXPECT_EQ(s->frameLabel(cue), "SE_BUTTON_2");
 }
 
+TEST_F(StageEnv, AWatchedClipSoundsItsCueOnceAndEndsOnItsLastFrame) {
+    auto s = probe();
+    auto cue = s->clip("anim_cue");
+    s->setStopAnim(cue);
+    s->startAnim(cue);
+    std::vector<int> ended;
+    for (int f = 1; f <= 8; ++f) {
+        frames(1);
+        if (s->watchClip(cue)) ended.push_back(cue->currentFrame());
+    }
+    EXPECT_EQ(soundLines("play SE_BUTTON"), 1);
+    // Resting on its last frame, it stays ended.
+    EXPECT_EQ(ended, (std::vector<int>{6, 6, 6}));
+    EXPECT_FALSE(s->watchClip(nullptr));
+}
+
 TEST_F(StageEnv, AShakeRunsSixPointsAndEndsWhereItBegan) {
     auto s = probe();
     s->setPosition(-640, 0);
@@ -301,6 +317,24 @@ TEST_F(StageEnv, AStageSceneWithoutARequiredChildOrWithAnEmptyOneIsRefused) {
         EXPECT_STREQ(e.what(), "symbol STAGE_PROBE: the child mc_empty has no size");
     }
     EXPECT_THROW(ProbeStage({}, "STAGE_NOWHERE"), rt::AssetError);
+}
+
+TEST_F(StageEnv, APhotoHidesLayersAndPutsEachBackAsItStood) {
+    auto s = probe();
+    auto shown = s->clip("anim_a"), hidden = s->clip("anim_b");
+    hidden->setVisible(false);
+    // Hidden twice in one photo: the first record holds.
+    for (const auto& layer : {shown, hidden, shown}) s->hideForPhoto(layer);
+    s->hideForPhoto(nullptr);
+    EXPECT_FALSE(shown->visible());
+    EXPECT_FALSE(hidden->visible());
+    s->restoreAfterPhoto();
+    EXPECT_TRUE(shown->visible());
+    EXPECT_FALSE(hidden->visible());
+    // The record is spent: a later restore without a photo changes nothing.
+    shown->setVisible(false);
+    s->restoreAfterPhoto();
+    EXPECT_FALSE(shown->visible());
 }
 
 TEST_F(StageEnv, RemovalLeavesNothingBehind) {

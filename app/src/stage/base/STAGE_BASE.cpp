@@ -198,6 +198,12 @@ void STAGE_BASE::playSe(const std::string& label) {
     if (!name.empty()) main->soundMaster->playSE(name);
 }
 
+bool STAGE_BASE::watchClip(const rt::MovieClipPtr& mc) {
+    if (!mc) return false;
+    playSe(frameLabel(mc));
+    return mc->currentFrame() == mc->totalFrames();
+}
+
 // ---- fade and shake ----
 
 void STAGE_BASE::fadeStart() {

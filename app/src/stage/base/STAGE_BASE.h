@@ -226,6 +226,9 @@ protected:
     // Plays the effect a label names ("SE_..." with an optional "_1".."_10" suffix);
     // anything without "SE_" is ignored.
     void playSe(const std::string& label);
+    // The step of an interim or ending state that watches a clip: plays the sound its
+    // label cues and tells whether the clip has reached its last frame.
+    bool watchClip(const rt::MovieClipPtr& mc);
     static std::string soundNameOfLabel(const std::string& label);
 
     // ---- fade, shake ----
