@@ -56,6 +56,7 @@ public:
     std::vector<int> taps, steps;
     std::vector<std::string> fadeEvents;
     bool holdDark = false;
+    bool secondPart = true;
 
 protected:
     void onTap(int code) override { taps.push_back(code); }
@@ -68,7 +69,7 @@ protected:
     void onFadeDelayEnd(int from) override { fadeEvents.push_back("delay " + std::to_string(from) + " at " + std::to_string(frame)); }
     void onFadeCleared(int from) override {
         fadeEvents.push_back("clear " + std::to_string(from) + " at " + std::to_string(frame));
-        changeAnimStat(STAT_END_SECOND);
+        if (secondPart) changeAnimStat(STAT_END_SECOND);
     }
 
 public:
@@ -190,6 +191,19 @@ TEST_F(KitEnv, AFadeDarkensHoldsASecondAndClearsWithTheStagesStepsInTheDark) {
         EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
         main->removeChild(s.get());
     }
+}
+
+TEST_F(KitEnv, AFadeWhoseStageNamesNoNextStateReturnsToTheStateThatAskedForIt) {
+    auto s = kit();
+    s->secondPart = false;
+    s->changeAnimStat(KitStage::STAT_REACT);
+    s->fadeStart();
+    for (int i = 0; i < 120 && s->fadeEvents.size() < 2; ++i) step(*s);
+    ASSERT_EQ(s->fadeEvents.size(), 2u);
+    EXPECT_EQ(s->animStat, KitStage::STAT_REACT);
+    for (int i = 0; i < 60; ++i) step(*s);
+    EXPECT_EQ(s->fadeEvents.size(), 2u) << "the fade ran again";
+    EXPECT_FALSE(s->fadeMC->visible());
 }
 
 TEST_F(KitEnv, ASwitchTogglesBetweenItsTwoFramesWithASoundEachWay) {

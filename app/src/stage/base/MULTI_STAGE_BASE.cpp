@@ -218,6 +218,9 @@ void MULTI_STAGE_BASE::fadeStep() {
             fadeMC->setAlpha(1);
             fadeMC->setVisible(false);
             onFadeCleared(from);
+            // A stage that named no next state goes back to the one that asked for the
+            // fade, rather than fading out again and again.
+            if (animStat == STAT_FADE_OUT) changeAnimStat(from);
             break;
         default: break;
     }

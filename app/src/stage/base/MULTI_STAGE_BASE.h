@@ -56,7 +56,8 @@ protected:
     virtual bool onFadeDark(int) { return false; }
     // At the end of that second of darkness.
     virtual void onFadeDelayEnd(int) {}
-    // The overlay has cleared and is hidden again.
+    // The overlay has cleared and is hidden again: the next state (without one, the
+    // stage goes back to the state that asked for the fade).
     virtual void onFadeCleared(int) {}
 
     // ---- set-up ----
