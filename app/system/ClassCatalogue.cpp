@@ -60,6 +60,7 @@
 #include "src/stage/STAGE_KENTA.h"
 #include "src/stage/STAGE_SHOOT.h"
 #include "src/stage/STAGE_KAWARA.h"
+#include "src/stage/STAGE_BRAVE.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
@@ -112,6 +113,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_KENTA>(ClassKind::Stage),
           row<STAGE_SHOOT>(ClassKind::Stage),
           row<STAGE_KAWARA>(ClassKind::Stage),
+          row<STAGE_BRAVE>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
