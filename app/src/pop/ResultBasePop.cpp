@@ -120,7 +120,10 @@ void ResultBasePop::initBase(const std::string& kind, int resultNo) {
     charName_ = std::string("RESULT_") + (kind == RESULT_GOOD ? "CLEAR" : "BAD") + std::to_string(resultNo) + "_" + stageTag;
     rt::Runtime* rt = rt::Runtime::current();
     if (rt && rt->assets().hasSymbol(charName_)) {
-        charHolder_->addChild(rt->assets().createClip(charName_));
+        // Named after its symbol, so that a script can tell which ending's clip is shown.
+        auto character = rt->assets().createClip(charName_);
+        character->setName(charName_);
+        charHolder_->addChild(character);
     } else {
         Log::logWarning("ResultBasePop", "no character clip " + charName_ + "; the result shows none");
     }

@@ -58,6 +58,7 @@ TEST_F(ResultScreen, AGoodEndingSlidesInItsNewCardThenShowsItsButtons) {
     EXPECT_FALSE(s.isOpen());
     ASSERT_TRUE(s.characterHolder());
     EXPECT_EQ(s.characterClipName(), "RESULT_CLEAR1_RAIN");
+    EXPECT_EQ(s.characterHolder()->name(), "RESULT_CLEAR1_RAIN");
 
     s.startAnim();
     const int fade = stepUntilStat(ResultBasePop::STAT_STICKER_ANIM);
