@@ -45,6 +45,7 @@
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
 #include "src/stage/STAGE_QUIZ.h"
+#include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
@@ -81,6 +82,7 @@ ClassCatalogue::ClassCatalogue()
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
           row<STAGE_QUIZ>(ClassKind::Stage),
+          row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
           row<GameHeader>(ClassKind::Clip),
