@@ -4,6 +4,8 @@
 //   static constexpr const char* CLASS_NAME;       the name it is found by
 //   static constexpr const char* SYMBOL;           its symbol (optional: CLASS_NAME)
 //   static std::vector<std::string> requiredNames(); children its code looks up (optional)
+//   static StageScene::Rules sceneRules();          a multi-screen stage's taps, drops and
+//                                                   label pans, for the scene checks (optional)
 // and has one row in ClassCatalogue.cpp, e.g. `row<GameScene>(ClassKind::Scene)`.
 // The rows are read once, on first use; the catalogue test builds every row and checks
 // its required names against its symbol, so a new class needs no test code for that.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "rt/core/movie_clip.h"
+#include "src/stage/base/StageSceneRules.h"
 
 namespace rt {
 class AssetLibrary;
@@ -25,6 +28,7 @@ struct CatalogueEntry {
     std::string symbol;
     ClassKind kind;
     std::vector<std::string> requiredNames;
+    StageScene::Rules sceneRules;
     std::function<rt::MovieClipPtr()> make;
 };
 
@@ -36,6 +40,7 @@ CatalogueEntry row(ClassKind kind) {
     else e.symbol = T::CLASS_NAME;
     if constexpr (requires { T::requiredNames(); })
         for (const auto& n : T::requiredNames()) e.requiredNames.push_back(n);
+    if constexpr (requires { T::sceneRules(); }) e.sceneRules = T::sceneRules();
     e.kind = kind;
     e.make = [] { return std::static_pointer_cast<rt::MovieClip>(std::make_shared<T>()); };
     return e;

@@ -112,8 +112,12 @@ struct Node {
     json labels = json::object();
     std::string textValue;
     int textSize = 28;
+    int tileColumn = 0, tileRow = 0;  // 0: placed in the parent's own coordinates
     std::vector<Node> children;
 };
+
+// Tiles of a multi-screen scene: columns 640 apart, rows 1420 apart, each 640 x 1120 on screen.
+constexpr int kTileWidth = 640, kTileHeight = 1120, kRowPitch = 1420;
 
 const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group"};
 
@@ -141,6 +145,12 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.hidden = true;
         } else if (w == "size") {
             node.textSize = toInt(next(), where);
+        } else if (w == "tile") {
+            auto p = split(next(), ',');
+            if (p.empty() || p.size() > 2) fail(where, "tile takes column or column,row");
+            node.tileColumn = toInt(p[0], where);
+            node.tileRow = p.size() == 2 ? toInt(p[1], where) : 1;
+            if (node.tileColumn < 1 || node.tileRow < 1) fail(where, "tiles are numbered from 1");
         } else if (w == "move") {
             auto p = split(next(), ',');
             if (p.size() != 2) fail(where, "move takes dx,dy");
@@ -164,6 +174,10 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
         }
     }
     if (node.kind == "text") node.textValue = node.caption;
+    if (node.tileColumn > 0) {
+        node.x += kTileWidth * (node.tileColumn - 1);
+        node.y += kRowPitch * (node.tileRow - 1);
+    }
 }
 
 // Words of a line; a quoted part is one word (its quotes kept).
@@ -195,6 +209,7 @@ std::vector<std::string> words(const std::string& line, const std::string& where
 
 struct Stage {
     std::string tag;
+    int columns = 1, rows = 1;
     std::vector<Node> children;
     json bitmaps = json::object();
 };
@@ -214,8 +229,16 @@ Stage readStage(const fs::path& file) {
         auto ws = words(line, where);
         if (ws.empty()) continue;
         if (ws[0] == "stage") {
-            if (ws.size() != 2) fail(where, "stage takes its tag only");
+            // stage TAG [COLUMNSxROWS]
+            if (ws.size() != 2 && ws.size() != 3) fail(where, "stage takes its tag and its tiles COLUMNSxROWS");
             stage.tag = ws[1];
+            if (ws.size() == 3) {
+                auto p = split(ws[2], 'x');
+                if (p.size() != 2) fail(where, "tiles are COLUMNSxROWS, not " + ws[2]);
+                stage.columns = toInt(p[0], where);
+                stage.rows = toInt(p[1], where);
+                if (stage.columns < 1 || stage.rows < 1) fail(where, "a scene has at least one tile");
+            }
             continue;
         }
         if (ws[0] == "bitmap") {
@@ -237,6 +260,9 @@ Stage readStage(const fs::path& file) {
         node.kind = ws[0];
         node.name = ws[1];
         parseOptions(node, ws, 2, where);
+        if (node.tileColumn > stage.columns || node.tileRow > stage.rows)
+            fail(where, node.name + " is placed on a tile outside the scene's " + std::to_string(stage.columns) + "x" +
+                            std::to_string(stage.rows));
         while (!open.empty() && open.back().first >= int(indent)) open.pop_back();
         std::vector<Node>& siblings = open.empty() ? stage.children : open.back().second->children;
         for (const auto& s : siblings)
@@ -245,6 +271,17 @@ Stage readStage(const fs::path& file) {
         open.emplace_back(int(indent), &siblings.back());
     }
     if (stage.tag.empty()) fail(file.string(), "no stage line");
+    if (stage.columns > 1 || stage.rows > 1) {
+        // The overlay pans with the stage, and a fade teleport happens under it: it must
+        // cover every tile.
+        auto fade = std::find_if(stage.children.begin(), stage.children.end(),
+                                 [](const Node& c) { return c.name == "mc_fade"; });
+        const int right = kTileWidth * stage.columns, bottom = kRowPitch * (stage.rows - 1) + kTileHeight;
+        if (fade == stage.children.end() || fade->x > 0 || fade->y > 0 || fade->x + fade->w < right ||
+            fade->y + fade->h < bottom)
+            fail(file.filename().string(), "mc_fade must cover the whole scene, 0,0 to " + std::to_string(right) +
+                                               "," + std::to_string(bottom));
+    }
     return stage;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "rt/core/assets.h"
+#include "system/ClassCatalogue.h"
 #include "src/stage/base/StageSceneLint.h"
 #include "tessary/utility/McUtil.h"
 #include "temp_runtime.h"
@@ -48,7 +49,7 @@ TEST(StageSceneLint, EachCheckFindsItsFault) {
          R"({"frames": 4, "playing": false, "labels": {"SE_EAT": 1}})",
          "STAGE_S: sound label SE_EAT on frame 1, where the clip rests"},
         {"pan inside a looping shake",
-         R"({"frames": 90, "labels": {"START_SHAKE": 10, "CAMERA_MOVE_RIGHT1": 20, "STOP_SHAKE": 30}})",
+         R"({"frames": 90, "labels": {"START_SHAKE": 10, "CAMERA_MOVE_RIGHT1": 20, "STOP_SHAKE": 40}})",
          "STAGE_S: pan label CAMERA_MOVE_RIGHT1 on frame 20 lies inside the shake from frame 10"},
         {"pan inside a single shake", R"({"frames": 90, "labels": {"SHAKE_SCREEN": 10, "CAMERA_MOVE_LEFT": 15}})",
          "STAGE_S: pan label CAMERA_MOVE_LEFT on frame 15 lies inside the shake from frame 10"},
@@ -58,6 +59,14 @@ TEST(StageSceneLint, EachCheckFindsItsFault) {
         {"a fault of an inner clip names it",
          R"({"frames": 1, "children": [{"name": "endAnim_x", "kind": "clip", "frames": 20, "labels": {"SE_X": 20}, "scripts": [{"frame": 20, "do": ["stop"]}]}]})",
          "STAGE_S.endAnim_x: sound label SE_X on frame 20, where the clip rests"},
+        {"cue on the last frame, where the clip waits",
+         R"({"frames": 40, "labels": {"NUKETA": 40}, "scripts": [{"frame": 40, "do": ["stop"]}]})",
+         "STAGE_S: label NUKETA on the last frame 40, where the clip waits"},
+        {"cue on the last frame of a loop, read once a turn", R"({"frames": 40, "labels": {"ELF_2": 40}})", ""},
+        {"cue while its own eased pan runs",
+         R"({"frames": 90, "labels": {"CAMERA_MOVE_RIGHT": 20, "FADE_START": 30}})",
+         "STAGE_S: label FADE_START on frame 30 falls inside the pan CAMERA_MOVE_RIGHT of frames 20 to 35"},
+        {"cue once the eased pan has ended", R"({"frames": 90, "labels": {"CAMERA_MOVE_RIGHT": 20, "FADE_START": 35}})", ""},
         {"a well-made script clip",
          R"({"frames": 40, "labels": {"ANIM_START": 1, "SE_HIT_3": 12, "FADE_START": 39}, "playing": false, "scripts": [{"frame": 10, "do": [{"play": "anim_a"}]}, {"frame": 40, "do": ["stop"]}]})",
          ""},
@@ -72,6 +81,61 @@ TEST(StageSceneLint, EachCheckFindsItsFault) {
         else
             EXPECT_TRUE(problems.empty()) << c.what << ": " << ::testing::PrintToString(problems);
     }
+}
+
+// Every stage class with rules: its areas on their tiles, its label pans and labels.
+TEST(StageSceneLint, EveryStageFollowsItsRules) {
+    zvtest::TempRuntime rt(std::filesystem::path(ZV_SOURCE_DIR) / "assets");
+    auto& assets = rt->assets();
+    const StageSceneLint::Lookup lookup = [&](const std::string& name) { return assets.definition(name); };
+    for (const auto* e : ClassCatalogue::get().ofKind(ClassKind::Stage)) {
+        const auto& r = e->sceneRules;
+        if (r.taps.empty() && r.drops.empty() && r.labelPans.empty() && r.requiredLabels.empty()) continue;
+        const auto* scene = assets.definition(e->symbol);
+        ASSERT_TRUE(scene) << e->symbol;
+        auto problems = StageSceneLint::checkRules(e->symbol, *scene, r, lookup);
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+}
+
+TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
+    const json scene = json::parse(R"({"frames": 1, "children": [
+        {"name": "hitArea_onTwo", "kind": "tapArea", "rect": [700, 100, 100, 100]},
+        {"name": "hitArea_straddles", "kind": "tapArea", "rect": [600, 100, 100, 100]},
+        {"name": "mc_set", "kind": "container", "x": 640, "children": [
+          {"name": "hitArea_nested", "kind": "tapArea", "rect": [10, 10, 50, 50]}]},
+        {"name": "hitArea_useLow", "kind": "tapArea", "rect": [100, 1500, 100, 100]},
+        {"name": "endAnim_walk", "kind": "clip", "frames": 200, "labels": {"CAMERA_MOVE_RIGHT": 50, "SE_STEP": 100, "FADE_START": 140},
+         "scripts": [{"frame": 200, "do": ["stop"]}]},
+        {"name": "endAnim_placed", "kind": "clip", "symbol": "S_endAnim_placed"}]})");
+    const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "SE_X": 10}, "scripts": [{"frame": 90, "do": ["stop"]}]})");
+    const StageSceneLint::Lookup lookup = [&](const std::string& name) -> const json* {
+        return name == "S_endAnim_placed" ? &placed : nullptr;
+    };
+    struct Case {
+        const char* what;
+        StageScene::Rules rules;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"areas on their tiles", {.taps = {{1, "hitArea_onTwo", 2}, {2, "hitArea_nested", 2}, {3, "hitArea_straddles"}},
+                                  .drops = {{"hitArea_useLow", 1, 2}}}, {}},
+        {"an area on the other tile", {.taps = {{1, "hitArea_onTwo", 1}}},
+         {"STAGE_S.hitArea_onTwo: lies off the tile 1,1 its guard names"}},
+        {"an area across two tiles", {.taps = {{1, "hitArea_straddles", 2}}},
+         {"STAGE_S.hitArea_straddles: lies off the tile 2,1 its guard names"}},
+        {"a target on the other row", {.drops = {{"hitArea_useLow", 1, 1}}},
+         {"STAGE_S.hitArea_useLow: lies off the tile 1,1 its guard names"}},
+        {"labels after a declared pan", {.labelPans = {{"endAnim_walk", "CAMERA_MOVE_RIGHT", 48}},
+                                         .requiredLabels = {{"endAnim_walk", "FADE_START"}}}, {}},
+        {"a label inside a declared pan", {.labelPans = {{"endAnim_walk", "CAMERA_MOVE_RIGHT", 87}}},
+         {"STAGE_S.endAnim_walk: label SE_STEP on frame 100 falls inside the pan CAMERA_MOVE_RIGHT of frames 50 to 137"}},
+        {"a required label missing from a placed script clip", {.requiredLabels = {{"endAnim_placed", "FADE_START"}}},
+         {"STAGE_S.endAnim_placed: no label FADE_START, which the stage waits for"}},
+        {"a pan label missing", {.labelPans = {{"endAnim_placed", "CAMERA_MOVE_LEFT", 36}}},
+         {"STAGE_S.endAnim_placed: no label CAMERA_MOVE_LEFT"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, c.rules, lookup), c.problems) << c.what;
 }
 
 TEST(ScriptClip, StartsItsChildrenOnTheirFramesAndStopsOnItsLast) {

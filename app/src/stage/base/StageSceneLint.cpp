@@ -41,6 +41,16 @@ Clip read(const json& def) {
 
 bool isPan(const std::string& label) { return label.rfind("CAMERA_MOVE", 0) == 0; }
 
+// Labels the stage cannot see because they fall while the pan asked for on `panFrame`
+// runs (the stage sits in its pan state from the next frame until the pan's last).
+void checkPanWindow(const std::string& where, const Clip& c, int panFrame, const std::string& pan, int frames,
+                    std::vector<std::string>& out) {
+    for (const auto& [frame, name] : c.labels)
+        if (frame > panFrame && frame < panFrame + frames)
+            out.push_back(where + ": label " + name + " on frame " + std::to_string(frame) + " falls inside the pan " +
+                          pan + " of frames " + std::to_string(panFrame) + " to " + std::to_string(panFrame + frames));
+}
+
 void checkClip(const std::string& where, const json& def, bool inStage, std::vector<std::string>& out) {
     const Clip c = read(def);
     inStage = inStage || c.startsChildren;
@@ -57,6 +67,16 @@ void checkClip(const std::string& where, const json& def, bool inStage, std::vec
             if (frame > *stop)
                 out.push_back(where + ": label " + name + " on frame " + std::to_string(frame) +
                               " lies after the stop on frame " + std::to_string(*stop));
+    // A state waits on the last frame; a label there would be read again after a pause.
+    // (A sound label there is reported below, as one where the clip rests.)
+    const bool stopsOnLast = std::count(c.stops.begin(), c.stops.end(), c.frames) > 0;
+    if (inStage && stopsOnLast && c.frames > 1 && c.labels.count(c.frames) &&
+        c.labels.at(c.frames).find("SE_") == std::string::npos)
+        out.push_back(where + ": label " + c.labels.at(c.frames) + " on the last frame " + std::to_string(c.frames) +
+                      ", where the clip waits");
+    if (inStage)
+        for (const auto& [frame, name] : c.labels)
+            if (isPan(name)) checkPanWindow(where, c, frame, name, StageScene::EASED_PAN_FRAMES, out);
     for (const auto& [frame, name] : c.labels) {
         if (name.find("SE_") == std::string::npos) continue;
         const bool rests = std::count(c.stops.begin(), c.stops.end(), frame) || (frame == 1 && c.startsStopped);
@@ -86,7 +106,100 @@ void checkClip(const std::string& where, const json& def, bool inStage, std::vec
         }
 }
 
+// Where a child lies in its scene: the offsets of its parents plus its own.
+struct Placed {
+    const json* def = nullptr;
+    double x = 0, y = 0;
+};
+
+bool findChild(const json& def, const std::string& name, double x, double y, Placed& found) {
+    if (!def.contains("children") || !def["children"].is_array()) return false;
+    for (const auto& child : def["children"]) {
+        if (!child.is_object()) continue;
+        const double cx = x + child.value("x", 0.0), cy = y + child.value("y", 0.0);
+        if (child.value("name", "") == name) {
+            found = {&child, cx, cy};
+            return true;
+        }
+        if (findChild(child, name, cx, cy, found)) return true;
+    }
+    return false;
+}
+
+// The area's rectangle in scene coordinates: a tap area's rect, or a clip's first picture.
+bool areaRect(const Placed& p, double& x, double& y, double& w, double& h) {
+    const json* rectOwner = p.def;
+    if (!rectOwner->contains("rect") && rectOwner->contains("children") && !(*rectOwner)["children"].empty())
+        rectOwner = &(*rectOwner)["children"][0];
+    if (!rectOwner->contains("rect") || !(*rectOwner)["rect"].is_array() || (*rectOwner)["rect"].size() != 4) return false;
+    const auto& r = (*rectOwner)["rect"];
+    x = p.x + r[0].get<double>();
+    y = p.y + r[1].get<double>();
+    w = r[2].get<double>();
+    h = r[3].get<double>();
+    return true;
+}
+
+void checkTile(const std::string& symbol, const json& def, const std::string& name, int column, int row,
+               std::vector<std::string>& out) {
+    if (column == 0 && row == 0) return;
+    Placed p;
+    double x, y, w, h;
+    if (!findChild(def, name, 0, 0, p) || !areaRect(p, x, y, w, h)) {
+        out.push_back(symbol + ": no area " + name);
+        return;
+    }
+    const double left = StageScene::TILE_WIDTH * (column - 1), top = StageScene::ROW_PITCH * (row - 1);
+    const bool inColumn = column == 0 || (x >= left && x + w <= left + StageScene::TILE_WIDTH);
+    const bool inRow = row == 0 || (y >= top && y + h <= top + StageScene::TILE_HEIGHT);
+    if (!inColumn || !inRow)
+        out.push_back(symbol + "." + name + ": lies off the tile " + std::to_string(column) + "," +
+                      std::to_string(std::max(row, 1)) + " its guard names");
+}
+
+// The clip's own definition: drawn in the scene, or the script clip symbol it places.
+const json* clipDefinition(const json& scene, const std::string& name, const Lookup& lookup) {
+    Placed p;
+    if (!findChild(scene, name, 0, 0, p)) return nullptr;
+    if (p.def->contains("symbol") && (*p.def)["symbol"].is_string()) return lookup((*p.def)["symbol"].get<std::string>());
+    return p.def;
+}
+
 }  // namespace
+
+std::vector<std::string> checkRules(const std::string& symbol, const json& scene, const StageScene::Rules& rules,
+                                    const Lookup& lookup) {
+    std::vector<std::string> out;
+    for (const auto& t : rules.taps) checkTile(symbol, scene, t.name, t.column, t.row, out);
+    for (const auto& d : rules.drops) checkTile(symbol, scene, d.name, d.column, d.row, out);
+    for (const auto& pan : rules.labelPans) {
+        const json* def = clipDefinition(scene, pan.clip, lookup);
+        const std::string where = symbol + "." + pan.clip;
+        if (!def) {
+            out.push_back(symbol + ": no clip " + pan.clip);
+            continue;
+        }
+        const Clip c = read(*def);
+        auto at = std::find_if(c.labels.begin(), c.labels.end(), [&](const auto& l) { return l.second == pan.label; });
+        if (at == c.labels.end()) {
+            out.push_back(where + ": no label " + pan.label);
+            continue;
+        }
+        checkPanWindow(where, c, at->first, pan.label,
+                       pan.frames > 0 ? pan.frames : StageScene::EASED_PAN_FRAMES, out);
+    }
+    for (const auto& req : rules.requiredLabels) {
+        const json* def = clipDefinition(scene, req.clip, lookup);
+        if (!def) {
+            out.push_back(symbol + ": no clip " + req.clip);
+            continue;
+        }
+        const Clip c = read(*def);
+        if (std::none_of(c.labels.begin(), c.labels.end(), [&](const auto& l) { return l.second == req.label; }))
+            out.push_back(symbol + "." + req.clip + ": no label " + req.label + ", which the stage waits for");
+    }
+    return out;
+}
 
 std::vector<std::string> check(const std::string& symbol, const json& definition) {
     std::vector<std::string> out;

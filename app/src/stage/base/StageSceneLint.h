@@ -6,15 +6,32 @@
 //   clip, played from "ANIM_START", stops, or they never show;
 // - no "SE_" label sits on a frame where the clip rests;
 // - no pan label ("CAMERA_MOVE...") lies inside a screen shake ("START_SHAKE" to
-//   "STOP_SHAKE", or the six frames of "SHAKE_SCREEN"), whose next step would undo the pan.
+//   "STOP_SHAKE", or the six frames of "SHAKE_SCREEN"), whose next step would undo the pan;
+// - in stage scenes no label sits on the last frame of a clip that stops there (a state
+//   waits on it);
+// - no label falls while the pan asked for by a label of the same clip runs (the stage
+//   sits in its pan state and never sees it): an eased pan here, the declared length below.
+// With a stage class's rules (its sceneRules()), also:
+// - every tap area and drop target lies on the tile its guard names;
+// - no label falls inside a declared label pan, and every required label is there.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "src/stage/base/StageSceneRules.h"
+
 namespace StageSceneLint {
 
 // Problems of one symbol and the clips drawn inside it, each naming the clip.
 std::vector<std::string> check(const std::string& symbol, const nlohmann::json& definition);
+
+// The definition of a symbol by name (script clips placed by the scene), nullptr when absent.
+using Lookup = std::function<const nlohmann::json*(const std::string&)>;
+
+// Problems of a stage scene against its class's rules, each naming the child.
+std::vector<std::string> checkRules(const std::string& symbol, const nlohmann::json& scene,
+                                    const StageScene::Rules& rules, const Lookup& lookup);
 
 }  // namespace StageSceneLint
