@@ -4,7 +4,6 @@
 
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
 
@@ -45,42 +44,50 @@ constexpr const char* kHiddenAtStart[] = {
     "mc_sugarUsed", "mc_saltUsed", "mc_bakingSponge", "mc_eggStorage", "mc_itemEgg", "mc_itemCream",
     "hitArea_ovenSwitch", "hitArea_itemEgg", "hitArea_itemCream"};
 
-struct TapArea {
-    const char* name;
-    int code;
-};
-
 }  // namespace
+
+StageScene::Rules STAGE_SECRET::sceneRules() {
+    constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
+    return {.taps = {{TAP_UPPER_DOOR, "hitArea_refrigeratorUpperDoor", CAMERA_1},
+                     {TAP_LOWER_DOOR, "hitArea_refrigeratorLowerDoor", CAMERA_1},
+                     {TAP_OVEN, "hitArea_oven", CAMERA_1},
+                     {TAP_OVEN_SWITCH, "hitArea_ovenSwitch", CAMERA_1},
+                     {TAP_STRAWBERRY, "hitArea_strawberry", CAMERA_1},
+                     {TAP_ITEM_FLOUR, "hitArea_itemFlour", CAMERA_1},
+                     {TAP_ITEM_EGG, "hitArea_itemEgg", CAMERA_1},
+                     {TAP_ITEM_MITTENS, "hitArea_itemMittens", CAMERA_2},
+                     {TAP_ITEM_CREAM, "hitArea_itemCream", CAMERA_1},
+                     {TAP_ITEM_SUGAR, "hitArea_itemSugar", CAMERA_2},
+                     {TAP_ITEM_SALT, "hitArea_itemSalt", CAMERA_2}},
+            .drops = {{"hitArea_useItemSh", CAMERA_1}},
+            .requiredLabels = {{"anim_shMixCreamSugar", "HIDE_SPONGE"},
+                               {"anim_shMixCreamSugar", "FADE_START"},
+                               {"endAnim_shSnackingBowl1", "FADE_START"},
+                               {"endAnim_shSnackingSponge1", "FADE_START"}}};
+}
 
 std::vector<std::string> STAGE_SECRET::requiredNames() {
     std::vector<std::string> names = {"dummy", "mc_dummy2", "mc_fade", "mc_shWaitingBakingMittens",
                                       "anim_ovenBubbleOpen.mc_switchs.mc_switchHigh",
                                       "anim_ovenBubbleOpen.mc_switchs.mc_switchLow",
                                       "anim_ovenBubbleClose.mc_switchs.mc_switchHigh",
-                                      "anim_ovenBubbleClose.mc_switchs.mc_switchLow",
-                                      "hitArea_refrigeratorUpperDoor", "hitArea_refrigeratorLowerDoor",
-                                      "hitArea_oven", "hitArea_ovenSwitch", "hitArea_strawberry",
-                                      "hitArea_itemFlour", "hitArea_itemEgg", "hitArea_itemMittens",
-                                      "hitArea_itemCream", "hitArea_itemSugar", "hitArea_itemSalt",
-                                      "hitArea_useItemSh"};
+                                      "anim_ovenBubbleClose.mc_switchs.mc_switchLow"};
     names.insert(names.end(), std::begin(kStills), std::end(kStills));
     names.insert(names.end(), std::begin(kHeroClips), std::end(kHeroClips));
     names.insert(names.end(), std::begin(kBubbles), std::end(kBubbles));
     names.insert(names.end(), std::begin(kEndClips), std::end(kEndClips));
     names.insert(names.end(), std::begin(kOvenClips), std::end(kOvenClips));
-    return names;
+    return withRuleNames(names, sceneRules());
 }
 
-STAGE_SECRET::STAGE_SECRET() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(MAX_ITEM); }
+STAGE_SECRET::STAGE_SECRET() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_SECRET::show(const char* name, bool visible) {
     if (auto o = findByPath(name)) o->setVisible(visible);
 }
 
 void STAGE_SECRET::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-
+    initScene();
     for (const char* name : kStills) McUtil::disableTap(container(name));
     for (const char* name : kHeroClips) setStopAnim(clip(name));
     for (const char* name : kBubbles) setStopAnim(clip(name));
@@ -91,22 +98,7 @@ void STAGE_SECRET::init() {
         McUtil::stopAllMovieClips(*mc);
     }
 
-    static constexpr TapArea kTaps[] = {
-        {"hitArea_refrigeratorUpperDoor", TAP_UPPER_DOOR}, {"hitArea_refrigeratorLowerDoor", TAP_LOWER_DOOR},
-        {"hitArea_oven", TAP_OVEN}, {"hitArea_ovenSwitch", TAP_OVEN_SWITCH}, {"hitArea_strawberry", TAP_STRAWBERRY},
-        {"hitArea_itemFlour", TAP_ITEM_FLOUR}, {"hitArea_itemEgg", TAP_ITEM_EGG},
-        {"hitArea_itemMittens", TAP_ITEM_MITTENS}, {"hitArea_itemCream", TAP_ITEM_CREAM},
-        {"hitArea_itemSugar", TAP_ITEM_SUGAR}, {"hitArea_itemSalt", TAP_ITEM_SALT}};
-    auto& clicks = *main->myClickManager;
-    for (const auto& t : kTaps) {
-        const int code = t.code;
-        clicks.addEventListener(findByPath(t.name), [this, code](rt::MouseEvent&) { buttonFlg = code; });
-    }
-
-    useItemSh = clip("hitArea_useItemSh");
     itemEggArea = clip("hitArea_itemEgg");
-    useItemSh->setVisible(false);
-    McUtil::disableTap(useItemSh);
 
     dispSh = clip("mc_shWantItem");
     for (const char* name : kHiddenAtStart) show(name, false);
@@ -150,29 +142,12 @@ void STAGE_SECRET::ovenSwitching() {
 
 // ---- per frame ----
 
-std::string STAGE_SECRET::labelSound(const rt::MovieClipPtr& mc) {
-    std::string label = frameLabel(mc);
-    playSe(label);
-    return label;
-}
-
-bool STAGE_SECRET::lastFrame(const rt::MovieClipPtr& mc) const {
-    return mc && mc->currentFrame() == mc->totalFrames();
-}
-
 bool STAGE_SECRET::reactionDone(const rt::MovieClipPtr& mc, double seconds) {
-    if (!lastFrame(mc)) return false;
-    return ++statDelayCnt >= int(main->fps * seconds);
+    return atLastFrame(mc) && waited(seconds);
 }
 
-void STAGE_SECRET::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_SECRET::stateStep(int state) {
+    switch (state) {
         case STAT_ADD_FLOUR: {
             auto anim = clip("anim_shAddFlour");
             labelSound(anim);
@@ -223,7 +198,7 @@ void STAGE_SECRET::playLoop() {
         case STAT_GOOD_BAKE: {
             auto anim = clip("anim_shGoodBaked");
             labelSound(anim);
-            if (!lastFrame(anim)) return;
+            if (!atLastFrame(anim)) return;
             stopAnim(anim);
             dispSh = clip("mc_shWantItem");
             startAnim(dispSh);
@@ -256,7 +231,7 @@ void STAGE_SECRET::playLoop() {
         }
         case STAT_ADD_SUGAR:
         case STAT_ADD_SALT: {
-            const bool sugar = animStat == STAT_ADD_SUGAR;
+            const bool sugar = state == STAT_ADD_SUGAR;
             auto anim = clip(sugar ? "anim_shAddSugar" : "anim_shAddSalt");
             labelSound(anim);
             if (!reactionDone(anim, WAIT_ADD)) return;
@@ -292,81 +267,54 @@ void STAGE_SECRET::playLoop() {
             return;
         case STAT_END_SNACKING2:
             labelSound(snackingEndAnim2);
-            if (lastFrame(snackingEndAnim2)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(snackingEndAnim2, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_BURN:
             labelSound(burnEndAnim);
-            if (lastFrame(burnEndAnim)) gotoResult(ConstantTag::RESULT_BAD, RESULT_BURN);
+            endAtLastFrame(burnEndAnim, ConstantTag::RESULT_BAD, RESULT_BURN);
             return;
         case STAT_END_OVERCOOCKED: {
             auto anim = clip("endAnim_shOvercooked");
             labelSound(anim);
-            if (lastFrame(anim)) gotoResult(ConstantTag::RESULT_BAD, RESULT_OVERCOOCKED);
+            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_OVERCOOCKED);
             return;
         }
         case STAT_END_CAKE_SALTY: {
             auto anim = clip("endAnim_cakeSalty");
             labelSound(anim);
-            if (lastFrame(anim)) gotoResult(ConstantTag::RESULT_BAD, RESULT_CAKE_SALTY);
+            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_CAKE_SALTY);
             return;
         }
         case STAT_END_CAKE_DELICIOUS: {
             auto anim = clip("endAnim_cakeDelicious");
             labelSound(anim);
-            if (lastFrame(anim)) gotoResult(ConstantTag::RESULT_GOOD);
+            endAtLastFrame(anim, ConstantTag::RESULT_GOOD, 1);
             return;
         }
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT:
-            fadeStep();
-            return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION && tap) onTap(tap);
-    STAGE_BASE::playLoop();
 }
 
 // Both fades (after the cream mix and after the first snacking part) keep the screen
-// dark for two seconds and start the second clip in the dark.
-void STAGE_SECRET::fadeStep() {
-    const int fps = main->fps;
-    switch (animStat) {
-        case STAT_FADE_IN:
-            fadeMC->setAlpha(fadeMC->alpha() + fadeSpeed);
-            if (fadeMC->alpha() < 1) return;
-            fadeMC->setAlpha(1);
-            if (++statDelayCnt < fps) return;
-            statDelayCnt = 0;
-            McUtil::stopAllMovieClips(*this);
-            animStat = STAT_FADE_DELAY;
-            return;
-        case STAT_FADE_DELAY:
-            if (++statDelayCnt < fps) return;
-            if (oldAnimStat == STAT_MIX_CREAM_SUGAR) {
-                stopAnim(clip("anim_shMixCreamSugar"));
-                startAnim(clip(isCakeInSugar ? "endAnim_cakeDelicious" : "endAnim_cakeSalty"));
-            } else {
-                stopAnim(snackingEndAnim1);
-                startAnim(snackingEndAnim2);
-            }
-            animStat = STAT_FADE_OUT;
-            return;
-        case STAT_FADE_OUT:
-            fadeMC->setAlpha(fadeMC->alpha() - fadeSpeed);
-            if (fadeMC->alpha() > 0) return;
-            statDelayCnt = 0;
-            fadeMC->setAlpha(1);
-            fadeMC->setVisible(false);
-            if (oldAnimStat == STAT_MIX_CREAM_SUGAR)
-                changeAnimStat(isCakeInSugar ? STAT_END_CAKE_DELICIOUS : STAT_END_CAKE_SALTY);
-            else
-                changeAnimStat(STAT_END_SNACKING2);
-            return;
-        default:
-            return;
+// dark a second longer and start the second clip in the dark.
+bool STAGE_SECRET::onFadeDark(int) { return true; }
+
+void STAGE_SECRET::onFadeDelayEnd(int from) {
+    if (from == STAT_MIX_CREAM_SUGAR) {
+        stopAnim(clip("anim_shMixCreamSugar"));
+        startAnim(clip(isCakeInSugar ? "endAnim_cakeDelicious" : "endAnim_cakeSalty"));
+    } else {
+        stopAnim(snackingEndAnim1);
+        startAnim(snackingEndAnim2);
     }
+}
+
+void STAGE_SECRET::onFadeCleared(int from) {
+    if (from == STAT_MIX_CREAM_SUGAR)
+        changeAnimStat(isCakeInSugar ? STAT_END_CAKE_DELICIOUS : STAT_END_CAKE_SALTY);
+    else
+        changeAnimStat(STAT_END_SNACKING2);
 }
 
 void STAGE_SECRET::bake() {
@@ -435,8 +383,6 @@ void STAGE_SECRET::toggleDoor(const rt::MovieClipPtr& door, bool upper) {
 }
 
 void STAGE_SECRET::onTap(int tapCode) {
-    const bool column2 = tapCode == TAP_ITEM_MITTENS || tapCode == TAP_ITEM_SUGAR || tapCode == TAP_ITEM_SALT;
-    if (currentLeftRightCameraNo != (column2 ? ConstantTag::CAMERA_2 : ConstantTag::CAMERA_1)) return;
     switch (tapCode) {
         case TAP_UPPER_DOOR:
             toggleDoor(clip("mc_refrigeratorUpperDoor"), true);
@@ -541,11 +487,10 @@ void STAGE_SECRET::shakeHeadAtStep() {
     }
 }
 
-bool STAGE_SECRET::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || currentLeftRightCameraNo != ConstantTag::CAMERA_1) return false;
+bool STAGE_SECRET::onDrop(ItemMC& item) {
+    if (!onTile(ConstantTag::CAMERA_1)) return false;
     const int no = item.itemNo();
-    const bool onHero = useItemSh->hitTestPoint(item.x(), item.y());
-    if (!onHero) {
+    if (!dropOn(item, "hitArea_useItemSh")) {
         if (no != ITEM_EGG || !itemEggArea->hitTestPoint(item.x(), item.y())) return false;
         // The egg laid back in its rack, door open or closed.
         storageInEgg = 1;
@@ -614,7 +559,7 @@ bool STAGE_SECRET::hitCheck(ItemMC& item) {
 // ---- the oven (start button) ----
 
 bool STAGE_SECRET::goToStartGame() {
-    if (currentLeftRightCameraNo != ConstantTag::CAMERA_1 || animStat != STAT_RECEPTION ||
+    if (!onTile(ConstantTag::CAMERA_1) || animStat != STAT_RECEPTION ||
         shWantStat != WANT_3_BAKING) {
         note("goToStartGame() @ まだ焼けません。");
         return false;
@@ -638,6 +583,6 @@ bool STAGE_SECRET::goToStartGame() {
 void STAGE_SECRET::remove() {
     dispWantBubbleAnim = ovenInAnim = snackingEndAnim1 = snackingEndAnim2 = burnEndAnim = shakeHeadAnim = nullptr;
     ovenOpenSwitchHigh = ovenOpenSwitchLow = ovenCloseSwitchHigh = ovenCloseSwitchLow = nullptr;
-    useItemSh = itemEggArea = nullptr;
-    STAGE_BASE::remove();
+    itemEggArea = nullptr;
+    MULTI_STAGE_BASE::remove();
 }

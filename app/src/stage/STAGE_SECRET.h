@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/MULTI_STAGE_BASE.h"
 
-class STAGE_SECRET : public STAGE_BASE {
+class STAGE_SECRET : public MULTI_STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_SECRET";
+    static StageScene::Rules sceneRules();
     static std::vector<std::string> requiredNames();
 
     STAGE_SECRET();
 
     void init() override;
-    void playLoop() override;
-    bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void remove() override;
 
@@ -74,6 +73,14 @@ public:
     static constexpr int RESULT_OVERCOOCKED = 6;
     static constexpr int RESULT_CAKE_SALTY = 7;
 
+protected:
+    void stateStep(int state) override;
+    void onTap(int tapCode) override;
+    bool onDrop(ItemMC& item) override;
+    bool onFadeDark(int from) override;
+    void onFadeDelayEnd(int from) override;
+    void onFadeCleared(int from) override;
+
 private:
     static constexpr int TAP_UPPER_DOOR = 1;
     static constexpr int TAP_LOWER_DOOR = 2;
@@ -96,7 +103,6 @@ private:
     static constexpr double WAIT_OVEN_IN = 2;
     static constexpr double WAIT_SHAKE_HEAD = 0.5;
 
-    void onTap(int tapCode);
     void startWantBubble();
     void ovenSwitching();
     void setStep(int step);
@@ -108,14 +114,10 @@ private:
     void toggleDoor(const rt::MovieClipPtr& door, bool upper);
     void startSnacking();
     void bake();
-    void fadeStep();
-    // The clip's label on its arrival frame, sounded; "" otherwise.
-    std::string labelSound(const rt::MovieClipPtr& mc);
     // True on the frame the wait after the clip's last frame ends (wait 0: at the last frame).
     bool reactionDone(const rt::MovieClipPtr& mc, double seconds);
-    bool lastFrame(const rt::MovieClipPtr& mc) const;
 
     rt::MovieClipPtr dispWantBubbleAnim, ovenInAnim, snackingEndAnim1, snackingEndAnim2, burnEndAnim, shakeHeadAnim;
     rt::MovieClipPtr ovenOpenSwitchHigh, ovenOpenSwitchLow, ovenCloseSwitchHigh, ovenCloseSwitchLow;
-    rt::MovieClipPtr useItemSh, itemEggArea;
+    rt::MovieClipPtr itemEggArea;
 };
