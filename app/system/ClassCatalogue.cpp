@@ -62,6 +62,7 @@
 #include "src/stage/STAGE_KAWARA.h"
 #include "src/stage/STAGE_BRAVE.h"
 #include "src/stage/STAGE_QUIZ.h"
+#include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
@@ -115,6 +116,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_BRAVE>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
+          row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
           row<StageCutIn>(ClassKind::Clip),
           row<GameHeader>(ClassKind::Clip),
