@@ -9,19 +9,22 @@
 
 namespace {
 
-constexpr const char* kPictures[] = {"mc_bg",        "mc_cliff",      "mc_guardrail",  "mc_branch",
-                                     "mc_smallBranch", "mc_bicycle",  "mc_birdNest",   "mc_monkeyBag",
-                                     "mc_itemIvy",   "mc_itemBanana", "mc_itemNutritionDrink"};
-constexpr const char* kStillAnims[] = {"anim_monkeyAppears",   "anim_monkeyEat", "endAnim_shFall",
-                                       "endAnim_shMuscleFall", "endAnim_ivyTorn", "endAnim_fightIppatsu"};
+constexpr const char* kPictures[] = {
+    "mc_bg", "mc_cliff", "mc_guardrail", "mc_branch", "mc_smallBranch", "mc_bicycle", "mc_birdNest", "mc_monkeyBag",
+    "mc_itemIvy", "mc_itemBanana", "mc_itemNutritionDrink"
+};
+constexpr const char* kStillAnims[] = {
+    "anim_monkeyAppears", "anim_monkeyEat", "endAnim_shFall", "endAnim_shMuscleFall", "endAnim_ivyTorn",
+    "endAnim_fightIppatsu"
+};
 constexpr const char* kPeople[] = {"anim_shGuragura", "anim_akiraStand", "anim_yutoStand"};
 constexpr const char* kDropTargets[] = {"hitArea_useBananaNest", "hitArea_useItemSh", "hitArea_useItemFriend"};
 
 }  // namespace
 
 std::vector<std::string> STAGE_GAKE::requiredNames() {
-    std::vector<std::string> names{"mc_fade",           "hitArea_shTap", "hitArea_itemIvy", "hitArea_itemBanana",
-                                   "hitArea_bag",       "hitArea_itemNutritionDrink"};
+    std::vector<std::string> names{"mc_fade", "hitArea_shTap", "hitArea_itemIvy", "hitArea_itemBanana", "hitArea_bag",
+                                   "hitArea_itemNutritionDrink"};
     names.insert(names.end(), std::begin(kPictures), std::end(kPictures));
     names.insert(names.end(), std::begin(kStillAnims), std::end(kStillAnims));
     names.insert(names.end(), std::begin(kPeople), std::end(kPeople));

@@ -9,14 +9,18 @@
 
 namespace {
 
-constexpr const char* kPictures[] = {"mc_bg",   "mc_table",            "mc_coaster",      "mc_microwaveStand",
-                                     "mc_kitchen", "mc_spoon",         "mc_teaOnCoasterCold", "mc_microwaveOven",
-                                     "mc_itemBarleyTeaCold"};
-constexpr const char* kStillAnims[] = {"anim_teaOnCoasterHot", "anim_ovenWarmUp", "endAnim_shHeadache",
-                                       "endAnim_shMoreOverHeadache", "endAnim_shUnwind"};
+constexpr const char* kPictures[] = {
+    "mc_bg", "mc_table", "mc_coaster", "mc_microwaveStand", "mc_kitchen", "mc_spoon", "mc_teaOnCoasterCold",
+    "mc_microwaveOven", "mc_itemBarleyTeaCold"
+};
+constexpr const char* kStillAnims[] = {
+    "anim_teaOnCoasterHot", "anim_ovenWarmUp", "endAnim_shHeadache", "endAnim_shMoreOverHeadache", "endAnim_shUnwind"
+};
 constexpr const char* kShownStill[] = {"anim_shEat", "anim_eatingShavedIce"};
-constexpr const char* kTapAreas[] = {"hitArea_microwaveOven", "hitArea_ice", "hitArea_itemBarleyTeaCold",
-                                     "hitArea_itemBarleyTeaHot", "hitArea_itemBarleyTeaOnCoaster"};
+constexpr const char* kTapAreas[] = {
+    "hitArea_microwaveOven", "hitArea_ice", "hitArea_itemBarleyTeaCold", "hitArea_itemBarleyTeaHot",
+    "hitArea_itemBarleyTeaOnCoaster"
+};
 constexpr const char* kDropTargets[] = {"hitArea_useBarleyTeaCoaster", "hitArea_useTeaOven"};
 
 }  // namespace

@@ -9,24 +9,26 @@
 
 namespace {
 
-constexpr const char* kPictures[] = {"mc_bg",           "mc_table",       "mc_chair",       "mc_emptyPlate",
-                                     "mc_emptyBowl",    "mc_emptyCup",    "mc_refrigerator", "mc_mixerBase",
-                                     "mc_shSit",        "mc_motherStand", "mc_refrigeratorDoor", "mc_mixer",
-                                     "mc_itemSalad",    "mc_itemMilk"};
-constexpr const char* kStillAnims[] = {"anim_shRejection",         "anim_mixerPutSalad",         "anim_mixerPutMilk",
-                                       "anim_mixerInMilkPutSarad", "anim_mixerInSaladPutMilk",   "endAnim_failedEscape",
-                                       "endAnim_refillsSalad",     "endAnim_juicePourMother",    "endAnim_juicePourSh",
-                                       "endAnim_smoothiePourMother", "endAnim_smoothiePourSh"};
-constexpr const char* kDropTargets[] = {"hitArea_useSaladMother",    "hitArea_useSaladSh",     "hitArea_useSaladMixer",
-                                        "hitArea_useMilkMixer",      "hitArea_useJuiceMixer",  "hitArea_useJuiceMother",
-                                        "hitArea_useSmoothieMixer",  "hitArea_useSmoothieMother", "hitArea_useSmoothieSh"};
+constexpr const char* kPictures[] = {
+    "mc_bg", "mc_table", "mc_chair", "mc_emptyPlate", "mc_emptyBowl", "mc_emptyCup", "mc_refrigerator",
+    "mc_mixerBase", "mc_shSit", "mc_motherStand", "mc_refrigeratorDoor", "mc_mixer", "mc_itemSalad", "mc_itemMilk"
+};
+constexpr const char* kStillAnims[] = {
+    "anim_shRejection", "anim_mixerPutSalad", "anim_mixerPutMilk", "anim_mixerInMilkPutSarad",
+    "anim_mixerInSaladPutMilk", "endAnim_failedEscape", "endAnim_refillsSalad", "endAnim_juicePourMother",
+    "endAnim_juicePourSh", "endAnim_smoothiePourMother", "endAnim_smoothiePourSh"
+};
+constexpr const char* kDropTargets[] = {
+    "hitArea_useSaladMother", "hitArea_useSaladSh", "hitArea_useSaladMixer", "hitArea_useMilkMixer",
+    "hitArea_useJuiceMixer", "hitArea_useJuiceMother", "hitArea_useSmoothieMixer", "hitArea_useSmoothieMother",
+    "hitArea_useSmoothieSh"
+};
 
 }  // namespace
 
 std::vector<std::string> STAGE_VEGETABLE::requiredNames() {
-    std::vector<std::string> names{"mc_fade",          "anim_stackedBowls",    "hitArea_refrigeratorDoor",
-                                   "hitArea_stackedBowls", "hitArea_itemSalad", "hitArea_itemMixture",
-                                   "hitArea_itemMilk"};
+    std::vector<std::string> names{"mc_fade", "anim_stackedBowls", "hitArea_refrigeratorDoor", "hitArea_stackedBowls",
+                                   "hitArea_itemSalad", "hitArea_itemMixture", "hitArea_itemMilk"};
     names.insert(names.end(), std::begin(kPictures), std::end(kPictures));
     names.insert(names.end(), std::begin(kStillAnims), std::end(kStillAnims));
     names.insert(names.end(), std::begin(kDropTargets), std::end(kDropTargets));
