@@ -58,28 +58,31 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::nullopt;
         },
         1, 1);
-    // expect-photo-pixel X Y RRGGBB: a pixel of the last in-game photo.
+    // expect-photo-pixel X Y RRGGBB: the pixel of the last in-game photo.
     player.define(
         "expect-photo-pixel",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {
             Main* m = Main::getInstance();
-            if (!m || !m->pro || !m->pro->cameraBmp) return "no photo has been taken";
+            if (!m || !m->pro) return "the game has not started";
+            auto& bmp = m->pro->cameraBmp;
+            if (!bmp) return "no photo has been taken";
             int x = 0, y = 0;
             unsigned long want = 0;
             try {
+                size_t used = 0;
                 x = std::stoi(args[0]);
                 y = std::stoi(args[1]);
-                want = std::stoul(args[2], nullptr, 16);
+                want = std::stoul(args[2], &used, 16);
+                if (used != args[2].size() || args[2].size() != 6) throw std::invalid_argument(args[2]);
             } catch (const std::exception&) {
                 return "expect-photo-pixel takes X Y RRGGBB, not " + args[0] + " " + args[1] + " " + args[2];
             }
-            const auto& photo = *m->pro->cameraBmp;
-            if (x < 0 || y < 0 || x >= photo.width() || y >= photo.height())
-                return "(" + args[0] + ", " + args[1] + ") lies outside the photo";
-            const uint32_t got = photo.getPixel(x, y);
+            if (x < 0 || y < 0 || x >= bmp->width() || y >= bmp->height())
+                return "the photo has no pixel " + args[0] + "," + args[1];
+            const uint32_t got = bmp->getPixel(x, y);
             if (got == uint32_t(want)) return std::nullopt;
             char text[64];
-            std::snprintf(text, sizeof text, "photo pixel is %06X, expected %06lX", unsigned(got), want);
+            std::snprintf(text, sizeof text, "photo pixel is %06X, expected %06X", got, unsigned(want));
             return std::string(text);
         },
         3, 3);

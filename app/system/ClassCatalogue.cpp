@@ -44,7 +44,9 @@
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
+#include "src/stage/STAGE_GRIMREAPER.h"
 #include "src/stage/STAGE_SHOOT.h"
+#include "src/stage/STAGE_MIMIC.h"
 #include "src/stage/STAGE_KAWARA.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -82,7 +84,9 @@ ClassCatalogue::ClassCatalogue()
           row<DefaultVideoLoading>(ClassKind::Pop),
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
+          row<STAGE_GRIMREAPER>(ClassKind::Stage),
           row<STAGE_SHOOT>(ClassKind::Stage),
+          row<STAGE_MIMIC>(ClassKind::Stage),
           row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           // Clips with code of their own.

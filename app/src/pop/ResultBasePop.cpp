@@ -120,10 +120,10 @@ void ResultBasePop::initBase(const std::string& kind, int resultNo) {
     charName_ = std::string("RESULT_") + (kind == RESULT_GOOD ? "CLEAR" : "BAD") + std::to_string(resultNo) + "_" + stageTag;
     rt::Runtime* rt = rt::Runtime::current();
     if (rt && rt->assets().hasSymbol(charName_)) {
-        auto chara = rt->assets().createClip(charName_);
-        // Named after its symbol, so that the ending shown can be told from outside.
-        if (chara) chara->setName(charName_);
-        charHolder_->addChild(chara);
+        auto character = rt->assets().createClip(charName_);
+        // Named after its symbol, so that checks find the ending's picture by name.
+        if (character) character->setName(charName_);
+        charHolder_->addChild(character);
     } else {
         Log::logWarning("ResultBasePop", "no character clip " + charName_ + "; the result shows none");
     }

@@ -146,8 +146,7 @@ TEST_F(ResultScreen, TheQuizFailureHasItsCharacterButNoCardCellOrMissingCardsFra
     auto& s = make<ResultBadPop>("BAD", 0);  // 0 counts as ending 1
     EXPECT_EQ(s.characterClipName(), "RESULT_BAD1_QUIZ");
     EXPECT_TRUE(s.characterHolder());
-    // Shown under its symbol's name, so scripts can tell which ending the screen shows.
-    EXPECT_TRUE(at(s, "anim_titleLogo.anim_char.RESULT_BAD1_QUIZ"));
+    EXPECT_TRUE(at<rt::DisplayObject>(s, "anim_titleLogo.anim_char.RESULT_BAD1_QUIZ"));
     s.startAnim();
     // No card to show: the fade-in goes straight to the button delay.
     ASSERT_GT(stepUntilStat(ResultBasePop::STAT_BUTTON_DISP_DELAY), 0);

@@ -214,6 +214,27 @@ TEST_F(StageEnv, TheEndingServicesSetTheEndTagTheBarAndTheArrows) {
     EXPECT_EQ(s->moveButtonActivateCheckFlg & ConstantTag::MOVE_BUTTON_ALL_HIDE, ConstantTag::MOVE_BUTTON_ALL_HIDE);
 }
 
+TEST_F(StageEnv, APhotoHidesItsPiecesAndGivesBackWhatEachShowed) {
+    auto s = probe();
+    auto shown = s->clip("anim_a"), hidden = s->clip("anim_b"), twice = s->clip("mc_one");
+    hidden->setVisible(false);
+    s->hideForPhoto(shown);
+    s->hideForPhoto(hidden);
+    // The same piece named twice (one clip in two roles) still ends as it was at first.
+    s->hideForPhoto(twice);
+    s->hideForPhoto(twice);
+    s->hideForPhoto(nullptr);
+    EXPECT_FALSE(shown->visible() || hidden->visible() || twice->visible());
+    s->restoreAfterPhoto();
+    EXPECT_TRUE(shown->visible());
+    EXPECT_FALSE(hidden->visible());
+    EXPECT_TRUE(twice->visible());
+    // Restored once: a later photo starts from what the story shows then.
+    shown->setVisible(false);
+    s->restoreAfterPhoto();
+    EXPECT_FALSE(shown->visible());
+}
+
 TEST_F(StageEnv, StatesRememberTheOneBeforeAndAPanReturnsToIt) {
     auto s = probe();
     EXPECT_EQ(s->animStat, STAGE_BASE::STAT_RECEPTION);
@@ -238,6 +259,29 @@ TEST_F(StageEnv, StatesRememberTheOneBeforeAndAPanReturnsToIt) {
     EXPECT_EQ(s->oldAnimStat, 201);
     EXPECT_TRUE(s->fadeMC->visible());
     EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 0);
+}
+
+TEST_F(StageEnv, TheFadePhasesLastTwentyStepsAndAnOpaqueSecondEach) {
+    auto s = probe();
+    s->fadeMC = s->clip("mc_fade");
+    s->fadeStart();
+    const int fps = main->fps;
+    // Calls until a phase reports its end (the ending call included).
+    auto callsUntil = [](auto step) {
+        int n = 1;
+        while (!step() && n < 1000) ++n;
+        return n;
+    };
+    // Twenty steps to opaque; the frame that reached it is the first of the fps held.
+    EXPECT_EQ(callsUntil([&] { return s->fadeInStep(); }), 20 + fps - 1);
+    EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
+    EXPECT_EQ(s->statDelayCnt, 0);
+    EXPECT_EQ(callsUntil([&] { return s->fadeDelayStep(); }), fps);
+    EXPECT_TRUE(s->fadeMC->visible());
+    EXPECT_EQ(callsUntil([&] { return s->fadeOutStep(); }), 20);
+    EXPECT_FALSE(s->fadeMC->visible());
+    EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
+    EXPECT_EQ(s->statDelayCnt, 0);
 }
 
 TEST_F(StageEnv, CardReservationsWithinTheStagesRowsAndNoneBeyond) {
@@ -273,24 +317,6 @@ TEST_F(StageEnv, AStageSceneWithoutARequiredChildOrWithAnEmptyOneIsRefused) {
         EXPECT_STREQ(e.what(), "symbol STAGE_PROBE: the child mc_empty has no size");
     }
     EXPECT_THROW(ProbeStage({}, "STAGE_NOWHERE"), rt::AssetError);
-}
-
-TEST_F(StageEnv, APhotoHidesLayersAndPutsEachBackAsItStood) {
-    auto s = probe();
-    auto shown = s->clip("anim_a"), hidden = s->clip("anim_b");
-    hidden->setVisible(false);
-    // Hidden twice in one photo: the first record holds.
-    for (const auto& layer : {shown, hidden, shown}) s->hideForPhoto(layer);
-    s->hideForPhoto(nullptr);
-    EXPECT_FALSE(shown->visible());
-    EXPECT_FALSE(hidden->visible());
-    s->restoreAfterPhoto();
-    EXPECT_TRUE(shown->visible());
-    EXPECT_FALSE(hidden->visible());
-    // The record is spent: a later restore without a photo changes nothing.
-    shown->setVisible(false);
-    s->restoreAfterPhoto();
-    EXPECT_FALSE(shown->visible());
 }
 
 TEST_F(StageEnv, RemovalLeavesNothingBehind) {

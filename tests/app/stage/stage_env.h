@@ -30,9 +30,14 @@ public:
     using STAGE_BASE::addReservationCard;
     using STAGE_BASE::clip;
     using STAGE_BASE::fadeMC;
+    using STAGE_BASE::fadeDelayStep;
+    using STAGE_BASE::fadeInStep;
+    using STAGE_BASE::fadeOutStep;
     using STAGE_BASE::fadeStart;
     using STAGE_BASE::frameLabel;
     using STAGE_BASE::gotoResult;
+    using STAGE_BASE::hideForPhoto;
+    using STAGE_BASE::restoreAfterPhoto;
     using STAGE_BASE::mcMove;
     using STAGE_BASE::playSe;
     using STAGE_BASE::pushAnimMC;
@@ -46,8 +51,6 @@ public:
     using STAGE_BASE::stopShakeAnim;
     using STAGE_BASE::enableShakeAnimLoop;
     using STAGE_BASE::endFooterDown;
-    using STAGE_BASE::hideForPhoto;
-    using STAGE_BASE::restoreAfterPhoto;
     using STAGE_BASE::watchClip;
 };
 

@@ -213,6 +213,39 @@ void STAGE_BASE::fadeStart() {
     changeAnimStat(STAT_FADE_IN);
 }
 
+namespace {
+// A little slack, so that twenty steps of 0.05 make a whole fade in doubles.
+constexpr double FADE_SLACK = 1e-9;
+}  // namespace
+
+bool STAGE_BASE::fadeInStep() {
+    if (!fadeMC) return true;
+    if (fadeMC->alpha() < 1) {
+        const double a = fadeMC->alpha() + fadeSpeed;
+        fadeMC->setAlpha(a >= 1 - FADE_SLACK ? 1 : a);
+        if (fadeMC->alpha() < 1) return false;
+    }
+    if (++statDelayCnt < main->fps) return false;
+    statDelayCnt = 0;
+    return true;
+}
+
+bool STAGE_BASE::fadeDelayStep() {
+    if (++statDelayCnt < main->fps) return false;
+    statDelayCnt = 0;
+    return true;
+}
+
+bool STAGE_BASE::fadeOutStep() {
+    if (!fadeMC) return true;
+    fadeMC->setAlpha(fadeMC->alpha() - fadeSpeed);
+    if (fadeMC->alpha() > FADE_SLACK) return false;
+    statDelayCnt = 0;
+    fadeMC->setAlpha(1);
+    fadeMC->setVisible(false);
+    return true;
+}
+
 void STAGE_BASE::startShakeScreen() {
     if (shakeFlg > 0) return;
     shakeFlg = 1;
@@ -237,17 +270,16 @@ void STAGE_BASE::stopShakeAnim() {
     isShakeLoop = 0;
 }
 
-// ---- the photo ----
+// ---- the in-game photo ----
 
-void STAGE_BASE::hideForPhoto(const rt::DisplayObjectPtr& layer) {
-    if (!layer) return;
-    const bool known = std::any_of(photoHidden_.begin(), photoHidden_.end(),
-                                   [&](const auto& entry) { return entry.first == layer; });
-    if (!known) photoHidden_.emplace_back(layer, layer->visible());
-    layer->setVisible(false);
+void STAGE_BASE::hideForPhoto(const rt::DisplayObjectPtr& piece) {
+    if (!piece) return;
+    photoHidden_.emplace_back(piece, piece->visible());
+    piece->setVisible(false);
 }
 
 void STAGE_BASE::restoreAfterPhoto() {
+    // Newest first, so that a piece hidden twice ends as it was before the first time.
     for (auto it = photoHidden_.rbegin(); it != photoHidden_.rend(); ++it) it->first->setVisible(it->second);
     photoHidden_.clear();
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/ConstantTag.h"
@@ -231,16 +232,24 @@ protected:
 
     // ---- fade, shake ----
     void fadeStart();
+    // The phases of a two-part fade after fadeStart, one call a frame; each is true on the
+    // frame its phase ends, with statDelayCnt back at 0 (the states are the stage's).
+    // In: the cover's alpha rises by fadeSpeed to 1 and stays opaque for Main.fps frames,
+    // counting the frame it reached 1. Delay: Main.fps frames. Out: the alpha falls by
+    // fadeSpeed; at 0 the cover is hidden and its alpha set back to 1.
+    bool fadeInStep();
+    bool fadeDelayStep();
+    bool fadeOutStep();
     void startShakeScreen();
     void shakeAnimEnterFrame();
     void enableShakeAnimLoop() { isShakeLoop = 1; }
     void disableShakeAnimLoop() { isShakeLoop = 0; }
 
     // ---- the in-game photo ----
-    // Hides a layer for the photo and remembers whether it was shown; restoreAfterPhoto
-    // puts every layer so hidden back as it stood, so a photo never shows again what the
-    // play had hidden. For the stage's startCameraProcess and endCameraProcess.
-    void hideForPhoto(const rt::DisplayObjectPtr& layer);
+    // For the photo hooks: hideForPhoto hides a piece that must stay off the photo and
+    // remembers whether it showed; restoreAfterPhoto gives each piece so hidden the
+    // visibility it had, so that a photo never shows again a piece the story has hidden.
+    void hideForPhoto(const rt::DisplayObjectPtr& piece);
     void restoreAfterPhoto();
 
     // ---- ending ----
