@@ -319,24 +319,6 @@ TEST_F(StageEnv, AStageSceneWithoutARequiredChildOrWithAnEmptyOneIsRefused) {
     EXPECT_THROW(ProbeStage({}, "STAGE_NOWHERE"), rt::AssetError);
 }
 
-TEST_F(StageEnv, APhotoHidesLayersAndPutsEachBackAsItStood) {
-    auto s = probe();
-    auto shown = s->clip("anim_a"), hidden = s->clip("anim_b");
-    hidden->setVisible(false);
-    // Hidden twice in one photo: the first record holds.
-    for (const auto& layer : {shown, hidden, shown}) s->hideForPhoto(layer);
-    s->hideForPhoto(nullptr);
-    EXPECT_FALSE(shown->visible());
-    EXPECT_FALSE(hidden->visible());
-    s->restoreAfterPhoto();
-    EXPECT_TRUE(shown->visible());
-    EXPECT_FALSE(hidden->visible());
-    // The record is spent: a later restore without a photo changes nothing.
-    shown->setVisible(false);
-    s->restoreAfterPhoto();
-    EXPECT_FALSE(shown->visible());
-}
-
 TEST_F(StageEnv, RemovalLeavesNothingBehind) {
     auto s = probe();
     s->setStartAnim(s->clip("anim_a"));

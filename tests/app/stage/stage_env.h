@@ -51,8 +51,6 @@ public:
     using STAGE_BASE::stopShakeAnim;
     using STAGE_BASE::enableShakeAnimLoop;
     using STAGE_BASE::endFooterDown;
-    using STAGE_BASE::hideForPhoto;
-    using STAGE_BASE::restoreAfterPhoto;
     using STAGE_BASE::watchClip;
 };
 
