@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/ConstantTag.h"
+#include "rt/core/input.h"
 #include "src/game/ItemMC.h"
 #include "src/stage/base/MULTI_STAGE_BASE.h"
 #include "stage_env.h"
@@ -54,12 +55,16 @@ public:
     using MULTI_STAGE_BASE::toggleSwitch;
 
     std::vector<int> taps, steps;
+    std::vector<rt::Point> points;
     std::vector<std::string> fadeEvents;
     bool holdDark = false;
     bool secondPart = true;
 
 protected:
-    void onTap(int code) override { taps.push_back(code); }
+    void onTap(int code) override {
+        taps.push_back(code);
+        points.push_back(latchedTapPoint());
+    }
     void stateStep(int stat) override { steps.push_back(stat); }
     bool onDrop(ItemMC& item) override { return dropOn(item, "hitArea_useRight") || dropOn(item, "hitArea_useFree"); }
     bool onFadeDark(int from) override {
@@ -137,6 +142,37 @@ TEST_F(KitEnv, ATapCountsInOneFrameOnlyInReceptionAndOnTheTileOfItsArea) {
     s->animStat = KitStage::STAT_REACT;
     s->playLoop();
     EXPECT_EQ(s->steps, std::vector<int>{KitStage::STAT_REACT});
+}
+
+TEST_F(KitEnv, TheAreasHandlersStoreTheirCodesAndWhereTheFingerWas) {
+    auto s = kit();
+    auto input = [&](rt::InputRecord::Kind kind, double x, double y) {
+        (*runtime)->input().push({kind, x, y});
+        frames(1);
+    };
+    using K = rt::InputRecord::Kind;
+    input(K::Press, 150, 150);
+    input(K::Release, 152, 151);
+    frames(1);
+    s->playLoop();
+    ASSERT_EQ(s->taps, std::vector<int>{KitStage::TAP_LEFT});
+    EXPECT_DOUBLE_EQ(s->points[0].x, 152);
+    EXPECT_DOUBLE_EQ(s->points[0].y, 151);
+    // The press-release area on column 2: the press code on the press, the release code
+    // when the finger slides off it.
+    s->setX(-640);
+    s->currentLeftRightCameraNo = 2;
+    input(K::Press, 200, 350);
+    frames(1);
+    s->playLoop();
+    input(K::Move, 400, 350);
+    frames(1);
+    s->playLoop();
+    EXPECT_EQ(s->taps, (std::vector<int>{KitStage::TAP_LEFT, KitStage::TAP_PRESS, KitStage::TAP_RELEASE}));
+    input(K::Release, 400, 350);
+    frames(1);
+    s->playLoop();
+    EXPECT_EQ(s->taps.size(), 3u) << "no release follows a slide-off";
 }
 
 TEST_F(KitEnv, DropsCountInReceptionOnTheirTargetsWhateverTheirVisibility) {
