@@ -44,6 +44,7 @@
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
+#include "src/stage/STAGE_GCAKE.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -81,6 +82,7 @@ ClassCatalogue::ClassCatalogue()
           row<DefaultVideoLoading>(ClassKind::Pop),
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
+          row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
