@@ -50,7 +50,9 @@ public:
     using MULTI_STAGE_BASE::dropOn;
     using MULTI_STAGE_BASE::fadeMC;
     using MULTI_STAGE_BASE::fadeStart;
+    using MULTI_STAGE_BASE::changeFooterHaveItem;
     using MULTI_STAGE_BASE::initScene;
+    using MULTI_STAGE_BASE::pickUpItem;
     using MULTI_STAGE_BASE::startAnims;
     using MULTI_STAGE_BASE::toggleSwitch;
 
@@ -267,3 +269,17 @@ TEST_F(KitEnv, EveryAreaAndTargetOfTheRulesIsRequiredOfTheScene) {
 }
 
 }  // namespace
+
+TEST_F(KitEnv, APickUpHidesTheItemsPictureAndAreaOnlyWhenTheBarHasRoom) {
+    auto s = kit();
+    ASSERT_TRUE(s->pickUpItem(1, "mc_switch", "hitArea_left"));
+    EXPECT_FALSE(s->findByPath("mc_switch")->visible());
+    EXPECT_FALSE(s->findByPath("hitArea_left")->visible());
+    EXPECT_EQ(s->obtainItemNo, 1);
+    // A full bar: the item stays in the scene, tappable, to be picked up later.
+    for (int slot = 1; slot <= ConstantTag::MAX_FOOTER_ITEM; ++slot) s->changeFooterHaveItem(slot, 1);
+    EXPECT_FALSE(s->pickUpItem(2, "anim_loop", "hitArea_right"));
+    EXPECT_TRUE(s->findByPath("anim_loop")->visible());
+    EXPECT_TRUE(s->findByPath("hitArea_right")->visible());
+    EXPECT_FALSE(s->isItemObtained(2));
+}

@@ -240,6 +240,17 @@ bool MULTI_STAGE_BASE::dropOn(const ItemMC& item, const std::string& target) con
     return area->hitTestPoint(item.x(), item.y());
 }
 
+void MULTI_STAGE_BASE::showChild(const std::string& path, bool visible) {
+    if (auto o = findByPath(path)) o->setVisible(visible);
+}
+
+bool MULTI_STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
+    if (!obtainItem(itemNo)) return false;
+    showChild(picture, false);
+    showChild(area, false);
+    return true;
+}
+
 int MULTI_STAGE_BASE::toggleSwitch(const rt::MovieClipPtr& mc, int a, int b, const std::string& toB,
                                    const std::string& toA) {
     if (!mc) return 0;

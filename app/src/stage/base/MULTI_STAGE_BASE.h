@@ -112,6 +112,11 @@ protected:
     bool dropOn(const ItemMC& item, const std::string& target) const;
 
     // ---- pictures ----
+    // Shows or hides the child of that path (a picture, a tap area); an absent one is ignored.
+    void showChild(const std::string& path, bool visible = true);
+    // A pick-up of an item lying in the scene: asks for it with the item dialog and, when
+    // the bar has room, hides its picture and its tap area; false leaves both where they are.
+    bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
     // Two-frame switch: from frame `a` to `b` (sound `toB`) or back (sound `toA`);
     // the new frame.
     int toggleSwitch(const rt::MovieClipPtr& mc, int a, int b, const std::string& toB, const std::string& toA);
