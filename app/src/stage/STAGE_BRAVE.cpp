@@ -11,7 +11,16 @@ StageScene::Rules STAGE_BRAVE::sceneRules() {
                      {TAP_ITEM_HOE_SH, "hitArea_itemHoeSh", C::CAMERA_2},
                      {TAP_ITEM_POWER_CABLE, "hitArea_itemPowerCable", C::CAMERA_2}},
             // The cable counts on either target wherever the camera stands.
-            .drops = {{"hitArea_useHoeSh", C::CAMERA_2}, {"hitArea_useCableWood"}, {"hitArea_useCablePedestal"}}};
+            .drops = {{"hitArea_useHoeSh", C::CAMERA_2}, {"hitArea_useCableWood"}, {"hitArea_useCablePedestal"}},
+            // The cues the ending states act on: the king's moods, the sword coming out.
+            .requiredLabels = {{"endAnim_shNoTalent", "ELF_2"},
+                               {"endAnim_shNoTalent", "ELF_3"},
+                               {"endAnim_shNoTalent", "ELF_HIDE"},
+                               {"endAnim_shPedestalBreak", "ELF_2"},
+                               {"endAnim_shPedestalBreak", "ELF_3"},
+                               {"endAnim_shPedestalBreak", "ELF_HIDE"},
+                               {"endAnim_shChosenOne", "NUKETA"},
+                               {"endAnim_shChosenOneHue", "NUKETA"}}};
 }
 
 std::vector<std::string> STAGE_BRAVE::requiredNames() {
