@@ -1,5 +1,6 @@
 // One frame (tick and draw) of the game scene playing a stage of 300 animated clips,
-// all registered with the stage base, with the header, the item bar and a ripple.
+// all registered with the stage base, with the header, the item bar and a ripple; and
+// one frame of the widest stage scene shipped with its class, panning from end to end.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Main.h"
+#include "Tables.h"
+#include "lib/ConstantTag.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "rt/raster/bitmap_data.h"
@@ -63,28 +66,47 @@ private:
     std::vector<rt::MovieClipPtr> clips_;
 };
 
+// The shipped stage with the most tiles whose class and scene are both there; 0 when none.
+int widestStage(Main& main, rt::Runtime& rt) {
+    int best = 0, bestTiles = 1;
+    Tables& t = *main.dataTables;
+    for (int no = 1; no <= t.stageNum(); ++no) {
+        const std::string tag = t.getStageTag(no);
+        if (tag.empty() || !ClassCatalogue::get().find("STAGE_" + tag) || !rt.assets().definition("STAGE_" + tag)) continue;
+        const int tiles = t.getStageLeftRightCameraNum(no) * t.getStageUpDownCameraNum(no);
+        if (tiles > bestTiles) best = no, bestTiles = tiles;
+    }
+    return best;
+}
+
 struct Game {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zv-stage-bench";
     std::unique_ptr<rt::Runtime> rt;
     std::shared_ptr<Main> main;
+    int stageNo = 0;
 
-    Game() {
+    // stageNo 0: the 300-clip stage in place of stage 1; -1: the widest shipped stage.
+    explicit Game(int stageNo = 0) {
         std::filesystem::remove_all(dir);
         rt::RuntimeOptions o;
         o.assetsDir = ZV_SOURCE_DIR "/assets";
         o.storageDir = dir / "storage";
         o.echoLog = false;
         rt = std::make_unique<rt::Runtime>(o);
-        rt->assets().addSymbol(STAGE_BENCH::CLASS_NAME, benchScene());
-        auto row = ::row<STAGE_BENCH>(ClassKind::Stage);
-        row.name = "STAGE_RAIN";
-        ClassCatalogue::get().add(row);
+        if (stageNo == 0) {
+            rt->assets().addSymbol(STAGE_BENCH::CLASS_NAME, benchScene());
+            auto row = ::row<STAGE_BENCH>(ClassKind::Stage);
+            row.name = "STAGE_RAIN";
+            ClassCatalogue::get().add(row);
+        }
         main = Main::create(0);
         rt->stage().addChild(main);
         for (int i = 0; i < 200 && main->pro->stageMax == 1000; ++i) rt->runFrame();
         for (int i = 0; i < 30; ++i) rt->runFrame();
+        if (stageNo < 0) stageNo = widestStage(*main, *rt);
+        this->stageNo = stageNo;
         main->pro->tutorialEnd();
-        main->pro->setStageSelectNo(1);
+        main->pro->setStageSelectNo(stageNo == 0 ? 1 : stageNo);
         main->pro->enableRetry();  // no cut-in
         main->sceneController->toScene(SceneClass::named(GameScene::CLASS_NAME));
         for (int i = 0; i < 120; ++i) rt->runFrame();
@@ -110,5 +132,33 @@ void BM_StageFrameTickAndDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StageFrameTickAndDraw)->Unit(benchmark::kMillisecond);
+
+// The widest scene while it pans: a pan to the far column and back, again and again, so
+// that most frames draw two tiles in part and the rest of the scene lies off screen.
+void BM_WidestStageWhilePanning(benchmark::State& state) {
+    Game game(-1);
+    auto* scene = dynamic_cast<GameScene*>(game.main->sceneController->getStartScene().get());
+    STAGE_BASE* stage = scene ? scene->gameMC.get() : nullptr;
+    if (game.stageNo == 0 || !stage) {
+        state.SkipWithError("no multi-screen stage with its class");
+        return;
+    }
+    const int columns = game.main->dataTables->getStageLeftRightCameraNum(game.stageNo);
+    int panFrames = 0;
+    for (auto _ : state) {
+        if (!stage->isCameraMove()) {
+            stage->moveCameraCheckFlg =
+                stage->currentLeftRightCameraNo < columns ? ConstantTag::MOVE_RIGHT : ConstantTag::MOVE_LEFT;
+        } else {
+            ++panFrames;
+        }
+        game.rt->runFrame();
+        const auto& frame = game.rt->renderFrame();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetLabel(game.main->dataTables->getStageTag(game.stageNo) + ", " + std::to_string(columns) + " columns");
+    state.counters["panning"] = benchmark::Counter(double(panFrames) / double(state.iterations()));
+}
+BENCHMARK(BM_WidestStageWhilePanning)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "src/select/StageFrameExtra.h"
 #include "src/select/StageFrames.h"
 #include "src/title/TitleMC.h"
+#include "src/stage/STAGE_BRAVE.h"
 #include "src/stage/STAGE_GCAKE.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
@@ -82,6 +83,7 @@ ClassCatalogue::ClassCatalogue()
           row<DefaultVideoLoading>(ClassKind::Pop),
           row<DataIkouPopMc>(ClassKind::Pop),
           // Stages the game scene plays, found by "STAGE_" and the stage's tag.
+          row<STAGE_BRAVE>(ClassKind::Stage),
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),

@@ -120,7 +120,7 @@ void ResultBasePop::initBase(const std::string& kind, int resultNo) {
     charName_ = std::string("RESULT_") + (kind == RESULT_GOOD ? "CLEAR" : "BAD") + std::to_string(resultNo) + "_" + stageTag;
     rt::Runtime* rt = rt::Runtime::current();
     if (rt && rt->assets().hasSymbol(charName_)) {
-        // Named after its symbol, so that a script can tell which ending's clip is shown.
+        // Named by its symbol, so that a script or a test can tell which ending it shows.
         auto character = rt->assets().createClip(charName_);
         character->setName(charName_);
         charHolder_->addChild(character);

@@ -1,6 +1,7 @@
 #include "rt/core/render.h"
 
 #include "rt/core/display.h"
+#include "rt/raster/bitmap_data.h"
 
 namespace rt {
 
@@ -12,6 +13,19 @@ std::optional<Rect> clipWith(const std::optional<Rect>& clip, const Rect& r) {
 
 void renderChildren(const DisplayObject& obj, const RenderState& rs);
 
+// The object's own drawing lies wholly outside the target (or the clip): a wide stage
+// scene is mostly off screen, and skipping it must cost next to nothing. The margin
+// covers outlines and smoothed edges beyond the content rectangle.
+bool outsideTarget(const DisplayObject& obj, const RenderState& rs) {
+    const Rect content = obj.contentBounds();
+    if (content.isEmpty()) return false;
+    constexpr double kMargin = 4;
+    Rect area{-kMargin, -kMargin, rs.target.width() + 2 * kMargin, rs.target.height() + 2 * kMargin};
+    if (rs.clip) area = area.intersected(Rect{rs.clip->x - kMargin, rs.clip->y - kMargin,
+                                              rs.clip->width + 2 * kMargin, rs.clip->height + 2 * kMargin});
+    return rs.matrix.transformRect(content).intersected(area).isEmpty();
+}
+
 // Draws `obj` with the given state (the object's own transform already applied).
 void renderObject(const DisplayObject& obj, RenderState rs) {
     if (obj.scrollRect()) rs.clip = clipWith(rs.clip, rs.matrix.transformRect(*obj.scrollRect()));
@@ -22,7 +36,7 @@ void renderObject(const DisplayObject& obj, RenderState rs) {
         rs.clip = clipWith(rs.clip, toTarget.transformRect(m.getBounds(&m)));
     }
     if (rs.clip && rs.clip->isEmpty()) return;
-    obj.render(rs);
+    if (!outsideTarget(obj, rs)) obj.render(rs);
     renderChildren(obj, rs);
 }
 

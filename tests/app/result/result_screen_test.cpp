@@ -146,7 +146,8 @@ TEST_F(ResultScreen, TheQuizFailureHasItsCharacterButNoCardCellOrMissingCardsFra
     main->pro->resultStickers = {};
     auto& s = make<ResultBadPop>("BAD", 0);  // 0 counts as ending 1
     EXPECT_EQ(s.characterClipName(), "RESULT_BAD1_QUIZ");
-    EXPECT_TRUE(s.characterHolder());
+    ASSERT_TRUE(s.characterHolder());
+    EXPECT_EQ(s.characterHolder()->name(), "RESULT_BAD1_QUIZ");
     s.startAnim();
     // No card to show: the fade-in goes straight to the button delay.
     ASSERT_GT(stepUntilStat(ResultBasePop::STAT_BUTTON_DISP_DELAY), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/ConstantTag.h"
+#include "rt/core/input.h"
 #include "src/game/ItemMC.h"
 #include "src/stage/base/MULTI_STAGE_BASE.h"
 #include "stage_env.h"
@@ -56,11 +57,16 @@ public:
     using MULTI_STAGE_BASE::toggleSwitch;
 
     std::vector<int> taps, steps;
+    std::vector<rt::Point> points;
     std::vector<std::string> fadeEvents;
     bool holdDark = false;
+    bool secondPart = true;
 
 protected:
-    void onTap(int code) override { taps.push_back(code); }
+    void onTap(int code) override {
+        taps.push_back(code);
+        points.push_back(latchedTapPoint());
+    }
     void stateStep(int stat) override { steps.push_back(stat); }
     bool onDrop(ItemMC& item) override { return dropOn(item, "hitArea_useRight") || dropOn(item, "hitArea_useFree"); }
     bool onFadeDark(int from) override {
@@ -70,7 +76,7 @@ protected:
     void onFadeDelayEnd(int from) override { fadeEvents.push_back("delay " + std::to_string(from) + " at " + std::to_string(frame)); }
     void onFadeCleared(int from) override {
         fadeEvents.push_back("clear " + std::to_string(from) + " at " + std::to_string(frame));
-        changeAnimStat(STAT_END_SECOND);
+        if (secondPart) changeAnimStat(STAT_END_SECOND);
     }
 
 public:
@@ -140,6 +146,37 @@ TEST_F(KitEnv, ATapCountsInOneFrameOnlyInReceptionAndOnTheTileOfItsArea) {
     EXPECT_EQ(s->steps, std::vector<int>{KitStage::STAT_REACT});
 }
 
+TEST_F(KitEnv, TheAreasHandlersStoreTheirCodesAndWhereTheFingerWas) {
+    auto s = kit();
+    auto input = [&](rt::InputRecord::Kind kind, double x, double y) {
+        (*runtime)->input().push({kind, x, y});
+        frames(1);
+    };
+    using K = rt::InputRecord::Kind;
+    input(K::Press, 150, 150);
+    input(K::Release, 152, 151);
+    frames(1);
+    s->playLoop();
+    ASSERT_EQ(s->taps, std::vector<int>{KitStage::TAP_LEFT});
+    EXPECT_DOUBLE_EQ(s->points[0].x, 152);
+    EXPECT_DOUBLE_EQ(s->points[0].y, 151);
+    // The press-release area on column 2: the press code on the press, the release code
+    // when the finger slides off it.
+    s->setX(-640);
+    s->currentLeftRightCameraNo = 2;
+    input(K::Press, 200, 350);
+    frames(1);
+    s->playLoop();
+    input(K::Move, 400, 350);
+    frames(1);
+    s->playLoop();
+    EXPECT_EQ(s->taps, (std::vector<int>{KitStage::TAP_LEFT, KitStage::TAP_PRESS, KitStage::TAP_RELEASE}));
+    input(K::Release, 400, 350);
+    frames(1);
+    s->playLoop();
+    EXPECT_EQ(s->taps.size(), 3u) << "no release follows a slide-off";
+}
+
 TEST_F(KitEnv, DropsCountInReceptionOnTheirTargetsWhateverTheirVisibility) {
     auto s = kit();
     EXPECT_FALSE(s->findByPath("hitArea_useRight")->visible());
@@ -192,6 +229,19 @@ TEST_F(KitEnv, AFadeDarkensHoldsASecondAndClearsWithTheStagesStepsInTheDark) {
         EXPECT_DOUBLE_EQ(s->fadeMC->alpha(), 1);
         main->removeChild(s.get());
     }
+}
+
+TEST_F(KitEnv, AFadeWhoseStageNamesNoNextStateReturnsToTheStateThatAskedForIt) {
+    auto s = kit();
+    s->secondPart = false;
+    s->changeAnimStat(KitStage::STAT_REACT);
+    s->fadeStart();
+    for (int i = 0; i < 120 && s->fadeEvents.size() < 2; ++i) step(*s);
+    ASSERT_EQ(s->fadeEvents.size(), 2u);
+    EXPECT_EQ(s->animStat, KitStage::STAT_REACT);
+    for (int i = 0; i < 60; ++i) step(*s);
+    EXPECT_EQ(s->fadeEvents.size(), 2u) << "the fade ran again";
+    EXPECT_FALSE(s->fadeMC->visible());
 }
 
 TEST_F(KitEnv, ASwitchTogglesBetweenItsTwoFramesWithASoundEachWay) {

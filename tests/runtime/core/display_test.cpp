@@ -232,6 +232,35 @@ TEST_F(Tree, SubtreeDrawnIntoABitmapIgnoresItsOwnTransformAndSkipsHiddenChildren
     EXPECT_EQ(p & 0xFF, 0xFFu);
 }
 
+// Drawing skips what lies wholly off the target; whatever reaches into it is still drawn.
+TEST_F(Tree, DrawingSkipsOnlyWhatLiesWhollyOffTheTarget) {
+    auto scene = std::make_shared<Sprite>();
+    scene->setPosition(-640, 0);  // the second tile of a wide scene on screen
+    scene->addChild(box(10, 0, 100, 10, 0xFF0000));     // on the first tile: off screen
+    scene->addChild(box(630, 10, 20, 10, 0x00FF00));    // straddles the left edge
+    auto set = std::make_shared<Sprite>();
+    set->setPosition(600, 20);
+    set->setScaleX(2);
+    set->addChild(box(25, 0, 10, 10, 0x0000FF));        // scaled and nested onto the screen
+    scene->addChild(set);
+    auto cornerOff = box(-30, 40, 20, 10, 0xFFFF00);   // off above the target's left
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(scene);
+    holder->addChild(cornerOff);
+
+    BitmapData bd(40, 60, true, 0x00000000);
+    drawInto(bd, *holder, Matrix());
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(bd.getPixel32(x, 5), 0x00000000u) << x;
+    EXPECT_EQ(bd.getPixel32(0, 15), 0xFF00FF00u);
+    EXPECT_EQ(bd.getPixel32(9, 15), 0xFF00FF00u);
+    EXPECT_EQ(bd.getPixel32(10, 15), 0x00000000u);
+    EXPECT_EQ(bd.getPixel32(9, 25), 0x00000000u);
+    EXPECT_EQ(bd.getPixel32(10, 25), 0xFF0000FFu);
+    EXPECT_EQ(bd.getPixel32(29, 25), 0xFF0000FFu);
+    EXPECT_EQ(bd.getPixel32(30, 25), 0x00000000u);
+    EXPECT_EQ(bd.getPixel32(0, 45), 0x00000000u);
+}
+
 TEST_F(Tree, AChildThatOutlivesItsContainerHasNoParent) {
     auto kept = button("kept", 0, 0, 10, 10);
     {

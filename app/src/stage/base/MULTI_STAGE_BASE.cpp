@@ -37,16 +37,19 @@ void MULTI_STAGE_BASE::initScene() {
     auto& clicks = *main->myClickManager;
     for (const auto& t : rules_.taps) {
         auto area = findByPath(t.name);
-        const int code = t.code;
+        auto store = [this](int code) {
+            return [this, code](rt::MouseEvent& e) {
+                buttonFlg = code;
+                pendingTapPoint_ = {e.stageX, e.stageY};
+            };
+        };
         if (t.pressCode == 0) {
-            clicks.addEventListener(area, [this, code](rt::MouseEvent&) { buttonFlg = code; });
+            clicks.addEventListener(area, store(t.code));
             continue;
         }
-        const int press = t.pressCode;
-        clicks.addEventListenerDownUp(area, [this, press](rt::MouseEvent&) { buttonFlg = press; },
-                                      [this, code](rt::MouseEvent&) { buttonFlg = code; });
+        clicks.addEventListenerDownUp(area, store(t.pressCode), store(t.code));
         // Sliding off a pressed area counts as its release.
-        clicks.addEventListenerOut(area, [this, code](rt::MouseEvent&) { buttonFlg = code; });
+        clicks.addEventListenerOut(area, store(t.code));
     }
 }
 
@@ -73,6 +76,7 @@ void MULTI_STAGE_BASE::playLoop() {
     mcMove();
     // The tap latch: a tap is seen in this one frame only, acted on or dropped.
     tap_ = buttonFlg;
+    tapPoint_ = pendingTapPoint_;
     buttonFlg = 0;
     everyFrame();
     switch (animStat) {
@@ -218,6 +222,9 @@ void MULTI_STAGE_BASE::fadeStep() {
             fadeMC->setAlpha(1);
             fadeMC->setVisible(false);
             onFadeCleared(from);
+            // A stage that named no next state goes back to the one that asked for the
+            // fade, rather than fading out again and again.
+            if (animStat == STAT_FADE_OUT) changeAnimStat(from);
             break;
         default: break;
     }

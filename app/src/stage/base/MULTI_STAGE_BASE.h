@@ -56,7 +56,8 @@ protected:
     virtual bool onFadeDark(int) { return false; }
     // At the end of that second of darkness.
     virtual void onFadeDelayEnd(int) {}
-    // The overlay has cleared and is hidden again.
+    // The overlay has cleared and is hidden again: the next state (without one, the
+    // stage goes back to the state that asked for the fade).
     virtual void onFadeCleared(int) {}
 
     // ---- set-up ----
@@ -72,6 +73,8 @@ protected:
     // ---- tap latch and camera guard ----
     // The latched tap code; 0 when none. Valid for the frame in which `playLoop` runs.
     int latchedTap() const { return tap_; }
+    // Where that tap was released (pressed, for a press code), in screen coordinates.
+    rt::Point latchedTapPoint() const { return tapPoint_; }
     // The camera shows that tile (0: any column or row).
     bool onTile(int column, int row = 0) const;
     // The tap area of that code is on screen by its guard.
@@ -126,5 +129,6 @@ private:
 
     StageScene::Rules rules_;
     int tap_ = 0;
+    rt::Point tapPoint_{0, 0}, pendingTapPoint_{0, 0};
     bool fadeHeld_ = false;
 };
