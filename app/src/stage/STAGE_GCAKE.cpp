@@ -33,10 +33,6 @@ std::vector<std::string> STAGE_GCAKE::requiredNames() {
 
 STAGE_GCAKE::STAGE_GCAKE() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
-void STAGE_GCAKE::show(const char* name, bool visible) {
-    if (auto o = findByPath(name)) o->setVisible(visible);
-}
-
 void STAGE_GCAKE::init() {
     initScene();
     stillPictures({"mc_bg", "mc_shStandStill", "mc_kitchen", "mc_kitchenRack", "mc_rug", "mc_cakeShelf", "mc_cake",
@@ -73,8 +69,8 @@ void STAGE_GCAKE::stateStep(int state) {
             auto notice = clip("anim_brotherNoticeTv");
             labelSound(notice);
             if (!atLastFrame(notice)) return;
-            show("mc_itemCrayon");
-            show("hitArea_itemCrayon");
+            showChild("mc_itemCrayon");
+            showChild("hitArea_itemCrayon");
             note("stateStep() @ クレヨンが置かれた。");
             endReaction();
             return;
@@ -94,12 +90,6 @@ void STAGE_GCAKE::stateStep(int state) {
     }
 }
 
-void STAGE_GCAKE::pickUp(int itemNo, const char* picture, const char* area) {
-    if (!obtainItem(itemNo)) return;  // the bar is full: it stays where it lies
-    show(picture, false);
-    show(area, false);
-}
-
 void STAGE_GCAKE::startShEnding(const char* endClip, int card, int state, int resultNo) {
     stopAnim(dispSh);
     stopAnim(clip("anim_gStandStill"));
@@ -114,24 +104,24 @@ void STAGE_GCAKE::onTap(int tapCode) {
         case TAP_NEWSPAPER:
             startReaction(clip("anim_newspaperFlip"), STAT_NEWSPAPER_FLIP);
             playSe("SE_PAPER");
-            show("hitArea_newspaper", false);
-            show("mc_itemRemocon");
-            show("hitArea_itemRemocon");
+            showChild("hitArea_newspaper", false);
+            showChild("mc_itemRemocon");
+            showChild("hitArea_itemRemocon");
             break;
         case TAP_CAKE:
             startShEnding("endAnim_shFaceMosaic", ConstantTag::STICKER_BAD1, STAT_END_SH_LOSE, RESULT_FACE_MOSAIC);
             break;
         case TAP_ITEM_REMOCON:
-            pickUp(ITEM_REMOCON, "mc_itemRemocon", "hitArea_itemRemocon");
+            pickUpItem(ITEM_REMOCON, "mc_itemRemocon", "hitArea_itemRemocon");
             break;
         case TAP_ITEM_CRAYON:
-            pickUp(ITEM_CRAYON, "mc_itemCrayon", "hitArea_itemCrayon");
+            pickUpItem(ITEM_CRAYON, "mc_itemCrayon", "hitArea_itemCrayon");
             break;
         case TAP_ITEM_INSECTICIDE:
-            pickUp(ITEM_INSECTICIDE, "mc_itemInsecticide", "hitArea_itemInsecticide");
+            pickUpItem(ITEM_INSECTICIDE, "mc_itemInsecticide", "hitArea_itemInsecticide");
             break;
         case TAP_ITEM_DETERGENT:
-            pickUp(ITEM_DETERGENT, "mc_itemDetergent", "hitArea_itemDetergent");
+            pickUpItem(ITEM_DETERGENT, "mc_itemDetergent", "hitArea_itemDetergent");
             break;
         default:
             break;
@@ -142,7 +132,7 @@ bool STAGE_GCAKE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_REMOCON:
             if (!dropOn(item, "hitArea_useRemoconScreen")) return false;
-            show("mc_tvScreen", false);
+            showChild("mc_tvScreen", false);
             startReaction(clip("anim_tvTurnOn"), STAT_TV_TURN_ON);
             playSe("SE_HERO_PROGRAM");
             return true;
@@ -153,7 +143,7 @@ bool STAGE_GCAKE::onDrop(ItemMC& item) {
             return true;
         case ITEM_INSECTICIDE:
             if (!dropOn(item, "hitArea_useItemSh")) return false;
-            show("mc_cake", false);
+            showChild("mc_cake", false);
             startShEnding("endAnim_cakeRuined", ConstantTag::STICKER_BAD2, STAT_END_SH_LOSE, RESULT_CAKE_RUINED);
             playSe("SE_HAVE");
             return true;

@@ -49,8 +49,6 @@ private:
     static constexpr int TAP_ITEM_INSECTICIDE = 13;
     static constexpr int TAP_ITEM_DETERGENT = 14;
 
-    void show(const char* name, bool visible = true);
-    void pickUp(int itemNo, const char* picture, const char* area);
     // The hero and the cockroach give way to the ending clip.
     void startShEnding(const char* endClip, int card, int state, int resultNo = 0);
 

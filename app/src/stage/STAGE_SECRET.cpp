@@ -82,10 +82,6 @@ std::vector<std::string> STAGE_SECRET::requiredNames() {
 
 STAGE_SECRET::STAGE_SECRET() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
-void STAGE_SECRET::show(const char* name, bool visible) {
-    if (auto o = findByPath(name)) o->setVisible(visible);
-}
-
 void STAGE_SECRET::init() {
     initScene();
     for (const char* name : kStills) McUtil::disableTap(container(name));
@@ -101,7 +97,7 @@ void STAGE_SECRET::init() {
     itemEggArea = clip("hitArea_itemEgg");
 
     dispSh = clip("mc_shWantItem");
-    for (const char* name : kHiddenAtStart) show(name, false);
+    for (const char* name : kHiddenAtStart) showChild(name, false);
 
     setStep(WANT_1_FLOUR);
     startWantBubble();
@@ -154,24 +150,23 @@ void STAGE_SECRET::stateStep(int state) {
             if (!reactionDone(anim, WAIT_ADD)) return;
             stopAnim(anim);
             startAnim(dispSh);
-            show("mc_bowlInFlour");
-            show("mc_flourUsed");
+            showChild("mc_bowlInFlour");
+            showChild("mc_flourUsed");
             setStep(WANT_2_EGG);
             startWantBubble();
-            moveButtonDispCheck();
-            changeAnimStat(STAT_RECEPTION);
+            endReaction();
             return;
         }
         case STAT_ADD_EGG: {
             auto anim = clip("anim_shAddEgg");
             labelSound(anim);
             if (!reactionDone(anim, WAIT_ADD)) return;
-            show("mc_whisk", false);
-            show("mc_cakeMolds", false);
+            showChild("mc_whisk", false);
+            showChild("mc_cakeMolds", false);
             stopAnim(anim);
-            show("mc_eggUsed");
-            startAnim(clip("anim_shMixFlourEgg"));
-            changeAnimStat(STAT_MIX_FLOUR_EGG);
+            showChild("mc_eggUsed");
+            // The arrows stay hidden through the mixing.
+            startReaction(clip("anim_shMixFlourEgg"), STAT_MIX_FLOUR_EGG, false);
             playSe("SE_MIX");
             return;
         }
@@ -181,12 +176,10 @@ void STAGE_SECRET::stateStep(int state) {
             if (!reactionDone(anim, WAIT_MIX_FLOUR_EGG)) return;
             setStep(WANT_3_BAKING);
             stopAnim(anim);
-            show("mc_whiskUsed");
-            show("mc_bowlUsed");
-            dispSh = clip("mc_shWaitingBaking");
-            startAnim(dispSh);
-            moveButtonDispCheck();
-            changeAnimStat(STAT_RECEPTION);
+            showChild("mc_whiskUsed");
+            showChild("mc_bowlUsed");
+            swapRole(dispSh, clip("mc_shWaitingBaking"));
+            endReaction();
             dispStartButton();
             enableMoveEndStartButtonVisibleCheck();
             return;
@@ -200,16 +193,14 @@ void STAGE_SECRET::stateStep(int state) {
             labelSound(anim);
             if (!atLastFrame(anim)) return;
             stopAnim(anim);
-            dispSh = clip("mc_shWantItem");
-            startAnim(dispSh);
-            show("mc_cakeMolds");
-            show("mc_mittensUsed");
-            show("mc_bakingSponge");
+            swapRole(dispSh, clip("mc_shWantItem"));
+            showChild("mc_cakeMolds");
+            showChild("mc_mittensUsed");
+            showChild("mc_bakingSponge");
             // The oven is done with: panning back to column 1 must not bring the button back.
             disableMoveEndStartButtonVisibleCheck();
-            moveButtonDispCheck();
             hideStartButton();
-            changeAnimStat(STAT_RECEPTION);
+            endReaction();
             playSe("SE_PLUG_OUTLET");
             setStep(WANT_4_CREAM);
             startWantBubble();
@@ -221,12 +212,11 @@ void STAGE_SECRET::stateStep(int state) {
             if (!reactionDone(anim, WAIT_ADD)) return;
             stopAnim(anim);
             startAnim(dispSh);
-            show("mc_bowlInCream");
-            show("mc_creamUsed");
+            showChild("mc_bowlInCream");
+            showChild("mc_creamUsed");
             setStep(WANT_5_SUGAR);
             startWantBubble();
-            moveButtonDispCheck();
-            changeAnimStat(STAT_RECEPTION);
+            endReaction();
             return;
         }
         case STAT_ADD_SUGAR:
@@ -235,19 +225,18 @@ void STAGE_SECRET::stateStep(int state) {
             auto anim = clip(sugar ? "anim_shAddSugar" : "anim_shAddSalt");
             labelSound(anim);
             if (!reactionDone(anim, WAIT_ADD)) return;
-            show("mc_bowlInCream", false);
-            show("mc_whiskUsed", false);
-            show("mc_strawberry", false);
+            showChild("mc_bowlInCream", false);
+            showChild("mc_whiskUsed", false);
+            showChild("mc_strawberry", false);
             stopAnim(anim);
-            show(sugar ? "mc_sugarUsed" : "mc_saltUsed");
-            startAnim(clip("anim_shMixCreamSugar"));
-            changeAnimStat(STAT_MIX_CREAM_SUGAR);
+            showChild(sugar ? "mc_sugarUsed" : "mc_saltUsed");
+            startReaction(clip("anim_shMixCreamSugar"), STAT_MIX_CREAM_SUGAR, false);
             playSe("SE_MIX");
             return;
         }
         case STAT_MIX_CREAM_SUGAR: {
             const std::string label = labelSound(clip("anim_shMixCreamSugar"));
-            if (label == "HIDE_SPONGE") show("mc_bakingSponge", false);
+            if (label == "HIDE_SPONGE") showChild("mc_bakingSponge", false);
             if (label == "FADE_START") fadeStart();
             return;
         }
@@ -255,8 +244,7 @@ void STAGE_SECRET::stateStep(int state) {
             if (!reactionDone(shakeHeadAnim, WAIT_SHAKE_HEAD)) return;
             stopAnim(shakeHeadAnim);
             startAnim(dispSh);
-            moveButtonDispCheck();
-            changeAnimStat(STAT_RECEPTION);
+            endReaction();
             if (shWantStat == WANT_3_BAKING) dispStartButton();
             return;
         case STAT_END_SNACKING1:
@@ -324,62 +312,40 @@ void STAGE_SECRET::bake() {
     const bool low = firePower == FIRE_POWER_LOW;
     if (isShEquipMittens && low) {
         note("bake() @ こんがり焼けた。");
-        startAnim(clip("anim_shGoodBaked"));
-        changeAnimStat(STAT_GOOD_BAKE);
+        startReaction(clip("anim_shGoodBaked"), STAT_GOOD_BAKE, false);
     } else if (isShEquipMittens) {
         note("bake() @ 強火で焦げた。");
-        resultType = RESULT_OVERCOOCKED;
-        addReservationCard(ConstantTag::STICKER_BAD3);
-        startAnim(clip("endAnim_shOvercooked"));
-        changeAnimStat(STAT_END_OVERCOOCKED);
+        startEnding(clip("endAnim_shOvercooked"), ConstantTag::STICKER_BAD3, STAT_END_OVERCOOCKED, RESULT_OVERCOOCKED);
     } else {
         note(std::string("bake() @ 素手でやけど（") + (low ? "弱火" : "強火") + "）。");
-        resultType = RESULT_BURN;
-        addReservationCard(ConstantTag::STICKER_BAD2);
         burnEndAnim = clip(low ? "endAnim_shBurn" : "endAnim_shBurnOvercooked");
-        startAnim(burnEndAnim);
-        changeAnimStat(STAT_END_BURN);
+        startEnding(burnEndAnim, ConstantTag::STICKER_BAD2, STAT_END_BURN, RESULT_BURN);
     }
 }
 
 // ---- taps ----
 
-void STAGE_SECRET::pickUp(int itemNo, const char* picture, const char* area) {
-    if (!obtainItem(itemNo)) {
-        // The bar is full: the thing stays where it lies until a slot is free.
-        note("pickUp() @ アイテム " + std::to_string(itemNo) + " は持てません。");
-        return;
+void STAGE_SECRET::toggleDoor(const rt::MovieClipPtr& door, bool upper) {
+    const bool open =
+        toggleSwitch(door, DOOR_CLOSE, DOOR_OPEN, "SE_REFRIGERATOR_OPEN", "SE_REFRIGERATOR_CLOSE") == DOOR_OPEN;
+    if (upper) {
+        showChild("mc_eggStorage", open);
+        const bool egg = open && storageInEgg;
+        showChild("mc_itemEgg", egg);
+        showChild("hitArea_itemEgg", egg);
+    } else {
+        // The cream, once taken, never comes back behind the door.
+        const bool cream = open && !isItemObtained(ITEM_CREAM);
+        showChild("mc_itemCream", cream);
+        showChild("hitArea_itemCream", cream);
     }
-    show(picture, false);
-    show(area, false);
 }
 
-void STAGE_SECRET::toggleDoor(const rt::MovieClipPtr& door, bool upper) {
-    if (door->currentFrame() == DOOR_CLOSE) {
-        door->gotoAndStop(DOOR_OPEN);
-        playSe("SE_REFRIGERATOR_OPEN");
-        if (upper) {
-            show("mc_eggStorage");
-            if (storageInEgg) {
-                show("mc_itemEgg");
-                show("hitArea_itemEgg");
-            }
-        } else if (!isItemObtained(ITEM_CREAM)) {
-            show("mc_itemCream");
-            show("hitArea_itemCream");
-        }
-        return;
-    }
-    door->gotoAndStop(DOOR_CLOSE);
-    playSe("SE_REFRIGERATOR_CLOSE");
-    if (upper) {
-        show("mc_itemEgg", false);
-        show("mc_eggStorage", false);
-        show("hitArea_itemEgg", false);
-    } else {
-        show("mc_itemCream", false);
-        show("hitArea_itemCream", false);
-    }
+bool STAGE_SECRET::pickUp(int itemNo, const char* picture, const char* area) {
+    if (pickUpItem(itemNo, picture, area)) return true;
+    // The bar is full: the thing stays where it lies until a slot is free.
+    note("pickUp() @ アイテム " + std::to_string(itemNo) + " は持てません。");
+    return false;
 }
 
 void STAGE_SECRET::onTap(int tapCode) {
@@ -391,9 +357,9 @@ void STAGE_SECRET::onTap(int tapCode) {
             toggleDoor(clip("mc_refrigeratorLowerDoor"), false);
             break;
         case TAP_OVEN:
-            show("hitArea_ovenSwitch");
+            showChild("hitArea_ovenSwitch");
             startAnim(clip("anim_ovenBubbleOpen"));
-            show("hitArea_oven", false);
+            showChild("hitArea_oven", false);
             isOvenPopUp = 1;
             playSe("SE_BUTTON");
             break;
@@ -410,13 +376,7 @@ void STAGE_SECRET::onTap(int tapCode) {
             pickUp(ITEM_FLOUR, "mc_itemFlour", "hitArea_itemFlour");
             break;
         case TAP_ITEM_EGG:
-            if (obtainItem(ITEM_EGG)) {
-                storageInEgg = 0;
-                show("mc_itemEgg", false);
-                show("hitArea_itemEgg", false);
-            } else {
-                note("pickUp() @ アイテム " + std::to_string(ITEM_EGG) + " は持てません。");
-            }
+            if (pickUp(ITEM_EGG, "mc_itemEgg", "hitArea_itemEgg")) storageInEgg = 0;
             break;
         case TAP_ITEM_MITTENS:
             pickUp(ITEM_MITTENS, "mc_itemMittens", "hitArea_itemMittens");
@@ -437,7 +397,7 @@ void STAGE_SECRET::onTap(int tapCode) {
 
 void STAGE_SECRET::closeOvenBubble() {
     if (!isOvenPopUp) return;
-    show("hitArea_ovenSwitch", false);
+    showChild("hitArea_ovenSwitch", false);
     stopAnim(clip("anim_ovenBubbleOpen"));
     startAnim(clip("anim_ovenBubbleClose"));
 }
@@ -451,17 +411,14 @@ void STAGE_SECRET::startSnacking() {
     }
     stopAnim(dispSh);
     stopAnim(dispWantBubbleAnim);
-    if (dispSh == clip("mc_shWaitingBakingMittens")) show("mc_mittensUsed");
-    show("mc_strawberry", false);
+    if (dispSh == clip("mc_shWaitingBakingMittens")) showChild("mc_mittensUsed");
+    showChild("mc_strawberry", false);
     closeOvenBubble();
     const bool sponge = shWantStat == WANT_3_BAKING;
     snackingEndAnim1 = clip(sponge ? "endAnim_shSnackingSponge1" : "endAnim_shSnackingBowl1");
     snackingEndAnim2 = clip(sponge ? "endAnim_shSnackingSponge2" : "endAnim_shSnackingBowl2");
     playSe("SE_REACTION");
-    endFooterDown();
-    startAnim(snackingEndAnim1);
-    addReservationCard(ConstantTag::STICKER_BAD1);
-    changeAnimStat(STAT_END_SNACKING1);
+    startEnding(snackingEndAnim1, ConstantTag::STICKER_BAD1, STAT_END_SNACKING1);
     note("startSnacking() @ ステップ " + std::to_string(shWantStat) + " でつまみ食い。");
 }
 
@@ -470,9 +427,7 @@ void STAGE_SECRET::startSnacking() {
 void STAGE_SECRET::startShakeHead(const rt::MovieClipPtr& anim) {
     stopAnim(dispSh);
     shakeHeadAnim = anim;
-    startAnim(anim);
-    moveButtonHideCheck();
-    changeAnimStat(STAT_SH_SHAKE_HEAD);
+    startReaction(anim, STAT_SH_SHAKE_HEAD);
 }
 
 // The cream, the sugar and the salt at a step that does not want them: at the bake the
@@ -494,17 +449,15 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
         if (no != ITEM_EGG || !itemEggArea->hitTestPoint(item.x(), item.y())) return false;
         // The egg laid back in its rack, door open or closed.
         storageInEgg = 1;
-        show("mc_itemEgg");
-        show("hitArea_itemEgg");
+        showChild("mc_itemEgg");
+        showChild("hitArea_itemEgg");
         note("hitCheck() @ 卵を戻した。");
         return true;
     }
     auto takeIt = [&](const char* anim, int state) {
         stopAnim(dispSh);
         stopAnim(dispWantBubbleAnim);
-        startAnim(clip(anim));
-        moveButtonHideCheck();
-        changeAnimStat(state);
+        startReaction(clip(anim), state);
     };
     // Not wanted at this step: no reaction, a head shake at the bowl, or the shake the step gives.
     enum class Shake { None, Bowl, ByStep };
@@ -522,16 +475,14 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
             return true;
         case ITEM_EGG:
             if (shWantStat != WANT_2_EGG) return refuse(Shake::Bowl);
-            show("mc_bowlInFlour", false);
+            showChild("mc_bowlInFlour", false);
             takeIt("anim_shAddEgg", STAT_ADD_EGG);
             playSe("SE_CRACKING_EGG");
             return true;
         case ITEM_MITTENS:
             if (shWantStat != WANT_3_BAKING) return refuse(Shake::Bowl);
             isShEquipMittens = 1;
-            stopAnim(dispSh);
-            dispSh = clip("mc_shWaitingBakingMittens");
-            startAnim(dispSh);
+            swapRole(dispSh, clip("mc_shWaitingBakingMittens"));
             playSe("SE_CLOTH_BASATTO");
             note("hitCheck() @ ミトンをはめた。");
             return true;
@@ -565,7 +516,7 @@ bool STAGE_SECRET::goToStartGame() {
         return false;
     }
     stopAnim(dispSh);
-    show("mc_ovenClose", false);
+    showChild("mc_ovenClose", false);
     ovenInAnim = clip(isShEquipMittens ? "anim_ovenInMaterialMittens" : "anim_ovenInMaterial");
     // Only the low fire with the mittens on can go on; every other bake ends here.
     if (firePower == FIRE_POWER_HIGH || !isShEquipMittens) endFooterDown();

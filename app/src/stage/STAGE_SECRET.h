@@ -106,11 +106,10 @@ private:
     void startWantBubble();
     void ovenSwitching();
     void setStep(int step);
-    void show(const char* name, bool visible = true);
+    bool pickUp(int itemNo, const char* picture, const char* area);
     void closeOvenBubble();
     void startShakeHead(const rt::MovieClipPtr& anim);
     void shakeHeadAtStep();
-    void pickUp(int itemNo, const char* picture, const char* area);
     void toggleDoor(const rt::MovieClipPtr& door, bool upper);
     void startSnacking();
     void bake();
