@@ -1,0 +1,70 @@
+#pragma once
+// Stage 19, the one scene of two columns by two rows: the wind god on his cloud (2,1)
+// dries his hair and makes the storm that nearly blows the hero away (2,2). His extension
+// cord, pulled off the cloud, comes down at the laundromat (1,2) on the next arrival
+// there; the vending machine's plug in it lights the laundromat, a visitor does his
+// washing, and the washed towel given to the wind god stops the storm (GOOD). The
+// umbrella, the hanging cord or the towel given to the hero end the stage BAD.
+#include <string>
+#include <vector>
+
+#include "src/stage/base/MULTI_STAGE_BASE.h"
+
+class STAGE_STORM : public MULTI_STAGE_BASE {
+public:
+    static constexpr const char* CLASS_NAME = "STAGE_STORM";
+    static StageScene::Rules sceneRules();
+    static std::vector<std::string> requiredNames();
+
+    STAGE_STORM();
+
+    void init() override;
+    void advanceMoveAnim() override;
+    void setUpDownButton(const std::shared_ptr<rt::DisplayObjectContainer>& up,
+                         const std::shared_ptr<rt::DisplayObjectContainer>& down) override;
+    void cameraMoveEnd() override;
+    void remove() override;
+
+    static constexpr int ITEM_TOWEL = 1;
+    static constexpr int ITEM_PLUG = 2;
+    static constexpr int MAX_ITEM = 2;
+
+    static constexpr int STAT_EXTENSION_CORD_TOOK_DOWN = 1;
+    static constexpr int STAT_EXTENSION_CORD_COMES_DOWN = 2;
+    static constexpr int STAT_LAUNDRY_LIGHT_UP = 3;
+    static constexpr int STAT_HANDSOME_VISITOR = 4;
+    static constexpr int STAT_HANDSOME_WASHING = 5;
+    static constexpr int STAT_END_SH_BAD = 101;
+    static constexpr int STAT_END_WIND_GOD_TOWEL_DRY = 201;
+    static constexpr int STAT_END_RAIN_STOP = 202;
+
+    static constexpr int RESULT_SH_BLOWN_AWAY = 1;
+    static constexpr int RESULT_SH_TOWEL = 2;
+    static constexpr int RESULT_SH_ELECTRIC_SHOCK = 3;
+
+protected:
+    void stateStep(int state) override;
+    void onTap(int tapCode) override;
+    bool onDrop(ItemMC& item) override;
+
+private:
+    static constexpr int TAP_CLOUD_EXTENSION_CORD = 1;
+    static constexpr int TAP_SH_UMBRELLA = 2;
+    static constexpr int TAP_LEAKAGE_CODE = 3;
+    static constexpr int TAP_ITEM_TOWEL = 11;
+    static constexpr int TAP_ITEM_PLUG = 12;
+
+    static constexpr int EXTENSION_CODE_TOOK_DOWN = 1;
+    static constexpr int EXTENSION_CODE_COMES_DOWN = 2;
+
+    // The up and down arrows stand this far right of where the scene draws them.
+    static constexpr double UP_DOWN_BUTTON_SHIFT_X = 150;
+
+    void startShBadEnding(const char* endClip, int card, int resultNo);
+    // The clip has stood on its last frame for `seconds`.
+    bool endedFor(const rt::MovieClipPtr& mc, double seconds);
+
+    int extensionCodeComesDown = 0;
+    rt::MovieClipPtr dispWashingMachine;
+    rt::MovieClipPtr shBadEndAnim;
+};
