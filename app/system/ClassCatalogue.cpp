@@ -64,6 +64,8 @@
 #include "src/stage/STAGE_GCAKE.h"
 #include "src/stage/STAGE_STORM.h"
 #include "src/stage/STAGE_APPLE.h"
+#include "src/stage/STAGE_ZIPLINE.h"
+#include "src/stage/STAGE_IMOHORI.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -121,6 +123,8 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_STORM>(ClassKind::Stage),
           row<STAGE_APPLE>(ClassKind::Stage),
+          row<STAGE_ZIPLINE>(ClassKind::Stage),
+          row<STAGE_IMOHORI>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
