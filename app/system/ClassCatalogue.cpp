@@ -65,6 +65,7 @@
 #include "src/stage/STAGE_GHOST.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
+#include "src/stage/STAGE_TAISOFUKU.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
@@ -117,6 +118,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_SHOOT>(ClassKind::Stage),
           row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_BRAVE>(ClassKind::Stage),
+          row<STAGE_TAISOFUKU>(ClassKind::Stage),
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_GHOST>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
