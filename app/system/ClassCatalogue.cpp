@@ -66,8 +66,10 @@
 #include "src/stage/STAGE_APPLE.h"
 #include "src/stage/STAGE_ZIPLINE.h"
 #include "src/stage/STAGE_IMOHORI.h"
+#include "src/stage/STAGE_GHOST.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
+#include "src/stage/STAGE_TAISOFUKU.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/DefaultVideoLoading.h"
@@ -120,11 +122,13 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_SHOOT>(ClassKind::Stage),
           row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_BRAVE>(ClassKind::Stage),
+          row<STAGE_TAISOFUKU>(ClassKind::Stage),
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_STORM>(ClassKind::Stage),
           row<STAGE_APPLE>(ClassKind::Stage),
           row<STAGE_ZIPLINE>(ClassKind::Stage),
           row<STAGE_IMOHORI>(ClassKind::Stage),
+          row<STAGE_GHOST>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
