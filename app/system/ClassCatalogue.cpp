@@ -63,6 +63,7 @@
 #include "src/stage/STAGE_BRAVE.h"
 #include "src/stage/STAGE_GCAKE.h"
 #include "src/stage/STAGE_ZOMBIE.h"
+#include "src/stage/STAGE_PRISON.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -119,6 +120,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_BRAVE>(ClassKind::Stage),
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_ZOMBIE>(ClassKind::Stage),
+          row<STAGE_PRISON>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
