@@ -67,6 +67,8 @@
 #include "src/stage/STAGE_ZIPLINE.h"
 #include "src/stage/STAGE_IMOHORI.h"
 #include "src/stage/STAGE_GHOST.h"
+#include "src/stage/STAGE_ZOMBIE.h"
+#include "src/stage/STAGE_PRISON.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/STAGE_TAISOFUKU.h"
@@ -129,6 +131,8 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_ZIPLINE>(ClassKind::Stage),
           row<STAGE_IMOHORI>(ClassKind::Stage),
           row<STAGE_GHOST>(ClassKind::Stage),
+          row<STAGE_ZOMBIE>(ClassKind::Stage),
+          row<STAGE_PRISON>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
