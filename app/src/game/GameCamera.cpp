@@ -124,6 +124,8 @@ void GameCamera::startMove(int button, bool moveMost) {
     } else {
         return;
     }
+    // The pan keeps the stage's other coordinate: a shake must have put it back first.
+    st.stopShakeAnim();
     if (leftRight)
         startPan(columnX(currentLeftRightCameraNo), st.y(), st.isCameraLeftRightConstantSpeed());
     else
