@@ -62,6 +62,7 @@
 #include "src/stage/STAGE_KAWARA.h"
 #include "src/stage/STAGE_BRAVE.h"
 #include "src/stage/STAGE_GCAKE.h"
+#include "src/stage/STAGE_HANSEL.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/mc/QuizChoicePanel.h"
@@ -117,6 +118,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_KAWARA>(ClassKind::Stage),
           row<STAGE_BRAVE>(ClassKind::Stage),
           row<STAGE_GCAKE>(ClassKind::Stage),
+          row<STAGE_HANSEL>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
