@@ -70,6 +70,7 @@
 #include "src/stage/STAGE_ZOMBIE.h"
 #include "src/stage/STAGE_PRISON.h"
 #include "src/stage/STAGE_TREASURE.h"
+#include "src/stage/STAGE_HANSEL.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
 #include "src/stage/STAGE_TAISOFUKU.h"
@@ -135,6 +136,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_ZOMBIE>(ClassKind::Stage),
           row<STAGE_PRISON>(ClassKind::Stage),
           row<STAGE_TREASURE>(ClassKind::Stage),
+          row<STAGE_HANSEL>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
           // Clips with code of their own.
