@@ -268,6 +268,20 @@ void STAGE_HERO::cameraMoveEnd() {
     }
 }
 
+void STAGE_HERO::showRoofFriends(const char* picture) {
+    stopAnim(dispAkira);
+    stopAnim(dispYuto);
+    stopAnim(dispFriends);
+    dispFriends = clip(picture);
+    dispFriends->setVisible(true);
+}
+
+void STAGE_HERO::showOnTv(const char* source) {
+    stopAnim(dispTv);
+    dispTv = clip(source);
+    startAnim(dispTv);
+}
+
 void STAGE_HERO::stateStep(int state) {
     switch (state) {
         case STAT_SH_GIGANTIFICATION_JUMP: {
@@ -326,13 +340,7 @@ void STAGE_HERO::stateStep(int state) {
             return;
         case STAT_END_SH_PUNCH_LOSE1: {
             auto punch = clip("endAnim_shPunchLose1");
-            if (labelSound(punch) == "FRIEND_SEND_OFF" && isFriendRoofTop) {
-                stopAnim(dispAkira);
-                stopAnim(dispYuto);
-                stopAnim(dispFriends);
-                dispFriends = clip("mc_friendSendOffRoofTop");
-                dispFriends->setVisible(true);
-            }
+            if (labelSound(punch) == "FRIEND_SEND_OFF" && isFriendRoofTop) showRoofFriends("mc_friendSendOffRoofTop");
             if (!atLastFrame(punch) || !waited(0.5)) return;
             moveCameraDown();
             changeAnimStat(STAT_END_SH_PUNCH_LOSE2);
@@ -357,13 +365,7 @@ void STAGE_HERO::stateStep(int state) {
                 main->soundMaster->stopSE("SE_DRINK_LOT_SLOWLY");
             } else if (label == "MONSTER_SCALE_UP") {
                 playSe("SE_MUSTER_STRENGTH");
-                if (isFriendRoofTop) {
-                    stopAnim(dispAkira);
-                    stopAnim(dispYuto);
-                    stopAnim(dispFriends);
-                    dispFriends = clip("mc_friendDespairRootTop");
-                    dispFriends->setVisible(true);
-                }
+                if (isFriendRoofTop) showRoofFriends("mc_friendDespairRootTop");
             } else if (label == "CAMERA_MOVE_DOWN") {
                 dispSh = clip("anim_shStandingStill");
                 startAnim(dispSh);
@@ -387,18 +389,12 @@ void STAGE_HERO::stateStep(int state) {
                 playSe("SE_REACTION");
                 stopAnim(dispAkira);
                 isPointingCameraSh = 0;
-                stopAnim(dispTv);
-                dispTv = clip("anim_tvEveryoneYell");
-                startAnim(dispTv);
+                showOnTv("anim_tvEveryoneYell");
             } else if (label == "TV_FAMILY_YELL") {
-                stopAnim(dispTv);
-                dispTv = clip("anim_tvFamilyYell");
-                startAnim(dispTv);
+                showOnTv("anim_tvFamilyYell");
             } else if (label == "TV_WIN") {
                 stopAnim(dispYuto);
-                stopAnim(dispTv);
-                dispTv = clip("anim_tvEveryoneWin");
-                startAnim(dispTv);
+                showOnTv("anim_tvEveryoneWin");
                 playSe("SE_QUIZ_CHEERS3");
             }
             endAtLastFrame(win, ConstantTag::RESULT_GOOD, 1);

@@ -91,6 +91,10 @@ private:
     void applyTvAnimStep();
     // The start press and the monster's drink: what every fight or drink ending does first.
     void beginEnding();
+    // The friends on the roof give way to one picture of them (seeing off, despair).
+    void showRoofFriends(const char* picture);
+    // The television's source from now on, started.
+    void showOnTv(const char* source);
     bool friendsTaken() const { return isItemObtained(ITEM_FRIENDS); }
 
     int isShGigantic = 0;
