@@ -1,9 +1,12 @@
 // One frame (tick and draw) of the game scene playing a stage of 300 animated clips,
 // all registered with the stage base, with the header, the item bar and a ripple; and
-// one frame of the widest stage scene shipped with its class, panning from end to end.
+// one frame of the widest stage scene shipped with its class, panning from end to end;
+// and one frame of HERO's roof while its television shows the friends' live capture.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,8 @@
 #include "src/stage/base/STAGE_BASE.h"
 #include "system/ClassCatalogue.h"
 #include "system/SceneController.h"
+#include "headless/GameScriptCommands.h"
+#include "rt/headless/script.h"
 
 namespace {
 
@@ -160,5 +165,48 @@ void BM_WidestStageWhilePanning(benchmark::State& state) {
     state.counters["panning"] = benchmark::Counter(double(panFrames) / double(state.iterations()));
 }
 BENCHMARK(BM_WidestStageWhilePanning)->Unit(benchmark::kMillisecond);
+
+// HERO's roof with the live television: each frame films the scene into the capture
+// bitmap, draws the source into the television and shifts its rows one by one. The steps
+// to the broadcast are played as a player would, from the GOOD ending's script.
+void BM_HeroLiveTelevision(benchmark::State& state) {
+    constexpr int HERO_ROW = 25;
+    Game game(HERO_ROW);
+    rt::ScriptPlayer player(*game.rt);
+    GameScriptCommands::define(player);
+    std::string steps;
+    {
+        std::ifstream in(ZV_SOURCE_DIR "/tests/scripts/game/stages/HERO_GOOD1.play");
+        std::string line;
+        // Up to the television switched on, from the first step after the help: the
+        // fixture has already put the stage on screen, as a retry (no help shown).
+        bool playing = false;
+        while (std::getline(in, line)) {
+            // The script's snapshot of the television marks the end; the bench takes none.
+            if (line.rfind("snapshot HERO_GOOD1_tvGlitch.png", 0) == 0) break;
+            if (playing) steps += line + "\n";
+            if (line.rfind("tap Main.GameScene.HowToPlayPop.button_close", 0) == 0) playing = true;
+        }
+    }
+    if (auto failed = player.loadText(steps, "HERO_GOOD1 (to the broadcast)")) {
+        state.SkipWithError(failed->message.c_str());
+        return;
+    }
+    if (const auto result = player.play(); !result.ok) {
+        state.SkipWithError(result.message.c_str());
+        return;
+    }
+    auto media = game.main->findByPath("GameScene.STAGE_HERO.anim_akiraMedia");
+    if (!media || !media->visible()) {
+        state.SkipWithError("the friends are not filming");
+        return;
+    }
+    for (auto _ : state) {
+        game.rt->runFrame();
+        const auto& frame = game.rt->renderFrame();
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_HeroLiveTelevision)->Unit(benchmark::kMillisecond);
 
 }  // namespace

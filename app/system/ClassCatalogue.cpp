@@ -64,6 +64,7 @@
 #include "src/stage/STAGE_GCAKE.h"
 #include "src/stage/STAGE_STORM.h"
 #include "src/stage/STAGE_APPLE.h"
+#include "src/stage/STAGE_HERO.h"
 #include "src/stage/STAGE_ZIPLINE.h"
 #include "src/stage/STAGE_IMOHORI.h"
 #include "src/stage/STAGE_GHOST.h"
@@ -130,6 +131,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_GCAKE>(ClassKind::Stage),
           row<STAGE_STORM>(ClassKind::Stage),
           row<STAGE_APPLE>(ClassKind::Stage),
+          row<STAGE_HERO>(ClassKind::Stage),
           row<STAGE_ZIPLINE>(ClassKind::Stage),
           row<STAGE_IMOHORI>(ClassKind::Stage),
           row<STAGE_GHOST>(ClassKind::Stage),
