@@ -71,6 +71,7 @@
 #include "src/stage/STAGE_ZOMBIE.h"
 #include "src/stage/STAGE_PRISON.h"
 #include "src/stage/STAGE_TREASURE.h"
+#include "src/stage/STAGE_TEST.h"
 #include "src/stage/STAGE_HANSEL.h"
 #include "src/stage/STAGE_QUIZ.h"
 #include "src/stage/STAGE_SECRET.h"
@@ -138,6 +139,7 @@ ClassCatalogue::ClassCatalogue()
           row<STAGE_ZOMBIE>(ClassKind::Stage),
           row<STAGE_PRISON>(ClassKind::Stage),
           row<STAGE_TREASURE>(ClassKind::Stage),
+          row<STAGE_TEST>(ClassKind::Stage),
           row<STAGE_HANSEL>(ClassKind::Stage),
           row<STAGE_QUIZ>(ClassKind::Stage),
           row<STAGE_SECRET>(ClassKind::Stage),
