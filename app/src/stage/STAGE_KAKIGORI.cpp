@@ -110,8 +110,7 @@ void STAGE_KAKIGORI::receptionLoop(int tap) {
     // The hero stands still on his first frame here; its label is read every frame.
     playSe(frameLabel(dispSh));
     if (isOvenAnim == 1) {
-        playSe(frameLabel(ovenWarmUp));
-        if (ovenWarmUp->currentFrame() == ovenWarmUp->totalFrames()) {
+        if (watchClip(ovenWarmUp)) {
             isOvenAnim = 0;
             findByPath("hitArea_itemBarleyTeaHot")->setVisible(true);
             playSe("SE_OVEN_TIN");

@@ -104,8 +104,7 @@ void STAGE_OHARAI::playLoop() {
             liftHatLoop(tap);
             return;
         case STAT_TIGER_ABDOMINAL_PAIN:
-            playSe(frameLabel(anim_tigerAbdominalPain));
-            if (anim_tigerAbdominalPain->currentFrame() == anim_tigerAbdominalPain->totalFrames()) {
+            if (watchClip(anim_tigerAbdominalPain)) {
                 stopAnim(anim_tigerAbdominalPain);
                 setShown("mc_leftBehindDumpling", true);
                 note("虎が鍵を残して逃げる。");
@@ -113,8 +112,7 @@ void STAGE_OHARAI::playLoop() {
             }
             return;
         case STAT_SH_LEARNED:
-            playSe(frameLabel(anim_shLearned));
-            if (anim_shLearned->currentFrame() == anim_shLearned->totalFrames()) {
+            if (watchClip(anim_shLearned)) {
                 stopAnim(anim_shLearned);
                 dispSh = mc_shConfident;
                 dispSh->setVisible(true);
@@ -124,15 +122,13 @@ void STAGE_OHARAI::playLoop() {
             }
             return;
         case STAT_END_BAD:
-            playSe(frameLabel(badEndAnim));
-            if (badEndAnim->currentFrame() == badEndAnim->totalFrames()) {
+            if (watchClip(badEndAnim)) {
                 note("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
         case STAT_END_GOOD:
-            playSe(frameLabel(endAnim_successExorcism));
-            if (endAnim_successExorcism->currentFrame() == endAnim_successExorcism->totalFrames()) {
+            if (watchClip(endAnim_successExorcism)) {
                 note("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             }

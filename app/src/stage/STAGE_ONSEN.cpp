@@ -147,8 +147,7 @@ void STAGE_ONSEN::playLoop() {
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_BATHING:
-            playSe(frameLabel(endAnim_shBathing));
-            if (endAnim_shBathing->currentFrame() == endAnim_shBathing->totalFrames()) {
+            if (watchClip(endAnim_shBathing)) {
                 note("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             }
