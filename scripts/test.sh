@@ -5,7 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+# One job per core, but at most one per 3 GB of free memory: the sanitizer builds link
+# every test program against the whole game, and many such links at once run out of memory.
 jobs="$(nproc)"
+mem_jobs=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 3145728 ))
+[ "$mem_jobs" -lt 1 ] && mem_jobs=1
+[ "$mem_jobs" -lt "$jobs" ] && jobs=$mem_jobs
 
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$jobs"
