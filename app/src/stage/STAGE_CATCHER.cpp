@@ -218,10 +218,6 @@ void STAGE_CATCHER::onMoneySlot() {
 
 // ---- drops ----
 
-bool STAGE_CATCHER::over(const char* target, const ItemMC& item) const {
-    return findByPath(target)->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_CATCHER::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
@@ -232,7 +228,7 @@ bool STAGE_CATCHER::hitCheck(ItemMC& item) {
 }
 
 bool STAGE_CATCHER::dropMoney(ItemMC& item) {
-    if (hitosiFlg == 0 && over("hitArea_useMoneyHitosi", item)) {
+    if (hitosiFlg == 0 && isDropOn("hitArea_useMoneyHitosi", item)) {
         stopAnim(hitosiDemoralized);
         stopAnim(arcadeGameLoseDisplay);
         startAnim(hitosiRetry);
@@ -243,7 +239,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         note("hitCheck() @ ヒトシにお金。");
         return true;
     }
-    if (over("hitArea_useMoneyInlet", item)) {
+    if (isDropOn("hitArea_useMoneyInlet", item)) {
         creditNum = std::min(creditNum + 1, MAX_CREDIT);
         dispStartButton();
         dispCraneGamePlayMC->setVisible(false);
@@ -258,7 +254,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
 }
 
 bool STAGE_CATCHER::dropUfo(ItemMC& item) {
-    if (over("hitArea_useUfoOutlet", item)) {
+    if (isDropOn("hitArea_useUfoOutlet", item)) {
         isUfoDocking = 1;
         findByPath("mc_craneGameArm")->setVisible(false);
         startAnim(ufoDocking);
@@ -268,7 +264,7 @@ bool STAGE_CATCHER::dropUfo(ItemMC& item) {
         note("hitCheck() @ UFO 合体。");
         return true;
     }
-    if (over("hitArea_useUfoBrother", item)) {
+    if (isDropOn("hitArea_useUfoBrother", item)) {
         dispSh->setVisible(false);
         hide({"mc_brotherStand", "mc_craneGameCatcherTop", "mc_craneGameCatcher", "mc_craneGameArm", "mc_craneGame"});
         findByPath("mc_craneGameCode")->setVisible(true);

@@ -59,7 +59,6 @@ private:
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);
     void hide(std::initializer_list<const char*> names);
-    bool over(const char* target, const ItemMC& item) const;
     bool atEnd(const rt::MovieClipPtr& mc) const { return mc->currentFrame() == mc->totalFrames(); }
     void startEnding(const rt::MovieClipPtr& mc, int card, int state);
     void failureLoop();

@@ -170,10 +170,6 @@ void STAGE_HIP::endingLoop() {
 
 // ---- drops ----
 
-bool STAGE_HIP::over(const char* target, const ItemMC& item) const {
-    return findByPath(target)->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_HIP::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
@@ -184,7 +180,7 @@ bool STAGE_HIP::hitCheck(ItemMC& item) {
 }
 
 bool STAGE_HIP::dropMoney(ItemMC& item) {
-    if (over("hitArea_useMoneyYuto", item)) {
+    if (isDropOn("hitArea_useMoneyYuto", item)) {
         dispYuto->setVisible(false);
         findByPath("mc_shop")->setVisible(false);
         findByPath("mc_mobClerk")->setVisible(false);
@@ -196,7 +192,7 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
         note("hitCheck() @ お金をユウトに。");
         return true;
     }
-    if (over("hitArea_useMoneySh", item)) {
+    if (isDropOn("hitArea_useMoneySh", item)) {
         dispSh->setVisible(false);
         findByPath("mc_debStand")->setVisible(false);
         findByPath("mc_floatingIslands")->setVisible(false);
@@ -210,13 +206,13 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
 
 bool STAGE_HIP::dropBall(ItemMC& item) {
     // Only the target for the next ball counts.
-    if (shHaveBallNum == BALL_0 && over("hitArea_useBall1Sh", item)) {
+    if (shHaveBallNum == BALL_0 && isDropOn("hitArea_useBall1Sh", item)) {
         shHaveBallNum = BALL_1;
         dispSh->setVisible(false);
         dispSh = shHaveBall1;
         dispSh->setVisible(true);
         main->soundMaster->playSE("SE_HAVE");
-    } else if (shHaveBallNum == BALL_1 && over("hitArea_useBall2Sh", item)) {
+    } else if (shHaveBallNum == BALL_1 && isDropOn("hitArea_useBall2Sh", item)) {
         shHaveBallNum = BALL_2;
         dispSh->setVisible(false);
         dispSh = shHaveBall2;  // shown when the putting-on clip ends

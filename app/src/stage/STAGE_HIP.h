@@ -51,7 +51,6 @@ private:
     bool dropBall(ItemMC& item);
     void startEnding(const rt::MovieClipPtr& clip, int card, int state);
     void endingLoop();
-    bool over(const char* target, const ItemMC& item) const;
 
     rt::MovieClipPtr endAnim;
     rt::MovieClipPtr shDontHave, shHaveBall1, shHaveBall2, shBallPuttingOn;
