@@ -260,7 +260,11 @@ void ClipRegistry::pass(DisplayObject* treeRoot, bool childrenFirst, Fn&& fn) {
     compact();
     inPass_ = true;
     ++passId_;
-    std::vector<std::shared_ptr<EventDispatcher>> order;
+    // Each container's children are walked as they stood when it was reached (a
+    // callback that adds or removes children changes the next pass, not this one, and a
+    // child removed and dropped meanwhile stays alive until it is walked). They are held
+    // on one stack kept from pass to pass, so a frame allocates nothing for them;
+    // indices, not references, as a nested pass may grow it.
     auto walk = [&](auto&& self, DisplayObject& o) -> void {
         auto* mc = dynamic_cast<MovieClip*>(&o);
         if (mc) {
@@ -269,13 +273,23 @@ void ClipRegistry::pass(DisplayObject* treeRoot, bool childrenFirst, Fn&& fn) {
             if (!childrenFirst) fn(*mc);
         }
         if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-            auto kids = c->children();
-            for (auto& k : kids) self(self, *k);
+            const size_t base = walkStack_.size();
+            const auto& kids = c->children();
+            walkStack_.insert(walkStack_.end(), kids.begin(), kids.end());
+            const size_t end = walkStack_.size();
+            for (size_t i = base; i < end; ++i) self(self, *walkStack_[i]);
+            walkStack_.resize(base);
         }
         if (mc && childrenFirst) fn(*mc);
     };
     if (treeRoot) {
         auto keepRoot = treeRoot->weak_from_this().lock();
+        // A callback that throws leaves no child held on the stack.
+        struct Unwind {
+            std::vector<DisplayObjectPtr>& stack;
+            size_t base;
+            ~Unwind() { stack.resize(base); }
+        } unwind{walkStack_, walkStack_.size()};
         walk(walk, *treeRoot);
     }
     for (size_t i = 0; i < clips_.size(); ++i) {
