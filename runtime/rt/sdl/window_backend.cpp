@@ -380,6 +380,11 @@ void WindowBackend::takeFrameSoftware(const BitmapData& frame) {
     SDL_Surface* s = windowSurface();
     if (!s) return;
     const int w = frame.width(), h = frame.height();
+    if (w != textureW_ || h != textureH_) {  // the stage changed size: lay it out again
+        textureW_ = w;
+        textureH_ = h;
+        updateLayout();
+    }
     if (surfaceStale_ || s->w < drawViewport_.x + drawViewport_.w || s->h < drawViewport_.y + drawViewport_.h) {
         // New, resized, or laid out before SDL caught up with the size: all of it.
         redrawSurface(s, frame);

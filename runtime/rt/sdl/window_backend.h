@@ -94,7 +94,7 @@ private:
     RenderPath path_ = RenderPath::Software;
     SDL_Renderer* renderer_ = nullptr;  // the GPU path
     SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
+    int textureW_ = 0, textureH_ = 0;  // the size of the frame last shown
     uint32_t audio_ = 0;
     double openScale_ = 1;
 
