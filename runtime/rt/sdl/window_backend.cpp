@@ -399,7 +399,8 @@ void WindowBackend::takeFrameSoftware(const BitmapData& frame) {
         if (!rects.empty()) needsPresent_ = true;
         return;
     }
-    // Scaled (or an unusual layout): a change redraws the stage, which is rare enough.
+    // Scaled (a display too small for the stage) or an unusual layout: any change
+    // redraws and presents the whole stage, stretched or converted by SDL.
     if (!diff_.update(frame.data(), w, h, shown_.data(), w).empty()) redrawSurface(s, frame);
 }
 
