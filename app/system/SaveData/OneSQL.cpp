@@ -1,5 +1,7 @@
 #include "system/SaveData/OneSQL.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +131,7 @@ OneSQL::OneSQL(std::string name) : name_(std::move(name)) { screen_ = std::make_
 
 OneSQL::~OneSQL() {
     for (Connection c : {Connection::Read, Connection::Write, Connection::Master}) closeConnection(c);
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder's lock
 }
 
 void OneSQL::open(const std::vector<std::string>* copyTables) {
@@ -143,6 +146,12 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     std::error_code ec;
     fs::create_directories(userDB_.parent_path(), ec);
 
+    // Nothing of the folder is touched while another game holds it.
+    if (!lockStorage()) {
+        Log::logWarning(kLogName, "another game holds the storage folder");
+        showInUse();
+        return;
+    }
     removeLeftoverCopies();
     if (!files.exists(backupDB_)) firstFLg = 1;
 
@@ -165,6 +174,25 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     if (copyTables && isWorking()) copyMasterTables(*copyTables);
 }
 
+bool OneSQL::lockStorage() {
+    fs::path lockFile = userDB_;
+    lockFile += ".lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) {
+        // A folder that takes no lock file takes no save either: the opens report it.
+        Log::logWarning(kLogName, "the storage folder's lock file cannot be made");
+        return true;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    bool held = errno == EWOULDBLOCK;
+    if (!held) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+}
+
+void OneSQL::showInUse() { disp_err_pop(inUseMessage()); }
+
 void OneSQL::removeLeftoverCopies() {
     std::error_code ec;
     std::vector<std::string> prefixes;
@@ -182,9 +210,12 @@ void OneSQL::removeLeftoverCopies() {
 
 void OneSQL::restoreEmptySave() {
     SaveState save = checkSaveFile(userDB_, tableName(), false);
-    if (save != SaveState::Missing && save != SaveState::NoTable) return;
+    // A table without values holds no save either (playing on would start a new
+    // player and later copy it over the backup).
+    if (save != SaveState::Missing && save != SaveState::NoTable && save != SaveState::Empty) return;
     std::string why;
     SaveState backup = checkSaveFile(backupDB_, tableName(), false, &why);
+    if (backup == SaveState::Busy) return;
     if (backup == SaveState::Sound) {
         // The save holds nothing the backup lacks, so the restore loses nothing.
         autoRekabari = 1;
@@ -205,7 +236,8 @@ void OneSQL::restoreEmptySave() {
 
 // ---- connections ----
 
-sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error) {
+sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error, bool* busy) {
+    if (busy) *busy = false;
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) {
@@ -220,12 +252,16 @@ sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error
         return nullptr;
     }
     applyDefensiveSettings(db);
+    // A lock held by another process is waited for, not taken for damage.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Reads every page: a file that is no database, or a damaged one, fails here rather
     // than at the first statement. A hot journal left by a crash is rolled back here.
     std::string err;
     auto check = pragmaText(db, "PRAGMA quick_check", &err);
     if (!check || *check != "ok") {
         if (error) *error = check ? "quick_check: " + *check : err;
+        int primary = sqlite3_extended_errcode(db) & 0xFF;
+        if (busy && !check) *busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -335,16 +371,22 @@ bool OneSQL::checkSaveSchema(sqlite3* db, const std::string& table, bool onlyThe
     return true;
 }
 
+bool OneSQL::holdsValues(sqlite3* db, const std::string& table) {
+    auto rows = textRows(db, "SELECT 1 FROM \"" + table + "\" WHERE value IS NOT NULL LIMIT 1");
+    return rows && !rows->empty();
+}
+
 OneSQL::SaveState OneSQL::checkSaveFile(const fs::path& path, const std::string& table, bool onlyTheTable,
                                         std::string* why) {
     std::error_code ec;
     fs::file_status st = fs::symlink_status(path, ec);
     if (!fs::exists(st)) return SaveState::Missing;
     std::string err;
-    sqlite3* db = openChecked(path, SQLITE_OPEN_READONLY, &err);
+    bool busy = false;
+    sqlite3* db = openChecked(path, SQLITE_OPEN_READONLY, &err, &busy);
     if (!db) {
         if (why) *why = err;
-        return SaveState::Unusable;
+        return busy ? SaveState::Busy : SaveState::Unusable;
     }
     bool hasTable = false;
     // The full check (indices against their tables too): the file is about to replace a save.
@@ -352,11 +394,16 @@ OneSQL::SaveState OneSQL::checkSaveFile(const fs::path& path, const std::string&
     bool ok = integrity && integrity->size() == 1 && integrity->at(0).at(0) == "ok";
     if (!ok && why) *why = "the integrity check fails";
     ok = ok && checkSaveSchema(db, table, onlyTheTable, &hasTable, why);
+    bool values = ok && hasTable && holdsValues(db, table);
     sqlite3_close_v2(db);
     if (!ok) return SaveState::Unusable;
     if (!hasTable) {
         if (why) *why = "the save table is missing";
         return SaveState::NoTable;
+    }
+    if (!values) {
+        if (why) *why = "the save table holds no value";
+        return SaveState::Empty;
     }
     return SaveState::Sound;
 }
@@ -373,10 +420,11 @@ sqlite3*& OneSQL::handle(Connection c) {
 bool OneSQL::openConnection(Connection c) {
     std::string err;
     sqlite3* db = nullptr;
+    lastOpenBusy_ = false;
     switch (c) {
         case Connection::Write:
             writeReadOnly_ = false;
-            db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err);
+            db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err, &lastOpenBusy_);
             if (!db && storageRefusesWrites()) writeReadOnly_ = true;
             if (db && sqlite3_db_readonly(db, "main") == 1) {
                 // SQLite falls back to reading a write-protected file.
@@ -406,7 +454,7 @@ bool OneSQL::openConnection(Connection c) {
                 }
             }
             break;
-        case Connection::Read: db = openChecked(userDB_, SQLITE_OPEN_READONLY, &err); break;
+        case Connection::Read: db = openChecked(userDB_, SQLITE_OPEN_READONLY, &err, &lastOpenBusy_); break;
         case Connection::Master:
             db = openChecked(masterDB_, masterWritable_ ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY,
                              &err);
@@ -450,8 +498,21 @@ void OneSQL::closeConnection(Connection c) {
 void OneSQL::_open() {
     if (openErrFlg == 4) return;
     int code = 0;
-    if (!connIns && !openConnection(Connection::Write)) code = 2;
-    if (!conn && !openConnection(Connection::Read)) code = 1;
+    // A save another process holds locked is left as it is: no restore, no move.
+    auto inUse = [this] {
+        if (!lastOpenBusy_) return false;
+        Log::logWarning(kLogName, "the save file is locked by another process");
+        showInUse();
+        return true;
+    };
+    if (!connIns && !openConnection(Connection::Write)) {
+        code = 2;
+        if (inUse()) return;
+    }
+    if (!conn && !openConnection(Connection::Read)) {
+        code = 1;
+        if (inUse()) return;
+    }
     if (!connMaster && !openConnection(Connection::Master)) code = 3;
     openErrFlg = code;
 
@@ -567,7 +628,8 @@ void OneSQL::backupEXE() {
         // running game reopens as a new, empty database.
         bool hasTable = false;
         std::string why;
-        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable;
+        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable &&
+             holdsValues(connIns, tableName());
         ok = ok && files.copy(userDB_, backupDB_, true);
     }
     if (!wasOpen) closeConnection(Connection::Write);
@@ -661,6 +723,11 @@ bool OneSQL::execute_in(Connection c, const std::string& sql, const NamedParams&
 
 void OneSQL::showStatementError(sqlite3* db, int rc) {
     int primary = rc & 0xFF;
+    // Another process still holds the save after the wait: stopped, every file left as it is.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        showInUse();
+        return;
+    }
     // Storage that fails or refuses a write (a full disk, read-only storage).
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
         primary == SQLITE_CANTOPEN) {
@@ -799,6 +866,11 @@ std::string OneSQL::restoreFailedMessage() { return "バックアップデータ
 std::string OneSQL::writeFailedMessage(uint64_t freeBytes) {
     return joinLines({"データの書き込みに失敗しました。", "ストレージの空き容量が不足している可能性があります。",
                       "残容量：" + numberFormat(freeBytes) + " byte"});
+}
+
+std::string OneSQL::inUseMessage() {
+    return joinLines({"セーブデータはほかのアプリが使用しています。", "起動しているほかのアプリを終了してから、",
+                      "もう一度起動してください。"});
 }
 
 std::string OneSQL::statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText) {
