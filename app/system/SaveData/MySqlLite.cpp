@@ -12,6 +12,7 @@
 #include "rt/net/codec.h"
 #include "system/MyHTTP.h"
 #include "system/SaveData/OneSQL.h"
+#include "system/SaveData/SaveKeyRules.h"
 #include "system/SaveData/SaveValueCodec.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/Random.h"
@@ -97,14 +98,20 @@ void MySqlLite::readAll() {
         }
         std::string text = row[1].toText();
         std::string type = row[2].isNull() ? std::string() : row[2].toText();
-        std::optional<SaveValue> v = SaveValueCodec::decode(type, text);
+        bool cut = false;
+        std::optional<SaveValue> v = SaveValueCodec::decode(type, text, SaveKeyRules::limitsFor(key), &cut);
         if (!v) {
             // Not a code of the format: kept as its text, and rewritten only when changed.
             Log::logWarning("MySqlLite", "unknown value type \"" + type + "\" of key " + key + ", read as text");
             v = SaveValueCodec::decodeScalar(text);
         }
-        dataLast[key] = *v;
         data[key] = v->deepCopy();
+        if (cut) {
+            // Nothing past the bound is ever read; the next flush writes the row as read.
+            Log::logWarning("MySqlLite", "the list under " + key + " is longer than the game reads and is cut");
+            continue;
+        }
+        dataLast[key] = *v;
     }
 }
 
@@ -369,7 +376,7 @@ void MySqlLite::receiveDownloaded(const MyHTTP::Reply& r) {
         return;
     }
     std::string why;
-    if (!isPlainSaveFile(layer_->getTmpDB_PATH(), table_, &why)) {
+    if (!isPlainSaveFile(layer_->getTmpDB_PATH(), table_, &why) || !holdsUsableValues(layer_->getTmpDB_PATH(), table_, &why)) {
         Log::logWarning(kTransferLog, "the downloaded save is rejected: " + why);
         removeTmp();
         receiveFinished(0);
@@ -478,6 +485,18 @@ void MySqlLite::rollBack() {
         Log::logError(kTransferLog, "the backup could not be copied back over the save file");
     }
     receiveFinished(0);
+}
+
+bool MySqlLite::holdsUsableValues(const std::string& path, const std::string& table, std::string* why) {
+    std::string err;
+    sqlite3* db = OneSQL::openChecked(path, SQLITE_OPEN_READONLY, &err);
+    if (!db) {
+        if (why) *why = err;
+        return false;
+    }
+    bool ok = SaveKeyRules::checkTable(db, table, why);
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 bool MySqlLite::isPlainSaveFile(const std::string& path, const std::string& table, std::string* why) {

@@ -88,6 +88,9 @@ public:
     // schema is the one key/value table (with its primary-key index) alone, with no
     // constraint but the key.
     static bool isPlainSaveFile(const std::string& path, const std::string& table, std::string* why = nullptr);
+    // Whether every row of a (plain) save file holds what the game can use under its
+    // key (SaveKeyRules): a download holding a value the game cannot use is refused.
+    static bool holdsUsableValues(const std::string& path, const std::string& table, std::string* why = nullptr);
 
 private:
     explicit MySqlLite(std::string name);
