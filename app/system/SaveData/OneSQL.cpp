@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/SaveData/SaveErrorScreen.h"
+#include "system/SaveData/SaveErrorTexts.h"
 #include "tessary/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -28,17 +29,6 @@ rt::Runtime& runtime() {
     rt::Runtime* r = rt::Runtime::current();
     if (!r) throw std::logic_error("OneSQL needs a running runtime");
     return *r;
-}
-
-std::string joinLines(std::initializer_list<std::string> lines) {
-    std::string out;
-    bool first = true;
-    for (const auto& l : lines) {
-        if (!first) out += '\n';
-        out += l;
-        first = false;
-    }
-    return out;
 }
 
 // The settings SQLite recommends for files that may come from elsewhere: no schema
@@ -159,13 +149,13 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     if (!freeBytes) Log::logWarning(kLogName, "the free space of the save folder cannot be measured");
     freeSpaceAtLaunch_ = freeBytes.value_or(0);
     if (freeBytes && *freeBytes < kRequiredFreeBytes) {
-        disp_err_pop(freeSpaceMessage(*freeBytes));
+        disp_err_pop(SaveErrorTexts::freeSpaceMessage(*freeBytes));
         return;
     }
 
     masterWritable_ = rt.device().os.find("Windows") != std::string::npos;
     if (!masterWritable_ && !files.exists(masterDB_)) {
-        disp_err_pop(masterMissingMessage());
+        disp_err_pop(SaveErrorTexts::masterMissingMessage());
         return;
     }
 
@@ -191,7 +181,7 @@ bool OneSQL::lockStorage() {
     return false;
 }
 
-void OneSQL::showInUse() { disp_err_pop(inUseMessage()); }
+void OneSQL::showInUse() { disp_err_pop(SaveErrorTexts::inUseMessage()); }
 
 void OneSQL::removeLeftoverCopies() {
     std::error_code ec;
@@ -222,10 +212,11 @@ void OneSQL::restoreEmptySave() {
         if (restoreFromBackup(true)) {
             Log::logWarning(kLogName, "the save file held no save table and was restored from the backup");
         } else if (storageRefusesWrites()) {
-            disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+            disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         } else {
             // Playing on would start a new player and later copy it over the backup.
-            disp_err_pop(saveLoadMessage(1, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+            disp_err_pop(SaveErrorTexts::saveLoadMessage(1, fileDateToString(backupDB_)),
+                         SaveErrorTexts::restoreButtonLabel(), [this] { _backup(); });
         }
     } else if (backup == SaveState::Unusable) {
         // A damaged backup may still be read by hand: kept aside, and the launch is a first one.
@@ -519,7 +510,7 @@ void OneSQL::_open() {
     // The read connection of a file that could not be made fails as well (code 1).
     if ((code == 1 || code == 2) && writeReadOnly_) {
         // Storage that refuses writes is no damaged save: nothing to restore.
-        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         return;
     }
     if ((code == 1 || code == 2) && !autoRekabari) {
@@ -538,9 +529,10 @@ void OneSQL::_open() {
             openErrFlg = code;  // no usable backup: the player is asked, the save kept
         }
     }
-    if (code == 3) disp_err_pop(masterLoadMessage(code));
+    if (code == 3) disp_err_pop(SaveErrorTexts::masterLoadMessage(code));
     else if (code == 1 || code == 2)
-        disp_err_pop(saveLoadMessage(code, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+        disp_err_pop(SaveErrorTexts::saveLoadMessage(code, fileDateToString(backupDB_)),
+                     SaveErrorTexts::restoreButtonLabel(), [this] { _backup(); });
 }
 
 void OneSQL::_close() {
@@ -644,9 +636,9 @@ void OneSQL::_backup() {
     backFlg = 1;
     if (restoreFromBackup(true)) {
         backUpupdFlg = 0;
-        disp_err_pop(restoreDoneMessage());
+        disp_err_pop(SaveErrorTexts::restoreDoneMessage());
     } else {
-        disp_err_pop(restoreFailedMessage());
+        disp_err_pop(SaveErrorTexts::restoreFailedMessage());
     }
 }
 
@@ -731,12 +723,12 @@ void OneSQL::showStatementError(sqlite3* db, int rc) {
     // Storage that fails or refuses a write (a full disk, read-only storage).
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
         primary == SQLITE_CANTOPEN) {
-        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         return;
     }
     std::string message = sqlite3_errmsg(db);
     std::string full = std::string("SQLite error ") + std::to_string(rc) + " (" + sqlite3_errstr(rc) + "): " + message;
-    disp_err_pop(statementErrorMessage(rc, message, full));
+    disp_err_pop(SaveErrorTexts::statementErrorMessage(rc, message, full));
 }
 
 bool OneSQL::beginFlush() {
@@ -794,15 +786,6 @@ std::string OneSQL::fileDateToString(const fs::path& file) {
            std::to_string(d.hour) + "時" + std::to_string(d.minute) + "分" + std::to_string(d.second) + "秒";
 }
 
-std::string OneSQL::numberFormat(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // ---- the error screen ----
 
 void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::string>& btnMsg,
@@ -817,62 +800,4 @@ void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::st
     }
     Log::logError(kLogName, "storage stopped: " + first);
     screen_->show(*Main::getInstance(), errMSG, btnMsg, std::move(_func));
-}
-
-const char* OneSQL::restoreButtonLabel() { return "バックアップデータを使う"; }
-
-std::string OneSQL::freeSpaceMessage(uint64_t freeBytes) {
-    return joinLines({"空き容量が不足しています。", "50MB 以上の空き容量が必要です",
-                      "残容量：" + numberFormat(freeBytes) + " byte"});
-}
-
-std::string OneSQL::masterMissingMessage() { return "マスターデータが存在しません"; }
-
-namespace {
-const char* kStep1To2[] = {"下記の手順を実施して下さい。",
-                           "",
-                           " 【手順その１】",
-                           "アプリを再起動してください。",
-                           "",
-                           " 【手順その２】",
-                           "アプリを再起動してもこのエラーが発生する場合は、",
-                           "端末の電源を再起動し、アプリを起動してください。"};
-}  // namespace
-
-std::string OneSQL::masterLoadMessage(int code) {
-    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000マスターデータの読み込みに失敗しました。";
-    for (const char* l : kStep1To2) out += std::string("\n") + l;
-    return out + "\n";
-}
-
-std::string OneSQL::saveLoadMessage(int code, const std::string& backupTime) {
-    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000\tセーブデータの読み込みに失敗しました。";
-    for (const char* l : kStep1To2) out += std::string("\n") + l;
-    out += joinLines({"", "", " 【手順その3】", "端末を再起動してもこのエラーが発生する場合は、",
-                      "バックアップデータを使用します。", "バックアップデータを使用するボタンを押してください。"});
-    // Without a backup file there is no time to name.
-    out += backupTime.empty() ? "\nバックアップデータがありません。"
-                              : "\nバックアップは  【" + backupTime + "】 までのデータになります。以降のデータは消失します。";
-    out += joinLines({"", "", "※ボタンを押した後は、", "画面が切り替わるまでしばらくお待ちください。"});
-    return out;
-}
-
-std::string OneSQL::restoreDoneMessage() {
-    return joinLines({"バックアップデータからの復旧に成功しました。", "アプリを再起動してください。"});
-}
-
-std::string OneSQL::restoreFailedMessage() { return "バックアップデータから復旧できませんでした。"; }
-
-std::string OneSQL::writeFailedMessage(uint64_t freeBytes) {
-    return joinLines({"データの書き込みに失敗しました。", "ストレージの空き容量が不足している可能性があります。",
-                      "残容量：" + numberFormat(freeBytes) + " byte"});
-}
-
-std::string OneSQL::inUseMessage() {
-    return joinLines({"セーブデータはほかのアプリが使用しています。", "起動しているほかのアプリを終了してから、",
-                      "もう一度起動してください。"});
-}
-
-std::string OneSQL::statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText) {
-    return joinLines({"SQLエラー", "-------------------", "", std::to_string(errorNumber), message, fullText});
 }

@@ -2,7 +2,8 @@
 // The database layer under the save store: finds and opens the save database, keeps a
 // whole-file backup of it, restores the backup when the save file cannot be opened,
 // runs statements, and on a storage failure puts up a blocking error screen that stops
-// the game for the rest of the run. One per process.
+// the game for the rest of the run. One per process. The screens' texts are
+// SaveErrorTexts'.
 //
 // Every connection is opened with SQLite's defensive settings and checked for real
 // (SQLite opens a file lazily, so a garbage file would only fail at the first read).
@@ -131,8 +132,6 @@ public:
     // "2027年1月1日 9時5分0秒": the file's modification time in local time; empty when
     // the file does not exist.
     static std::string fileDateToString(const std::filesystem::path& file);
-    // "49,999,999".
-    static std::string numberFormat(uint64_t n);
 
     // Opens a connection with the defensive settings and checks that the file is a
     // sound database; nullptr (and the engine's message in `error`) otherwise. Only
@@ -173,17 +172,6 @@ public:
                       std::function<void()> _func = nullptr);
     const std::shared_ptr<SaveErrorScreen>& errorScreen() const { return screen_; }
 
-    // The screens' messages.
-    static std::string freeSpaceMessage(uint64_t freeBytes);
-    static std::string masterMissingMessage();
-    static std::string masterLoadMessage(int code);
-    static std::string saveLoadMessage(int code, const std::string& backupTime);
-    static std::string restoreDoneMessage();
-    static std::string restoreFailedMessage();
-    static std::string writeFailedMessage(uint64_t freeBytes);
-    static std::string statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText);
-    static std::string inUseMessage();
-    static const char* restoreButtonLabel();
 
 private:
     explicit OneSQL(std::string name);

@@ -75,7 +75,7 @@ TEST_F(SaveHostile, HostileSaveFileLosesNothingTheBackupHolds) {
         }
                         EXPECT_TRUE(kept(savePath()).empty());
                         screen()->pressButton();
-                        EXPECT_EQ(screenText(), OneSQL::restoreDoneMessage());
+                        EXPECT_EQ(screenText(), SaveErrorTexts::restoreDoneMessage());
                     } else {
                         EXPECT_EQ(screen(), nullptr) << screenText();
                         EXPECT_EQ(store->get("progress").toText(), "valid");
@@ -155,7 +155,7 @@ TEST_F(SaveHostile, DamagedSaveAndBackupAreBothKept) {
         launch();
         ASSERT_NE(screen(), nullptr);
         screen()->pressButton();
-        EXPECT_EQ(screenText(), OneSQL::restoreFailedMessage());
+        EXPECT_EQ(screenText(), SaveErrorTexts::restoreFailedMessage());
         EXPECT_EQ(readBytes(savePath()), save);
         EXPECT_EQ(readBytes(backupPath()), backup);
     }
@@ -217,7 +217,7 @@ TEST_F(SaveHostile, ReadOnlyStorageShowsTheWriteFailedScreen) {
         std::string backup = readBytes(backupPath());
         c.arrange();
         auto store = launch();
-        EXPECT_EQ(screenText(), OneSQL::writeFailedMessage(1'000'000'000));
+        EXPECT_EQ(screenText(), SaveErrorTexts::writeFailedMessage(1'000'000'000));
         EXPECT_FALSE(store->flush());
         shutdown();
         fs::permissions(storage, fs::perms::owner_all);

@@ -77,7 +77,7 @@ TEST_F(SaveInUse, LockedSaveOrHeldFolderStopsWithEveryFileKept) {
 
         auto started = std::chrono::steady_clock::now();
         auto store = launch();
-        EXPECT_EQ(screenText(), OneSQL::inUseMessage());
+        EXPECT_EQ(screenText(), SaveErrorTexts::inUseMessage());
         EXPECT_FALSE(screen()->button()->visible());
         EXPECT_TRUE(store->data.empty());
         store->data["progress"] = SaveValue(std::string("written by the second game"));
@@ -123,7 +123,7 @@ TEST_F(SaveInUse, FlushMeetingALockStopsAndKeepsTheFile) {
         ASSERT_TRUE(raw.exec("BEGIN EXCLUSIVE"));
         store->data["progress"] = SaveValue(std::string("later"));
         EXPECT_FALSE(store->flush());
-        EXPECT_EQ(screenText(), OneSQL::inUseMessage());
+        EXPECT_EQ(screenText(), SaveErrorTexts::inUseMessage());
         raw.exec("ROLLBACK");
     }
     EXPECT_EQ(tableRows(savePath())["progress"].value, "new");
