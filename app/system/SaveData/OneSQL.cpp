@@ -590,7 +590,10 @@ bool OneSQL::moveAside(const fs::path& file) {
 
 bool OneSQL::restoreFromBackup(bool keepReplaced) {
     std::string why;
-    if (checkSaveFile(backupDB_, tableName(), false, &why) != SaveState::Sound) {
+    // A backup without values is still a sound copy (the transfer's rollback puts back
+    // the copy it has just made); whether one is worth restoring is the caller's choice.
+    SaveState backup = checkSaveFile(backupDB_, tableName(), false, &why);
+    if (backup != SaveState::Sound && backup != SaveState::Empty) {
         Log::logWarning(kLogName, "the backup cannot be restored: " + why);
         return false;
     }
@@ -620,8 +623,9 @@ void OneSQL::backupEXE() {
         // running game reopens as a new, empty database.
         bool hasTable = false;
         std::string why;
-        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable &&
-             holdsValues(connIns, tableName());
+        ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable;
+        // Nor does a save without values replace a backup holding some.
+        ok = ok && (holdsValues(connIns, tableName()) || checkSaveFile(backupDB_, tableName(), false) != SaveState::Sound);
         ok = ok && files.copy(userDB_, backupDB_, true);
     }
     if (!wasOpen) closeConnection(Connection::Write);
