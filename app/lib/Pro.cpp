@@ -37,7 +37,7 @@ public:
         const SaveKeyRules::Rule* r = SaveKeyRules::find(key);
         if (!r || SaveKeyRules::allows(*r, n)) return n;
         if (warned_.insert(key).second)
-            Log::logWarning("Pro", std::string("the saved ") + key + " holds " + v.toText() + ", which the game cannot use; " +
+            Log::logWarning("Pro", std::string("the saved ") + key + " holds " + std::to_string(n) + ", which the game cannot use; " +
                                        std::to_string(fresh) + " is used instead");
         return fresh;
     }

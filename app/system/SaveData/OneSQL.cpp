@@ -173,9 +173,8 @@ bool OneSQL::lockStorage() {
         Log::logWarning(kLogName, "the storage folder's lock file cannot be made");
         return true;
     }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    bool held = errno == EWOULDBLOCK;
-    if (!held) return true;
+    // Only another holder refuses the folder; storage without locks goes on unlocked.
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
     ::close(lockFd_);
     lockFd_ = -1;
     return false;

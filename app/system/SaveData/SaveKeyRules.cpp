@@ -14,6 +14,9 @@ constexpr size_t kSlots = size_t(Pro::MAX_SLOT) + 1;
 
 Rule flag(const char* key) { return {key, Kind::Number, {0, 1}}; }
 
+// A stored text as a log line names it: its start only.
+std::string shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 40) + "..."; }
+
 }  // namespace
 
 const std::vector<Rule>& SaveKeyRules::all() {
@@ -87,7 +90,7 @@ std::optional<std::string> SaveKeyRules::checkRow(const std::string& key, const 
     if (!r) return std::nullopt;
     auto bad = [&](const std::string& what) { return std::optional<std::string>(key + " " + what); };
     bool list = r->kind == Kind::List || r->kind == Kind::ListOfLists;
-    if (list == (type == "P")) return bad("has the type \"" + type + "\"");
+    if (list == (type == "P")) return bad("has the type \"" + shown(type) + "\"");
     if (r->kind == Kind::TextList) {
         bool cut = false;
         splitEntries(text, r->maxItems, &cut);
@@ -95,17 +98,17 @@ std::optional<std::string> SaveKeyRules::checkRow(const std::string& key, const 
     }
     bool cut = false;
     std::optional<SaveValue> v = SaveValueCodec::decode(type, text, limitsFor(key), &cut);
-    if (!v) return bad("has the type \"" + type + "\"");
+    if (!v) return bad("has the type \"" + shown(type) + "\"");
     if (cut) return bad("is longer than the game reads");
     auto cellOk = [&](const SaveValue& c) { return allows(*r, c.toInt()); };
-    if (r->kind == Kind::Number) return cellOk(*v) ? std::nullopt : bad("holds " + text);
+    if (r->kind == Kind::Number) return cellOk(*v) ? std::nullopt : bad("holds " + shown(text));
     for (const SaveValue& e : v->items()) {
         if (r->kind == Kind::List || !e.isList()) {
-            if (!cellOk(e)) return bad("holds " + e.toText());
+            if (!cellOk(e)) return bad("holds " + shown(e.toText()));
             continue;
         }
         for (const SaveValue& c : e.items())
-            if (!cellOk(c)) return bad("holds " + c.toText());
+            if (!cellOk(c)) return bad("holds " + shown(c.toText()));
     }
     return std::nullopt;
 }
