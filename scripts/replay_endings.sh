@@ -12,13 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -ge 1 ]; then
   game=$(realpath "$1")
 else
-  (
-    cd "$root"
-    ./scripts/setup.sh
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j"$(nproc)" --target zarvik5 >/dev/null
-  )
-  game="$root/build/release/app/zarvik5"
+  game=$("$root/scripts/release_game.sh")
 fi
 
 shopt -s nullglob
