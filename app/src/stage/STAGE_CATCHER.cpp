@@ -11,9 +11,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_CATCHER::CLASS_NAME, text); }
-
 const char* const kStills[] = {
     "mc_bg",          "mc_arcadeGame",         "mc_craneGame",       "mc_craneGameArm",
     "mc_craneGameCatcher", "mc_craneGameCatcherTop", "mc_craneGameHole", "mc_craneGameGlass",
@@ -115,7 +112,7 @@ void STAGE_CATCHER::playLoop() {
             findByPath("hitArea_itemUfo")->setVisible(true);
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
-            note("ヒトシが UFO を獲得。");
+            logStage("ヒトシが UFO を獲得。");
             return;
         }
         case STAT_UFO_DOCKING:
@@ -151,7 +148,7 @@ void STAGE_CATCHER::failureLoop() {
     playSe(label);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
-        note("BGM フェードアウト。");
+        logStage("BGM フェードアウト。");
     }
     if (!atEnd(failureEndAnim)) return;
     main->pro->playFadeBGM(BGM_MAIN);
@@ -163,10 +160,10 @@ void STAGE_CATCHER::rescueLoop() {
     playSe(label);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
-        note("BGM フェードアウト。");
+        logStage("BGM フェードアウト。");
     } else if (label == "BGM_START") {
         main->pro->playBGM(BGM_MAIN);
-        note("BGM " + std::string(BGM_MAIN) + " 開始。");
+        logStage("BGM " + std::string(BGM_MAIN) + " 開始。");
     }
     if (atEnd(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
 }
@@ -236,7 +233,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         changeAnimStat(STAT_HITOSI_RETRY);
         main->soundMaster->playSE("SE_CHARA_REACTION");
         hitosiFlg = 1;
-        note("hitCheck() @ ヒトシにお金。");
+        logStage("hitCheck() @ ヒトシにお金。");
         return true;
     }
     if (isDropOn("hitArea_useMoneyInlet", item)) {
@@ -247,7 +244,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         dispCraneGamePlayMC->setVisible(true);
         main->soundMaster->playSE("SE_PUT_MONEY");
         main->soundMaster->playSE("SE_CREDIT");
-        note("hitCheck() @ クレジット " + std::to_string(creditNum));
+        logStage("hitCheck() @ クレジット " + std::to_string(creditNum));
         return true;
     }
     return false;
@@ -261,7 +258,7 @@ bool STAGE_CATCHER::dropUfo(ItemMC& item) {
         disableStartButton();
         changeAnimStat(STAT_UFO_DOCKING);
         main->soundMaster->playSE("SE_UFO");
-        note("hitCheck() @ UFO 合体。");
+        logStage("hitCheck() @ UFO 合体。");
         return true;
     }
     if (isDropOn("hitArea_useUfoBrother", item)) {
@@ -285,7 +282,7 @@ bool STAGE_CATCHER::goToStartGame() {
     hide({"mc_brotherStand", "mc_craneGamePlayNum", "mc_craneGameGlass", "mc_craneGameCatcherTop",
           "mc_craneGameCatcher", "mc_craneGameArm"});
     stopAnim(ufoDocking);
-    note("goToStartGame() @ クレジット " + std::to_string(creditNum) + (isUfoDocking ? "、UFO あり。" : "、UFO なし。"));
+    logStage("goToStartGame() @ クレジット " + std::to_string(creditNum) + (isUfoDocking ? "、UFO あり。" : "、UFO なし。"));
     if (creditNum >= MAX_CREDIT) {
         failureEndAnim = failureCredit2;
         resultType = RESULT_FAILURE2;
@@ -306,7 +303,7 @@ void STAGE_CATCHER::startEnding(const rt::MovieClipPtr& mc, int card, int state)
     endFooterDown();
     addReservationCard(card);
     changeAnimStat(state);
-    note(mc->name() + " 開始。");
+    logStage(mc->name() + " 開始。");
 }
 
 void STAGE_CATCHER::remove() {

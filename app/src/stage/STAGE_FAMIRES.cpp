@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_FAMIRES::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {
     "mc_bg",          "mc_drinkBar",    "mc_partitionL",        "mc_partitionR",   "mc_tableR",
     "mc_tableNo11",   "mc_tableNo12",   "mc_chairBack1",        "mc_chairBack3",   "mc_chairBack4",
@@ -93,7 +90,7 @@ void STAGE_FAMIRES::init() {
     for (const char* hidden : {"mc_uncleDrawingWater", "mc_outputDevice", "mc_deviveLever", "mc_chairBack2",
                                "mc_tableOnPlate", "hitArea_slidingDoorR", "hitArea_deviceLever", "hitArea_itemLever"})
         setShown(hidden, false);
-    note("init()");
+    logStage("init()");
 }
 
 void STAGE_FAMIRES::setShown(const std::string& name, bool on) {
@@ -119,7 +116,7 @@ void STAGE_FAMIRES::callBackItemGet(int itemNo) {
     startAnim(anim_noMoreDistractions);
     changeAnimStat(STAT_NO_MORE_DISTRACTIONS);
     main->soundMaster->playSE("SE_MACHINE_MOVE");
-    note("callBackItemGet() @ 兄弟とロボが引き下がる。");
+    logStage("callBackItemGet() @ 兄弟とロボが引き下がる。");
 }
 
 // ---- the frame ----
@@ -152,7 +149,7 @@ void STAGE_FAMIRES::playLoop() {
                 dispUncle->setVisible(true);
                 container("mc_tableL")->setVisible(true);
                 container("mc_tableOnPlate")->setVisible(true);
-                note("おじさんが水をくみに行く。");
+                logStage("おじさんが水をくみに行く。");
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
@@ -167,10 +164,10 @@ void STAGE_FAMIRES::playLoop() {
             }
             if (drinkEndAnim->currentFrame() != drinkEndAnim->totalFrames()) return;
             if (animStat == STAT_END_SH_DRINK_JUICE) {
-                note("GOOD 1");
+                logStage("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             } else {
-                note("BAD " + std::to_string(resultType));
+                logStage("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
@@ -190,7 +187,7 @@ void STAGE_FAMIRES::startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, 
     endFooterDown();
     addReservationCard(card);
     changeAnimStat(state);
-    note(drinkEndAnim->name() + " 開始。");
+    logStage(drinkEndAnim->name() + " 開始。");
 }
 
 void STAGE_FAMIRES::switchJuice() {
@@ -237,12 +234,12 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
             startAnim(anim_slidingDoorR);
             setShown("hitArea_slidingDoorR", false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
-            note("右の引き戸を開ける。");
+            logStage("右の引き戸を開ける。");
             break;
         case TAP_DEVICE_LEVER:
             setLever(mc_deviveLever->currentFrame() == LEVER_FULL_POWER ? LEVER_NORMAL : LEVER_FULL_POWER);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
-            note("レバー " + std::to_string(mc_deviveLever->currentFrame()));
+            logStage("レバー " + std::to_string(mc_deviveLever->currentFrame()));
             break;
         case TAP_ITEM_HAMBURGER:
             if (obtainItem(ITEM_HAMBURGER)) {
@@ -275,14 +272,14 @@ bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
             startAnim(anim_uncleEat);
             changeAnimStat(STAT_UNCLE_EAT);
             main->soundMaster->playSE("SE_PUT");
-            note("hitCheck() @ ハンバーガーをおじさんに。");
+            logStage("hitCheck() @ ハンバーガーをおじさんに。");
             return true;
         case ITEM_LEVER:
             if (isOpenSlidingDoorR != 1 || !at("hitArea_useLeverDevice")) return false;
             mc_deviveLever->setVisible(true);
             setShown("hitArea_deviceLever", true);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
-            note("hitCheck() @ レバーを取り付ける。");
+            logStage("hitCheck() @ レバーを取り付ける。");
             return true;
         default:
             return false;

@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_cliff", "mc_guardrail", "mc_branch", "mc_smallBranch", "mc_bicycle", "mc_birdNest", "mc_monkeyBag",
     "mc_itemIvy", "mc_itemBanana", "mc_itemNutritionDrink"

@@ -4,12 +4,6 @@
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 
-namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_GCAKE::CLASS_NAME, text); }
-
-}  // namespace
-
 StageScene::Rules STAGE_GCAKE::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
     return {.taps = {{TAP_NEWSPAPER, "hitArea_newspaper", CAMERA_2},
@@ -44,7 +38,7 @@ void STAGE_GCAKE::init() {
     setStopAnim(clip("anim_newspaperFlip"), true);
     dispSh = clip("mc_shStandStill");
     hideChildren({"mc_itemRemocon", "mc_itemCrayon", "hitArea_itemRemocon", "hitArea_itemCrayon"});
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_GCAKE::stateStep(int state) {
@@ -71,7 +65,7 @@ void STAGE_GCAKE::stateStep(int state) {
             if (!atLastFrame(notice)) return;
             showChild("mc_itemCrayon");
             showChild("hitArea_itemCrayon");
-            note("stateStep() @ クレヨンが置かれた。");
+            logStage("stateStep() @ クレヨンが置かれた。");
             endReaction();
             return;
         }
@@ -96,7 +90,7 @@ void STAGE_GCAKE::startShEnding(const char* endClip, int card, int state, int re
     auto mc = clip(endClip);
     if (state == STAT_END_SH_LOSE) shLoseEndAnim = mc;
     startEnding(mc, card, state, resultNo);
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 void STAGE_GCAKE::onTap(int tapCode) {
@@ -131,24 +125,24 @@ void STAGE_GCAKE::onTap(int tapCode) {
 bool STAGE_GCAKE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_REMOCON:
-            if (!dropOn(item, "hitArea_useRemoconScreen")) return false;
+            if (!isDropOn("hitArea_useRemoconScreen", item)) return false;
             showChild("mc_tvScreen", false);
             startReaction(clip("anim_tvTurnOn"), STAT_TV_TURN_ON);
             playSe("SE_HERO_PROGRAM");
             return true;
         case ITEM_CRAYON:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             startShEnding("endAnim_motherSummon", ConstantTag::STICKER_GOOD, STAT_END_MOTHER_SUMMON);
             playSe("SE_HAVE");
             return true;
         case ITEM_INSECTICIDE:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             showChild("mc_cake", false);
             startShEnding("endAnim_cakeRuined", ConstantTag::STICKER_BAD2, STAT_END_SH_LOSE, RESULT_CAKE_RUINED);
             playSe("SE_HAVE");
             return true;
         case ITEM_DETERGENT:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             startShEnding("endAnim_gCrushedBack", ConstantTag::STICKER_BAD3, STAT_END_SH_LOSE, RESULT_CRUSHED_BACK);
             playSe("SE_HAVE");
             return true;

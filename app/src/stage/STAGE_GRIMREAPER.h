@@ -84,7 +84,6 @@ private:
     void soulTakeOutLoop();
     void balloonTakeOutLoop();
     void fadeLoop();
-    bool dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const;
 
     rt::MovieClipPtr dispGrim;
     rt::MovieClipPtr dispTiedBalloon;

@@ -56,7 +56,6 @@ private:
     void startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int card, const char* sound);
     // Clippers never picked up end on the floor when the hero gives up or lets go.
     void leaveClippers();
-    void pickUp(int itemNo, const char* picture, const rt::DisplayObjectPtr& area);
 
     rt::MovieClipPtr dispHairRootAnim;
     rt::MovieClipPtr hairBadEndAnim;

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_HIP::CLASS_NAME, text); }
-
 const char* const kStills[] = {"mc_bg",       "mc_tournamentTable", "mc_shop",           "mc_mobClerk",
                                "mc_mobStarter", "mc_debStand",      "mc_floatingIslands", "mc_shDontHave",
                                "mc_shHaveBall1", "mc_shHaveBall2",  "mc_yutoWaitingLines", "mc_itemMoney"};
@@ -189,7 +186,7 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
         main->soundMaster->playSE("SE_REACTION");
         disableStartButton();
         changeAnimStat(STAT_YUTO_RECEIVE_ICE);
-        note("hitCheck() @ お金をユウトに。");
+        logStage("hitCheck() @ お金をユウトに。");
         return true;
     }
     if (isDropOn("hitArea_useMoneySh", item)) {
@@ -223,7 +220,7 @@ bool STAGE_HIP::dropBall(ItemMC& item) {
     } else {
         return false;
     }
-    note("hitCheck() @ ボール " + std::to_string(shHaveBallNum) + " 個。");
+    logStage("hitCheck() @ ボール " + std::to_string(shHaveBallNum) + " 個。");
     return true;
 }
 
@@ -233,7 +230,7 @@ bool STAGE_HIP::goToStartGame() {
     if (animStat != STAT_RECEPTION) return false;
     dispSh->setVisible(false);
     for (const char* gone : {"mc_debStand", "mc_mobStarter", "mc_floatingIslands"}) findByPath(gone)->setVisible(false);
-    note("goToStartGame() @ ボール " + std::to_string(shHaveBallNum) + " 個で勝負。");
+    logStage("goToStartGame() @ ボール " + std::to_string(shHaveBallNum) + " 個で勝負。");
     if (shHaveBallNum >= BALL_2)
         startEnding(hipWin, ConstantTag::STICKER_GOOD, STAT_END_SH_HIP_WIN);
     else if (shHaveBallNum == BALL_1)
@@ -249,7 +246,7 @@ void STAGE_HIP::startEnding(const rt::MovieClipPtr& clip, int card, int state) {
     endFooterDown();
     addReservationCard(card);
     changeAnimStat(state);
-    note(endAnim->name() + " 開始。");
+    logStage(endAnim->name() + " 開始。");
 }
 
 void STAGE_HIP::remove() {

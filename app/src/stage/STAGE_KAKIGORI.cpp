@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_table", "mc_coaster", "mc_microwaveStand", "mc_kitchen", "mc_spoon", "mc_teaOnCoasterCold",
     "mc_microwaveOven", "mc_itemBarleyTeaCold"

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_KAWARA::CLASS_NAME, text); }
-
 const char* const kPictures[] = {
     "mc_bg",           "mc_bricks",        "mc_poster",          "mc_tileInventoryAdult",
     "mc_shFeetClosed", "mc_shFeetOpening", "mc_equipGloveFeetClosed", "mc_equipGloveFeetOpening",
@@ -96,7 +93,7 @@ void STAGE_KAWARA::init() {
         findByPath(name)->setVisible(false);
     clip("mc_tileInventoryStorage")->gotoAndStop(INVENTORY_CLOSE);
     setStartButtonBmp("BMP_START_KAWARA");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 bool STAGE_KAWARA::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
@@ -155,7 +152,7 @@ void STAGE_KAWARA::receptionTap(int tap) {
             clip("mc_tileInventoryStorage")->gotoAndStop(INVENTORY_OPEN);
             findByPath("mc_itemBook")->setVisible(true);
             findByPath("hitArea_itemBook")->setVisible(true);
-            note("棚を開けました。");
+            logStage("棚を開けました。");
             break;
         case TAP_ITEM_GLOVE:
             if (!obtainItem(ITEM_GLOVE)) break;
@@ -179,7 +176,7 @@ void STAGE_KAWARA::receptionTap(int tap) {
             dispStackedTiles->setVisible(false);
             hide({"hitArea_itemTile"});
             disableStartButton();
-            note("ブロックが空になりました。");
+            logStage("ブロックが空になりました。");
             break;
         case TAP_ITEM_TILE_CHILD:
             if (!obtainItem(ITEM_TILE_CHILD)) break;
@@ -208,7 +205,7 @@ bool STAGE_KAWARA::hitCheck(ItemMC& item) {
             dispEquipGlove->setVisible(true);
             findByPath("hitArea_itemGloveSh")->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");
-            note("hitCheck() @ 手袋をはめました。");
+            logStage("hitCheck() @ 手袋をはめました。");
             return true;
         case ITEM_TILE_ADULT:
             if (!over("hitArea_useTileBrick", x, y)) return false;
@@ -246,7 +243,7 @@ void STAGE_KAWARA::putOnBricks(int itemNo, const char* picture, const char* soun
     setTiles = itemNo;
     enableStartButton();
     main->soundMaster->playSE(sound);
-    note(std::string("hitCheck() @ ブロックの上: ") + tilesName(setTiles));
+    logStage(std::string("hitCheck() @ ブロックの上: ") + tilesName(setTiles));
 }
 
 void STAGE_KAWARA::startGreetings() {
@@ -256,7 +253,7 @@ void STAGE_KAWARA::startGreetings() {
     disableStartButton();
     changeAnimStat(STAT_MASTER_GREETINGS);
     main->soundMaster->playSE("SE_REACTION");
-    note("hitCheck() @ 師匠にあいさつ。");
+    logStage("hitCheck() @ 師匠にあいさつ。");
 }
 
 void STAGE_KAWARA::greetingsEnd() {
@@ -269,7 +266,7 @@ void STAGE_KAWARA::greetingsEnd() {
     dispMother->setVisible(true);
     if (setTiles != 0) enableStartButton();
     changeAnimStat(STAT_RECEPTION);
-    note("あいさつが終わりました。");
+    logStage("あいさつが終わりました。");
 }
 
 void STAGE_KAWARA::startReading() {
@@ -281,7 +278,7 @@ void STAGE_KAWARA::startReading() {
     startAnim(clip("anim_shBookReading"));
     changeAnimStat(STAT_SH_BOOK_READING);
     main->soundMaster->playSE("SE_HAVE");
-    note("hitCheck() @ 本を読みます。");
+    logStage("hitCheck() @ 本を読みます。");
 }
 
 void STAGE_KAWARA::readingEnd() {
@@ -297,7 +294,7 @@ void STAGE_KAWARA::readingEnd() {
         dispEquipGlove->setVisible(true);
     }
     changeAnimStat(STAT_RECEPTION);
-    note("足を開きました。");
+    logStage("足を開きました。");
 }
 
 // ---- the strike ----
@@ -308,7 +305,7 @@ bool STAGE_KAWARA::goToStartGame() {
     for (const auto& shown : {dispSh, dispMother, dispMaster, clip("mc_bricks"), dispStackedTiles})
         shown->setVisible(false);
     if (isShEquipGlove) dispEquipGlove->setVisible(false);
-    note(std::string("goToStartGame() @ ") + tilesName(setTiles) + (isShEquipGlove ? "、手袋あり" : "、手袋なし") +
+    logStage(std::string("goToStartGame() @ ") + tilesName(setTiles) + (isShEquipGlove ? "、手袋あり" : "、手袋なし") +
          (isShFeetOpening ? "、足を開いて。" : "、足をとじて。"));
 
     if (setTiles == ITEM_TILE_CRACKERS) {

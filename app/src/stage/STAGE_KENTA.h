@@ -70,7 +70,8 @@ public:
 
 private:
     void onTap(int tap);
-    void pickUp(int itemNo, const char* picture, const char* area);
+    // A pick-up that, when the bar took the item, moves Kenta on.
+    void pickUpAndMove(int itemNo, const char* picture, const char* area);
     void kentaMove();
     void kentaEquipChange();
     void startTakenAway();

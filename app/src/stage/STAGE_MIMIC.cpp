@@ -9,10 +9,6 @@
 
 namespace {
 
-void note(const std::string& text) { Log::logInfo(STAGE_MIMIC::CLASS_NAME, text); }
-
-bool atLastFrame(const rt::MovieClipPtr& mc) { return mc && mc->currentFrame() == mc->totalFrames(); }
-
 constexpr const char* STILLS[] = {"mc_bg", "mc_skeleton", "mc_holeCeiling", "mc_shStand", "mc_shEquipTorch",
                                   "mc_treasureChestUsually", "mc_deadLeavesF", "mc_deadLeavesB", "mc_floorHole",
                                   "mc_burntScumF", "mc_burntScumB", "mc_wallSwitchOff", "mc_wallSwitchOn",
@@ -108,7 +104,7 @@ void STAGE_MIMIC::init() {
     }
 
     dispSh = mc_shStand;
-    note("init()");
+    logStage("init()");
 }
 
 void STAGE_MIMIC::advanceMoveAnim() { startAnim(anim_candlestickIgnitionL); }
@@ -187,7 +183,7 @@ void STAGE_MIMIC::stateLoop() {
             playSe(label);
             if (label == "FADE_START") {
                 fadeStart();
-                note("endAnim_shHoleDive @ フェード開始");
+                logStage("endAnim_shHoleDive @ フェード開始");
             }
             break;
         }
@@ -229,7 +225,7 @@ void STAGE_MIMIC::fadeLoop() {
             if (!fadeOutStep()) break;
             startAnim(endAnim_mountainTreasure);
             changeAnimStat(STAT_END_MOUNTAIN_TREASURE);
-            note("endAnim_mountainTreasure 開始");
+            logStage("endAnim_mountainTreasure 開始");
             break;
         default:
             break;
@@ -286,7 +282,7 @@ void STAGE_MIMIC::startEnding(const rt::MovieClipPtr& ending, int state, int car
     addReservationCard(card);
     if (result > 0) resultType = result;
     changeAnimStat(state);
-    note("startEnding() @ " + ending->name());
+    logStage("startEnding() @ " + ending->name());
 }
 
 void STAGE_MIMIC::tapTreasureChest() {
@@ -302,7 +298,7 @@ void STAGE_MIMIC::tapTreasureChest() {
         hitArea_floorHole->setVisible(true);
         startAnim(anim_mimicRepel);
         changeAnimStat(STAT_MIMIC_REPEL);
-        note("tapTreasureChest() @ ミミックを追い払う");
+        logStage("tapTreasureChest() @ ミミックを追い払う");
         return;
     }
     shEatenEndAnim = isShHaveTorch == 1 ? endAnim_shEatenStick : endAnim_shEatenOpen;
@@ -325,7 +321,7 @@ void STAGE_MIMIC::tapWallSwitch() {
         startAnim(anim_holeFireExtinguishing);
         changeAnimStat(STAT_HOLE_FIRE_EXTINGUISHING);
         main->soundMaster->playSE("SE_WATER_COME_SHORT");
-        note("tapWallSwitch() @ 穴の火を消す");
+        logStage("tapWallSwitch() @ 穴の火を消す");
         return;
     }
     startEnding(endAnim_mimicWaterInjection, STAT_END_MIMIC_WATER_INJECTION, ConstantTag::STICKER_BAD2,
@@ -347,19 +343,15 @@ void STAGE_MIMIC::tapFloorHole() {
 
 // ---- drops ----
 
-bool STAGE_MIMIC::dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const {
-    return target->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_MIMIC::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     if (item.itemNo() == ITEM_TORCH) {
-        if (dropOn(hitArea_useTorchCandlestickL, item)) {
+        if (isDropOn(hitArea_useTorchCandlestickL, item)) {
             startAnim(anim_lightTorch);
             changeAnimStat(STAT_LIGHT_TORCH);
             return true;
         }
-        if (dropOn(hitArea_useTorchSh, item)) {
+        if (isDropOn(hitArea_useTorchSh, item)) {
             changeHero(mc_shEquipTorch, false);
             hitArea_itemTorchSh->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");
@@ -369,7 +361,7 @@ bool STAGE_MIMIC::hitCheck(ItemMC& item) {
         return false;
     }
     if (item.itemNo() == ITEM_TORCH_IGNITION) {
-        if (isCandlestickIgnitionR == 0 && dropOn(hitArea_useTorchCandlestickIgnitionR, item)) {
+        if (isCandlestickIgnitionR == 0 && isDropOn(hitArea_useTorchCandlestickIgnitionR, item)) {
             isCandlestickIgnitionR = 1;
             mc_darknessFilter1->setVisible(false);
             mc_candlestickR->setVisible(false);
@@ -381,7 +373,7 @@ bool STAGE_MIMIC::hitCheck(ItemMC& item) {
             // While the mimic is there the torch is still needed: it goes back to the bar.
             return isMimicRanAway == 1;
         }
-        if (dropOn(hitArea_useTorchSh, item)) {
+        if (isDropOn(hitArea_useTorchSh, item)) {
             changeHero(anim_shEquipTorchIgnition, true);
             hitArea_itemTorchIgnitionSh->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");

@@ -69,7 +69,6 @@ private:
     // An interim clip done: true once it has stood on its last frame for `wait` frames.
     bool interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds);
     void fadeLoop();
-    bool dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const;
 
     rt::MovieClipPtr shEatenEndAnim;  // the eaten ending chosen at the chest tap
 

@@ -50,9 +50,6 @@ private:
     void receptionLoop(int tap);
     void liftHatLoop(int tap);
     void startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card);
-    // Takes an item lying in the scene: its picture and tap area go once the bar has it.
-    void pickUp(int itemNo, const char* picture, const char* area);
-    void setShown(const std::string& name, bool on);
 
     rt::MovieClipPtr badEndAnim;
     rt::MovieClipPtr anim_shLiftHat, anim_shLearned, anim_shAura, anim_fetishAura, anim_tigerHunger,

@@ -67,8 +67,7 @@ public:
     ~STAGE_RAIN() override;
 
     void init() override;
-    void playLoop() override;
-    bool hitCheck(ItemMC& item) override;
+    void playLoop() override { runFrame(); }
     void remove() override;
 
     // ---- play state (public for tests) ----
@@ -81,11 +80,16 @@ public:
     int tutoCnt = 0;
 
 private:
+    static const StageChild<STAGE_RAIN> kChildren[];
+
+    void everyFrame() override;
+    void stateStep(int state) override;
+    void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void rainEnterFrame();
     void checkShEquip();
     void tutorialFinger();
-    void onTap(int tap);
-    void startBadEnd(const rt::MovieClipPtr& endClip, int card);
+    void startBadEnd(const rt::MovieClipPtr& endClip, int card, int resultNo);
     // The sounds of an ending clip's frame, and the manhole's own at its MANHOLE_OPEN cue.
     void endingCues(const rt::MovieClipPtr& endClip);
 

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_SHOOT::CLASS_NAME, text); }
-
 const char* const kPictures[] = {"mc_bg",           "mc_flowerPot1",     "mc_flowerPot2",      "mc_flowerPot3",
                                  "mc_soccerBall",   "mc_soccerGoal",     "mc_shStand",         "mc_shStandWithA",
                                  "mc_shStandWithY", "mc_shStandWithD",   "mc_soulStandAkira",  "mc_soulStandYuto",
@@ -85,7 +82,7 @@ void STAGE_SHOOT::init() {
     dispTeacher = clip("anim_teacherStand");
     shPossessedSoul = SOUL_NONE;
     setStartButtonBmp("BMP_START_SHOOT");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 bool STAGE_SHOOT::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
@@ -157,7 +154,7 @@ void STAGE_SHOOT::takeBackSoul() {
         gageFlg = GAGE_DOWN;
     }
     dispSh->setVisible(true);
-    note(std::string("takeBackSoul() @ 憑依: ") + kSoulNames[shPossessedSoul]);
+    logStage(std::string("takeBackSoul() @ 憑依: ") + kSoulNames[shPossessedSoul]);
 }
 
 // ---- drops ----
@@ -174,16 +171,16 @@ bool STAGE_SHOOT::hitCheck(ItemMC& item) {
 bool STAGE_SHOOT::dropPaperFan(double x, double y) {
     if (!isAkiraFaint && over("hitArea_usePaperFanAkira", x, y)) {
         hitFriend(isAkiraFaint, dispAkira, "anim_akiraHitPaperFan", TARGET_AKIRA);
-        note("hitCheck() @ ハリセン: アキラ");
+        logStage("hitCheck() @ ハリセン: アキラ");
     } else if (!isYutoFaint && over("hitArea_usePaperFanYuto", x, y)) {
         hitFriend(isYutoFaint, dispYuto, "anim_yutoHitPaperFan", TARGET_YUTO);
-        note("hitCheck() @ ハリセン: ユウト");
+        logStage("hitCheck() @ ハリセン: ユウト");
     } else if (over("hitArea_usePaperFanFutosi", x, y)) {
         hitWith(dispFutosi, "anim_futosiHitPaperFan", TARGET_FUTOSI);
-        note("hitCheck() @ ハリセン: フトシ");
+        logStage("hitCheck() @ ハリセン: フトシ");
     } else if (over("hitArea_usePaperFanTeacher", x, y)) {
         hitWith(dispTeacher, "anim_teacherHitPaperFan", TARGET_TEACHER);
-        note("hitCheck() @ ハリセン: 先生");
+        logStage("hitCheck() @ ハリセン: 先生");
     } else if (over("hitArea_usePaperFanSh", x, y)) {
         paperFanOnSh();
         return true;
@@ -264,7 +261,7 @@ bool STAGE_SHOOT::dropSoul(int itemNo) {
     disableStartButton();
     changeAnimStat(STAT_SH_POSSESSION);
     main->soundMaster->playSE("SE_GHOST_APPEARANCE");
-    note(std::string("hitCheck() @ 魂 ") + (akira ? "アキラ" : "ユウト") + ": 憑依: " + kSoulNames[shPossessedSoul]);
+    logStage(std::string("hitCheck() @ 魂 ") + (akira ? "アキラ" : "ユウト") + ": 憑依: " + kSoulNames[shPossessedSoul]);
     return true;
 }
 
@@ -293,12 +290,12 @@ void STAGE_SHOOT::gageLoop() {
         main->soundMaster->playSE(up ? "SE_HYOI_R" : "SE_HYOI");
         gageLevel->gotoAndPlay(from);
         gageFlg = GAGE_NON;
-        note("gageLoop() @ ゲージ " + std::to_string(from) + " から。");
+        logStage("gageLoop() @ ゲージ " + std::to_string(from) + " から。");
     }
     if (gageLevel->isPlaying()) return;
     enableStartButton();
     changeAnimStat(STAT_RECEPTION);
-    note("gageLoop() @ ゲージ " + std::to_string(gageLevel->currentFrame()) + " で止まりました。");
+    logStage("gageLoop() @ ゲージ " + std::to_string(gageLevel->currentFrame()) + " で止まりました。");
 }
 
 // ---- endings ----
@@ -345,12 +342,12 @@ void STAGE_SHOOT::paperFanOnSh() {
     endFooterDown();
     addReservationCard(ConstantTag::STICKER_BAD2);
     changeAnimStat(STAT_END_SH_HIT_PAPER_FAN);
-    note(std::string("hitCheck() @ ハリセン: 主人公 (憑依: ") + kSoulNames[shPossessedSoul] + ")");
+    logStage(std::string("hitCheck() @ ハリセン: 主人公 (憑依: ") + kSoulNames[shPossessedSoul] + ")");
 }
 
 bool STAGE_SHOOT::goToStartGame() {
     if (animStat != STAT_RECEPTION) {
-        note("goToStartGame() @ いまはシュートできません。");
+        logStage("goToStartGame() @ いまはシュートできません。");
         return false;
     }
     dispFutosi->setVisible(false);
@@ -359,7 +356,7 @@ bool STAGE_SHOOT::goToStartGame() {
     gage->setVisible(false);
     stopAnim(dispSh);
     stopAnim(dispTeacher);
-    note(std::string("goToStartGame() @ シュート (憑依: ") + kSoulNames[shPossessedSoul] + ")");
+    logStage(std::string("goToStartGame() @ シュート (憑依: ") + kSoulNames[shPossessedSoul] + ")");
     switch (shPossessedSoul) {
         case SOUL_NONE:
             shootStoppedEndAnim = clip("endAnim_frontShootStopped");

@@ -4,12 +4,6 @@
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 
-namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_STORM::CLASS_NAME, text); }
-
-}  // namespace
-
 StageScene::Rules STAGE_STORM::sceneRules() {
     constexpr int COLUMN_1 = ConstantTag::CAMERA_1, COLUMN_2 = ConstantTag::CAMERA_2;
     constexpr int ROW_1 = 1, ROW_2 = 2;
@@ -63,7 +57,7 @@ void STAGE_STORM::init() {
                   "hitArea_itemTowel"});
     dispSh = clip("anim_shAboutBlownAway");
     dispWashingMachine = clip("mc_washingMachineEmpty");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_STORM::advanceMoveAnim() {
@@ -91,7 +85,7 @@ void STAGE_STORM::cameraMoveEnd() {
         extensionCodeComesDown = EXTENSION_CODE_COMES_DOWN;
         moveButtonHideCheck();
         changeAnimStat(STAT_EXTENSION_CORD_COMES_DOWN);
-        note("cameraMoveEnd() @ 延長コードが落ちてきた。");
+        logStage("cameraMoveEnd() @ 延長コードが落ちてきた。");
     }
 }
 
@@ -159,7 +153,7 @@ void STAGE_STORM::stateStep(int state) {
             enableMoveEndButtonVisibleCheck();
             dispMoveRightButton();
             changeAnimStat(STAT_RECEPTION);
-            note("stateStep() @ 洗たくが終わった。");
+            logStage("stateStep() @ 洗たくが終わった。");
             return;
         }
         case STAT_END_SH_BAD:
@@ -195,7 +189,7 @@ void STAGE_STORM::startShBadEnding(const char* endClip, int card, int resultNo) 
     startEnding(shBadEndAnim, card, STAT_END_SH_BAD, resultNo);
     moveButtonHideCheck();
     playSe("SE_CLOTH_BASATTO");
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 void STAGE_STORM::onTap(int tapCode) {
@@ -230,7 +224,7 @@ void STAGE_STORM::onTap(int tapCode) {
 bool STAGE_STORM::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_PLUG:
-            if (extensionCodeComesDown != EXTENSION_CODE_COMES_DOWN || !dropOn(item, "hitArea_usePlugExtensionCode"))
+            if (extensionCodeComesDown != EXTENSION_CODE_COMES_DOWN || !isDropOn("hitArea_usePlugExtensionCode", item))
                 return false;
             showChild("mc_laundryLightOff", false);
             showChild("mc_connectedPlug");
@@ -243,18 +237,18 @@ bool STAGE_STORM::onDrop(ItemMC& item) {
             }
             return true;
         case ITEM_TOWEL:
-            if (dropOn(item, "hitArea_useTowelSh")) {
+            if (isDropOn("hitArea_useTowelSh", item)) {
                 startShBadEnding("endAnim_shTowel", ConstantTag::STICKER_BAD2, RESULT_SH_TOWEL);
                 return true;
             }
-            if (!dropOn(item, "hitArea_useTowelWindGod")) return false;
+            if (!isDropOn("hitArea_useTowelWindGod", item)) return false;
             for (const auto& mc : {dispSh, clip("anim_windGodHairDry"), clip("anim_treeSwaying"),
                                    clip("anim_effectRain"), clip("anim_effectStrongWinds")})
                 stopAnim(mc);
             startEnding(clip("endAnim_windGodTowelDry"), ConstantTag::STICKER_GOOD, STAT_END_WIND_GOD_TOWEL_DRY);
             moveButtonHideCheck();
             playSe("SE_REACTION");
-            note("ending @ endAnim_windGodTowelDry");
+            logStage("ending @ endAnim_windGodTowelDry");
             return true;
         default:
             return false;

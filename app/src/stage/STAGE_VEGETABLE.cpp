@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_table", "mc_chair", "mc_emptyPlate", "mc_emptyBowl", "mc_emptyCup", "mc_refrigerator",
     "mc_mixerBase", "mc_shSit", "mc_motherStand", "mc_refrigeratorDoor", "mc_mixer", "mc_itemSalad", "mc_itemMilk"

@@ -5,9 +5,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_ZIPLINE::CLASS_NAME, text); }
-
 constexpr const char* kEndClips[] = {"endAnim_shMuscle", "endAnim_shAdultHarness", "endAnim_shNoSpring",
                                      "endAnim_shArrived"};
 
@@ -49,7 +46,7 @@ void STAGE_ZIPLINE::init() {
     obtainNoPopItem(ITEM_HARNESSES_ADULT);
     // The arrows jump between the platform and the far end.
     enableCameraMoveMost();
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_ZIPLINE::stateStep(int state) {
@@ -77,7 +74,7 @@ void STAGE_ZIPLINE::onTap(int tapCode) {
             break;
         case TAP_ITEM_SH_EQUIP_HARNESS:
             if (isShHarnessEquip == 0 || !obtainItem(isShHarnessEquip)) break;
-            note("onTap() @ ハーネスを外した。");
+            logStage("onTap() @ ハーネスを外した。");
             isShHarnessEquip = 0;
             swapRole(dispSh, clip("mc_shStand"));
             showChild("hitArea_itemShEuipHarness", false);
@@ -94,23 +91,23 @@ void STAGE_ZIPLINE::wearHarness(int itemNo) {
     swapRole(dispSh, clip(itemNo == ITEM_HARNESSES_CHILDREN ? "mc_shEquipChildHarness" : "mc_shEquipAdultHarness"));
     showChild("hitArea_itemShEuipHarness");
     playSe("SE_CLOTH_BASATTO");
-    note(itemNo == ITEM_HARNESSES_CHILDREN ? "hitCheck() @ 子供用ハーネスを着けた。"
+    logStage(itemNo == ITEM_HARNESSES_CHILDREN ? "hitCheck() @ 子供用ハーネスを着けた。"
                                            : "hitCheck() @ 大人用ハーネスを着けた。");
 }
 
 bool STAGE_ZIPLINE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SPRINGS:
-            if (!dropOn(item, "hitArea_useSpringWire")) return false;
+            if (!isDropOn("hitArea_useSpringWire", item)) return false;
             isSpringSetRight = 1;
             showChild("mc_spongeR", false);
             showChild("mc_springR");
             playSe("SE_HAVE");
-            note("hitCheck() @ バネを付けた。");
+            logStage("hitCheck() @ バネを付けた。");
             return true;
         case ITEM_HARNESSES_ADULT:
         case ITEM_HARNESSES_CHILDREN:
-            if (!dropOn(item, "hitArea_useHarnessHandrail")) return false;
+            if (!isDropOn("hitArea_useHarnessHandrail", item)) return false;
             wearHarness(item.itemNo());
             return true;
         default:
@@ -154,7 +151,7 @@ bool STAGE_ZIPLINE::goToStartGame() {
     }
     endAnim = clip(end);
     startEnding(endAnim, card, state, result);
-    note(std::string("goToStartGame() @ 出発 ") + end);
+    logStage(std::string("goToStartGame() @ 出発 ") + end);
     return true;
 }
 
