@@ -23,7 +23,6 @@ public:
     void setUpDownButton(const std::shared_ptr<rt::DisplayObjectContainer>& up,
                          const std::shared_ptr<rt::DisplayObjectContainer>& down) override;
     void cameraMoveEnd() override;
-    void remove() override;
 
     static constexpr int ITEM_TOWEL = 1;
     static constexpr int ITEM_PLUG = 2;
@@ -60,11 +59,17 @@ private:
     // The up and down arrows stand this far right of where the scene draws them.
     static constexpr double UP_DOWN_BUTTON_SHIFT_X = 150;
 
-    void startShBadEnding(const char* endClip, int card, int resultNo);
+    static const StageChild<STAGE_STORM> kChildren[];
+
+    void startShBadEnding(const rt::MovieClipPtr& endClip, int card, int resultNo);
     // The clip has stood on its last frame for `seconds`.
     bool endedFor(const rt::MovieClipPtr& mc, double seconds);
 
     int extensionCodeComesDown = 0;
-    rt::MovieClipPtr dispWashingMachine;
-    rt::MovieClipPtr shBadEndAnim;
+    rt::MovieClipPtr dispWashingMachine, shBadEndAnim;
+    rt::MovieClipPtr windGodHairDry, treeSwaying, electrostaticCharge, effectStrongWinds, effectRain, cordTookDown,
+        cordComesDown, laundryLightUp, handsomeVisitor, handsomeWashing, endBlownAway, endElectricShock, endTowel,
+        endWindGodTowelDry, endWindStopHappy;
+    rt::MovieClipPtr vendingLightOn, vendingLightOff, itemPlug, laundryLightOff, laundryLightOn, laundryDoor,
+        laundryExterior, washingEmpty, washingAfter, cordAbove, connectedPlug, overheadCord, tree;
 };

@@ -145,8 +145,13 @@ bool MULTI_STAGE_BASE::dropGuardHolds(const std::string& target) const {
     return true;
 }
 
+rt::DisplayObjectPtr MULTI_STAGE_BASE::tapAreaOf(int code) const {
+    const auto* t = tapArea(code);
+    return t ? findByPath(t->name) : nullptr;
+}
+
 void MULTI_STAGE_BASE::showTapArea(int code, bool visible) {
-    if (const auto* t = tapArea(code)) showChild(t->name, visible);
+    if (auto area = tapAreaOf(code)) area->setVisible(visible);
 }
 
 int MULTI_STAGE_BASE::toggleSwitch(const rt::MovieClipPtr& mc, int a, int b, const std::string& toB,

@@ -73,7 +73,8 @@ protected:
     void fadeTeleportLeft();
 
     // ---- pictures ----
-    // Shows or hides the tap area of that code.
+    // The tap area of that code (nullptr when the rules have none), and its visibility.
+    rt::DisplayObjectPtr tapAreaOf(int code) const;
     void showTapArea(int code, bool visible = true);
     // Two-frame switch: from frame `a` to `b` (sound `toB`) or back (sound `toA`);
     // the new frame.
