@@ -10,21 +10,20 @@
 #include "tessary/utility/McUtil.h"
 
 using S = STAGE_FISHING;
+using enum Prep;
 const StageChild<S> S::kChildren[] = {
-    {"mc_fade", Prep::Fade}, {"mc_bg", Prep::Still}, {"mc_hut", Prep::Still, &S::hut},
-    {"mc_mob", Prep::Still, &S::mob}, {"mc_cloud", Prep::Still, &S::cloud}, {"mc_shSit", Prep::Still, &S::dispSh},
-    {"mc_stoolChair", Prep::Still, &S::stoolChair}, {"mc_fishingHole", Prep::Still, &S::fishingHole},
-    {"mc_bucket", Prep::Still, &S::bucket}, {"mc_itemBait", Prep::Hidden, &S::itemBait},
-    {"mc_itemKentaRod", Prep::Still, &S::itemKentaRod}, {"mc_bag", Prep::Find, &S::bag},
-    {"mc_itemRod", Prep::Find, &S::itemRod}, {"anim_snowFall", Prep::Playing, &S::snowFall},
-    {"endAnim_stickHandInHole", Prep::Stopped, &S::endStickHandInHole},
-    {"endAnim_noCatchFirst", Prep::Stopped, &S::endNoCatchFirst},
-    {"endAnim_noCatchLatter", Prep::Stopped, &S::endNoCatchLatter},
-    {"endAnim_catchKenta", Prep::Stopped, &S::endCatchKenta},
-    {"endAnim_fishBigCatch", Prep::Stopped, &S::endFishBigCatch},
-    {"hitArea_useRodSh", Prep::Target, &S::hitUseRodSh}, {"hitArea_bag", TAP_BAG},
-    {"hitArea_fishingHole", TAP_FISHING_HOLE}, {"hitArea_itemBait", TAP_ITEM_BAIT, &S::hitItemBait, Prep::HiddenTap},
-    {"hitArea_itemRod", TAP_ITEM_ROD, &S::hitItemRod}, {"hitArea_itemKentaRod", TAP_ITEM_KENTA_ROD, &S::hitItemKentaRod}};
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_hut", Still, &S::hut}, {"mc_mob", Still, &S::mob},
+    {"mc_cloud", Still, &S::cloud}, {"mc_shSit", Still, &S::dispSh}, {"mc_stoolChair", Still, &S::stoolChair},
+    {"mc_fishingHole", Still, &S::fishingHole}, {"mc_bucket", Still, &S::bucket},
+    {"mc_itemBait", Hidden, &S::itemBait}, {"mc_itemKentaRod", Still, &S::itemKentaRod}, {"mc_bag", Find, &S::bag},
+    {"mc_itemRod", Find, &S::itemRod}, {"anim_snowFall", Playing, &S::snowFall},
+    {"endAnim_stickHandInHole", Stopped, &S::endStickHandInHole},
+    {"endAnim_noCatchFirst", Stopped, &S::endNoCatchFirst}, {"endAnim_noCatchLatter", Stopped, &S::endNoCatchLatter},
+    {"endAnim_catchKenta", Stopped, &S::endCatchKenta}, {"endAnim_fishBigCatch", Stopped, &S::endFishBigCatch},
+    {"hitArea_useRodSh", Target, &S::hitUseRodSh}, {"hitArea_bag", TAP_BAG},
+    {"hitArea_fishingHole", TAP_FISHING_HOLE}, {"hitArea_itemBait", TAP_ITEM_BAIT, &S::hitItemBait, HiddenTap},
+    {"hitArea_itemRod", TAP_ITEM_ROD, &S::hitItemRod},
+    {"hitArea_itemKentaRod", TAP_ITEM_KENTA_ROD, &S::hitItemKentaRod}};
 
 std::vector<std::string> STAGE_FISHING::requiredNames() { return namesOf(kChildren); }
 

@@ -1,37 +1,36 @@
 #include "src/stage/STAGE_RAIN.h"
 
 #include "Main.h"
-#include "lib/AnimHelper/AnimHelperManager.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
 
 using S = STAGE_RAIN;
+using enum Prep;
 // The umbrella's endings are drawn, but this scene never hands the umbrella out: hidden
 // and still for good.
 const StageChild<S> S::kChildren[] = {
-    {"mc_fade", Prep::Fade}, {"mc_bg", Prep::Still}, {"mc_signboard", Prep::Still}, {"mc_manhole", Prep::Still},
-    {"mc_manholeLid", Prep::Still, &S::manholeLid}, {"mc_shStandard", Prep::Still, &S::shStandard},
-    {"mc_shRainCoat", Prep::Hidden, &S::shRainCoat}, {"mc_shUmbrella", Prep::Hidden},
-    {"mc_shRainCoatUmbrella", Prep::Hidden}, {"raincoat", Prep::Still, &S::raincoat},
-    {"anim_cloud", Prep::Playing, &S::cloud}, {"anim_rain", Prep::Stopped, &S::rain},
-    {"anim_lightningStrike", Prep::Stopped, &S::lightningStrike}, {"anim_puddle", Prep::Stopped, &S::puddle},
-    {"anim_puddle2", Prep::Stopped, &S::puddle2}, {"endAnim_shSoakingWet", Prep::Stopped, &S::endSoakingWet},
-    {"endAnim_shSurprisedThunder", Prep::Stopped, &S::endSurprisedThunder},
-    {"endAnim_shManhole1", Prep::Stopped, &S::endManhole1}, {"endAnim_shManhole2", Prep::Stopped, &S::endManhole2},
-    {"endAnim_shEscape1", Prep::Stopped, &S::endEscape1}, {"endAnim_shEscape2", Prep::Stopped, &S::endEscape2},
-    {"manholeOpen", Prep::Stopped, &S::manholeOpen}, {"yubi_cappa", Prep::Stopped, &S::yubiCappa},
-    {"yubi_itemSwipe", Prep::Stopped, &S::yubiItemSwipe}, {"yubi_manhole", Prep::Stopped, &S::yubiManhole},
-    {"endAnim_shLightningStrike", Prep::Stopped}, {"endAnim_shRainCoatLightningStrike", Prep::Stopped},
-    {"endAnim_shManholeUmbrella1", Prep::Stopped}, {"endAnim_shManholeUmbrella2", Prep::Stopped},
-    {"endAnim_shManholeUmbrellaRainCoat1", Prep::Stopped}, {"endAnim_shManholeUmbrellaRainCoat2", Prep::Stopped},
-    {"hitArea_manhole", TAP_MANHOLE, &S::hitManhole}, {"hitArea_itemRainCoat", TAP_ITEM_RAIN_COAT, &S::hitItemRainCoat},
-    {"hitArea_useRainCoatSh", Prep::Target, &S::hitUseRainCoatSh}, {"hitArea_useUmbrellaSh", Prep::Target}};
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_signboard", Still}, {"mc_manhole", Still},
+    {"mc_manholeLid", Still, &S::manholeLid}, {"mc_shStandard", Still, &S::shStandard},
+    {"mc_shRainCoat", Hidden, &S::shRainCoat}, {"mc_shUmbrella", Hidden}, {"mc_shRainCoatUmbrella", Hidden},
+    {"raincoat", Still, &S::raincoat}, {"anim_cloud", Playing, &S::cloud}, {"anim_rain", Stopped, &S::rain},
+    {"anim_lightningStrike", Stopped, &S::lightningStrike}, {"anim_puddle", Stopped, &S::puddle},
+    {"anim_puddle2", Stopped, &S::puddle2}, {"endAnim_shSoakingWet", Stopped, &S::endSoakingWet},
+    {"endAnim_shSurprisedThunder", Stopped, &S::endSurprisedThunder},
+    {"endAnim_shManhole1", Stopped, &S::endManhole1}, {"endAnim_shManhole2", Stopped, &S::endManhole2},
+    {"endAnim_shEscape1", Stopped, &S::endEscape1}, {"endAnim_shEscape2", Stopped, &S::endEscape2},
+    {"manholeOpen", Stopped, &S::manholeOpen}, {"yubi_cappa", Stopped, &S::yubiCappa},
+    {"yubi_itemSwipe", Stopped, &S::yubiItemSwipe}, {"yubi_manhole", Stopped, &S::yubiManhole},
+    {"endAnim_shLightningStrike", Stopped}, {"endAnim_shRainCoatLightningStrike", Stopped},
+    {"endAnim_shManholeUmbrella1", Stopped}, {"endAnim_shManholeUmbrella2", Stopped},
+    {"endAnim_shManholeUmbrellaRainCoat1", Stopped}, {"endAnim_shManholeUmbrellaRainCoat2", Stopped},
+    {"hitArea_manhole", TAP_MANHOLE, &S::hitManhole},
+    {"hitArea_itemRainCoat", TAP_ITEM_RAIN_COAT, &S::hitItemRainCoat},
+    {"hitArea_useRainCoatSh", Target, &S::hitUseRainCoatSh}, {"hitArea_useUmbrellaSh", Target}};
 
 std::vector<std::string> STAGE_RAIN::requiredNames() { return namesOf(kChildren); }
 
 STAGE_RAIN::STAGE_RAIN() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }
-STAGE_RAIN::~STAGE_RAIN() = default;
 
 void STAGE_RAIN::init() {
     bindChildren(kChildren);
@@ -140,13 +139,11 @@ void STAGE_RAIN::rainEnterFrame() {
         case FRAME_ZUBUNURE:
             weather("ずぶ濡れの時。");
             if (isManholeIn == 0 && isRainCoatEquip == 0) {
-                dispSh->setVisible(false);
                 startBadEnd(endSoakingWet, ConstantTag::STICKER_BAD1, RESULT_SOAKING_WET);
             }
             break;
         case FRAME_PUDDLE:
-            startAnim(puddle);
-            startAnim(puddle2);
+            for (const auto& mc : {puddle, puddle2}) startAnim(mc);
             weather("水たまり。");
             break;
         case FRAME_LIGHTNING:
@@ -155,7 +152,6 @@ void STAGE_RAIN::rainEnterFrame() {
                 startAnim(lightningStrike);
                 main->soundMaster->playSE("SE_LIGHTNING_STRIKE");
             } else if (isRainCoatEquip == 1) {
-                dispSh->setVisible(false);
                 startBadEnd(endSurprisedThunder, ConstantTag::STICKER_BAD3, RESULT_SURPRISED_THUNDER);
                 main->soundMaster->playSE("SE_LIGHTNING_STRIKE");
             }
@@ -180,13 +176,13 @@ void STAGE_RAIN::rainEnterFrame() {
                 changeAnimStat(STAT_END_ESCAPE_2);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 
 void STAGE_RAIN::startBadEnd(const rt::MovieClipPtr& endClip, int card, int resultNo) {
+    dispSh->setVisible(false);
     badEndAnim = endClip;
     startEnding(endClip, card, STAT_END_BAD, resultNo);
 }
@@ -222,8 +218,7 @@ void STAGE_RAIN::onTap(int tap) {
             hitItemRainCoat->setVisible(false);
             obtainItem(ITEM_RAIN_COAT);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

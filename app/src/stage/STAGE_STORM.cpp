@@ -1,15 +1,6 @@
 #include "src/stage/STAGE_STORM.h"
 
-#include "Main.h"
 #include "src/game/ItemMC.h"
-
-namespace {
-
-constexpr const char* USE_PLUG = "hitArea_usePlugExtensionCode";
-constexpr const char* USE_TOWEL_WIND_GOD = "hitArea_useTowelWindGod";
-constexpr const char* USE_TOWEL_SH = "hitArea_useTowelSh";
-
-}  // namespace
 
 StageScene::Rules STAGE_STORM::sceneRules() {
     constexpr int COLUMN_1 = ConstantTag::CAMERA_1, COLUMN_2 = ConstantTag::CAMERA_2;
@@ -24,39 +15,38 @@ StageScene::Rules STAGE_STORM::sceneRules() {
 }
 
 using S = STAGE_STORM;
+using enum Prep;
 const StageChild<S> S::kChildren[] = {
-    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Prep::Fade}, {"mc_bg", Prep::Still}, {"mc_bgSky", Prep::Still},
-    {"mc_cloud", Prep::Still}, {"mc_road", Prep::Still}, {"mc_slide", Prep::Still}, {"mc_flowerBed", Prep::Still},
-    {"mc_vendingMachineLightOn", Prep::Still, &S::vendingLightOn},
-    {"mc_vendingMachineLightOff", Prep::Hidden, &S::vendingLightOff}, {"mc_itemPlug", Prep::Still, &S::itemPlug},
-    {"mc_laundryLightOff", Prep::Still, &S::laundryLightOff}, {"mc_laundryLightOn", Prep::Hidden, &S::laundryLightOn},
-    {"mc_laundryDoor", Prep::Still, &S::laundryDoor}, {"mc_laundryExterior", Prep::Still, &S::laundryExterior},
-    {"mc_washingMachineEmpty", Prep::Still, &S::washingEmpty}, {"mc_washingMachineBeforeWashing", Prep::Hidden},
-    {"mc_washingMachineAfterWashing", Prep::Hidden, &S::washingAfter},
-    {"mc_extensionCordAbove", Prep::Hidden, &S::cordAbove}, {"mc_connectedPlug", Prep::Hidden, &S::connectedPlug},
-    {"mc_overheadCord", Prep::Still, &S::overheadCord}, {"mc_tree", Prep::Hidden, &S::tree},
-    {"anim_shAboutBlownAway", Prep::Playing, &S::dispSh}, {"anim_windGodHairDry", Prep::Playing, &S::windGodHairDry},
-    {"anim_treeSwaying", Prep::Playing, &S::treeSwaying},
-    {"anim_electrostaticCharge", Prep::Playing, &S::electrostaticCharge},
-    {"anim_effectStrongWinds", Prep::Playing, &S::effectStrongWinds}, {"anim_effectRain", Prep::Playing, &S::effectRain},
-    {"anim_extensionCordComesDown", Prep::Stopped, &S::cordComesDown},
-    {"anim_laundryLightUp", Prep::Stopped, &S::laundryLightUp},
-    {"anim_handsomeVisitor", Prep::Stopped, &S::handsomeVisitor},
-    {"anim_handsomeWashing", Prep::Stopped, &S::handsomeWashing},
-    {"endAnim_shBlownAway", Prep::Stopped, &S::endBlownAway},
-    {"endAnim_shElectricShock", Prep::Stopped, &S::endElectricShock}, {"endAnim_shTowel", Prep::Stopped, &S::endTowel},
-    {"endAnim_windGodTowelDry", Prep::Stopped, &S::endWindGodTowelDry},
-    {"endAnim_shWindStopHappy", Prep::Stopped, &S::endWindStopHappy},
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_bgSky", Still}, {"mc_cloud", Still},
+    {"mc_road", Still}, {"mc_slide", Still}, {"mc_flowerBed", Still},
+    {"mc_vendingMachineLightOn", Still, &S::vendingLightOn},
+    {"mc_vendingMachineLightOff", Hidden, &S::vendingLightOff}, {"mc_itemPlug", Still, &S::itemPlug},
+    {"mc_laundryLightOff", Still, &S::laundryLightOff}, {"mc_laundryLightOn", Hidden, &S::laundryLightOn},
+    {"mc_laundryDoor", Still, &S::laundryDoor}, {"mc_laundryExterior", Still, &S::laundryExterior},
+    {"mc_washingMachineEmpty", Still, &S::washingEmpty}, {"mc_washingMachineBeforeWashing", Hidden},
+    {"mc_washingMachineAfterWashing", Hidden, &S::washingAfter}, {"mc_extensionCordAbove", Hidden, &S::cordAbove},
+    {"mc_connectedPlug", Hidden, &S::connectedPlug}, {"mc_overheadCord", Still, &S::overheadCord},
+    {"mc_tree", Hidden, &S::tree}, {"anim_shAboutBlownAway", Playing, &S::dispSh},
+    {"anim_windGodHairDry", Playing, &S::windGodHairDry}, {"anim_treeSwaying", Playing, &S::treeSwaying},
+    {"anim_electrostaticCharge", Playing, &S::electrostaticCharge},
+    {"anim_effectStrongWinds", Playing, &S::effectStrongWinds}, {"anim_effectRain", Playing, &S::effectRain},
+    {"anim_extensionCordComesDown", Stopped, &S::cordComesDown}, {"anim_laundryLightUp", Stopped, &S::laundryLightUp},
+    {"anim_handsomeVisitor", Stopped, &S::handsomeVisitor}, {"anim_handsomeWashing", Stopped, &S::handsomeWashing},
+    {"endAnim_shBlownAway", Stopped, &S::endBlownAway}, {"endAnim_shElectricShock", Stopped, &S::endElectricShock},
+    {"endAnim_shTowel", Stopped, &S::endTowel}, {"endAnim_windGodTowelDry", Stopped, &S::endWindGodTowelDry},
+    {"endAnim_shWindStopHappy", Stopped, &S::endWindStopHappy},
     // The cord lies on the cloud until it is pulled, and stays where the pull left it.
-    {"anim_extensionCordTookDown", Prep::Resting, &S::cordTookDown}};
+    {"anim_extensionCordTookDown", Resting, &S::cordTookDown}};
 
 std::vector<std::string> STAGE_STORM::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
-STAGE_STORM::STAGE_STORM() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
+STAGE_STORM::STAGE_STORM() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {
+    // The up and down arrows stand right of where the scene draws them.
+    upDownButtonShiftX = 150;
+}
 
 void STAGE_STORM::init() {
-    initScene();
-    bindChildren(kChildren);
+    initScene(kChildren);
     showTapArea(TAP_ITEM_TOWEL, false);
     dispWashingMachine = washingEmpty;
     logStage("init() @ 開始。");
@@ -67,20 +57,12 @@ void STAGE_STORM::advanceMoveAnim() {
     playSe("SE_WIND_BLOWING");
 }
 
-void STAGE_STORM::setUpDownButton(const std::shared_ptr<rt::DisplayObjectContainer>& up,
-                                  const std::shared_ptr<rt::DisplayObjectContainer>& down) {
-    MULTI_STAGE_BASE::setUpDownButton(up, down);
-    for (const auto& button : {up, down})
-        if (button) button->setX(button->x() + UP_DOWN_BUTTON_SHIFT_X);
-}
-
 void STAGE_STORM::cameraMoveEnd() {
     MULTI_STAGE_BASE::cameraMoveEnd();
     // Tile (1,1) is never to be reached.
     if (currentUpDownCameraNo == 1) hideMoveLeftButton();
     if (currentLeftRightCameraNo == 1) hideMoveUpButton();
-    if (currentLeftRightCameraNo == 1 && currentUpDownCameraNo == 2 &&
-        extensionCodeComesDown == EXTENSION_CODE_TOOK_DOWN) {
+    if (onTile(ConstantTag::CAMERA_1, 2) && extensionCodeComesDown == EXTENSION_CODE_TOOK_DOWN) {
         startAnim(cordComesDown);
         extensionCodeComesDown = EXTENSION_CODE_COMES_DOWN;
         moveButtonHideCheck();
@@ -89,27 +71,23 @@ void STAGE_STORM::cameraMoveEnd() {
     }
 }
 
-bool STAGE_STORM::endedFor(const rt::MovieClipPtr& mc, double seconds) {
-    return watchClip(mc) && waited(seconds);
-}
-
 void STAGE_STORM::stateStep(int state) {
     switch (state) {
         case STAT_EXTENSION_CORD_TOOK_DOWN:
-            if (!endedFor(cordTookDown, 0.5)) return;
+            if (!watchedFor(cordTookDown, 0.5)) return;
             extensionCodeComesDown = EXTENSION_CODE_TOOK_DOWN;
             dispMoveDownButton();
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_EXTENSION_CORD_COMES_DOWN:
-            if (!endedFor(cordComesDown, 0.5)) return;
+            if (!watchedFor(cordComesDown, 0.5)) return;
             stopAnim(cordComesDown);
             cordAbove->setVisible(true);
             dispMoveRightButton();
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_LAUNDRY_LIGHT_UP:
-            if (!endedFor(laundryLightUp, 0.8)) return;
+            if (!watchedFor(laundryLightUp, 0.8)) return;
             for (const auto& gone : {laundryDoor, laundryExterior, dispWashingMachine}) gone->setVisible(false);
             stopAnim(laundryLightUp);
             laundryLightOn->setVisible(true);
@@ -118,7 +96,7 @@ void STAGE_STORM::stateStep(int state) {
             playSe("SE_SNOW_RUN");
             return;
         case STAT_HANDSOME_VISITOR:
-            if (!endedFor(handsomeVisitor, 0.8)) return;
+            if (!watchedFor(handsomeVisitor, 0.8)) return;
             stopAnim(handsomeVisitor);
             for (const auto& gone : {laundryExterior, dispWashingMachine}) gone->setVisible(false);
             startAnim(handsomeWashing);
@@ -127,7 +105,7 @@ void STAGE_STORM::stateStep(int state) {
             playSe("SE_WASHING_MACHINE");
             return;
         case STAT_HANDSOME_WASHING:
-            if (!endedFor(handsomeWashing, 0.8)) return;
+            if (!watchedFor(handsomeWashing, 0.8)) return;
             stopAnim(handsomeWashing);
             for (const auto& back : {laundryExterior, laundryDoor}) back->setVisible(true);
             swapRole(dispWashingMachine, washingAfter);
@@ -155,9 +133,13 @@ void STAGE_STORM::stateStep(int state) {
 void STAGE_STORM::startShBadEnding(const rt::MovieClipPtr& endClip, int card, int resultNo) {
     stopAnim(dispSh);
     shBadEndAnim = endClip;
-    startEnding(shBadEndAnim, card, STAT_END_SH_BAD, resultNo);
+    startStormEnding(endClip, card, STAT_END_SH_BAD, resultNo, "SE_CLOTH_BASATTO");
+}
+
+void STAGE_STORM::startStormEnding(const rt::MovieClipPtr& endClip, int card, int state, int resultNo, const char* se) {
+    startEnding(endClip, card, state, resultNo);
     moveButtonHideCheck();
-    playSe("SE_CLOTH_BASATTO");
+    playSe(se);
     logStage("ending @ " + endClip->name());
 }
 
@@ -168,9 +150,7 @@ void STAGE_STORM::onTap(int tapCode) {
             startReaction(cordTookDown, STAT_EXTENSION_CORD_TOOK_DOWN);
             playSe("SE_CLOTH_BASATTO");
             break;
-        case TAP_SH_UMBRELLA:
-            startShBadEnding(endBlownAway, ConstantTag::STICKER_BAD1, RESULT_SH_BLOWN_AWAY);
-            break;
+        case TAP_SH_UMBRELLA: startShBadEnding(endBlownAway, ConstantTag::STICKER_BAD1, RESULT_SH_BLOWN_AWAY); break;
         case TAP_LEAKAGE_CODE:
             overheadCord->setVisible(false);
             startShBadEnding(endElectricShock, ConstantTag::STICKER_BAD3, RESULT_SH_ELECTRIC_SHOCK);
@@ -185,8 +165,7 @@ void STAGE_STORM::onTap(int tapCode) {
             swapRole(dispWashingMachine, washingEmpty);
             showTapArea(TAP_ITEM_TOWEL, false);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -211,12 +190,8 @@ bool STAGE_STORM::onDrop(ItemMC& item) {
             }
             if (!isDropOn(USE_TOWEL_WIND_GOD, item)) return false;
             for (const auto& mc : {dispSh, windGodHairDry, treeSwaying, effectRain, effectStrongWinds}) stopAnim(mc);
-            startEnding(endWindGodTowelDry, ConstantTag::STICKER_GOOD, STAT_END_WIND_GOD_TOWEL_DRY);
-            moveButtonHideCheck();
-            playSe("SE_REACTION");
-            logStage("ending @ endAnim_windGodTowelDry");
+            startStormEnding(endWindGodTowelDry, ConstantTag::STICKER_GOOD, STAT_END_WIND_GOD_TOWEL_DRY, 0, "SE_REACTION");
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }

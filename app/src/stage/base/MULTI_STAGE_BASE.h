@@ -43,6 +43,12 @@ protected:
     // `fadeMC` from "mc_fade", hidden; every drop target of the rules (and every other
     // top-level "hitArea_use" child) hidden and untappable; a handler on every tap area.
     void initScene();
+    // The same, then the stage's own children bound (bindChildren).
+    template <class S, size_t N>
+    void initScene(const StageChild<S> (&children)[N]) {
+        initScene();
+        bindChildren(children);
+    }
     // Taps off, together with their children (the pictures).
     void stillPictures(std::initializer_list<const char*> names);
     void hideChildren(std::initializer_list<const char*> names);

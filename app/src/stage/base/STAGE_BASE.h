@@ -339,6 +339,9 @@ protected:
     static bool atLastFrame(const rt::MovieClipPtr& mc);
     // Counts this frame in the current state; true from the int(fps * seconds)-th on.
     bool waited(double seconds);
+    // The step of a state that holds a clip's last frame a while: watchClip, and true once
+    // the clip has stood there for `seconds` (counted from its arrival).
+    bool watchedFor(const rt::MovieClipPtr& mc, double seconds) { return watchClip(mc) && waited(seconds); }
 
     // ---- fade, shake ----
     void fadeStart();
@@ -464,6 +467,8 @@ protected:
     int _beforeStartingCameraMovementLR = 0;
     int _beforeStartingCameraMovementUD = 0;
     std::shared_ptr<rt::DisplayObjectContainer> upButton, downButton;
+    // How far right of where the scene draws them a stage's up and down arrows stand.
+    double upDownButtonShiftX = 0;
 
     // ---- fields kept for the stage classes ----
     int isAbortSoundStop = 1;

@@ -113,6 +113,8 @@ void STAGE_BASE::setUpDownButton(const std::shared_ptr<rt::DisplayObjectContaine
                                  const std::shared_ptr<rt::DisplayObjectContainer>& down) {
     upButton = up;
     downButton = down;
+    for (const auto& button : {up, down})
+        if (button && upDownButtonShiftX != 0) button->setX(button->x() + upDownButtonShiftX);
 }
 
 void STAGE_BASE::changeCameraMoveSpeedSecToFrame(double seconds) { _cameraMoveSpeedFrame = int(main->fps * seconds); }
