@@ -78,7 +78,7 @@ void STAGE_FAMIRES::init() {
     }
     for (const char* target : {"hitArea_useHamburgerUncle", "hitArea_useLeverDevice"}) {
         McUtil::disableTap(container(target));
-        setShown(target, false);
+        showChild(target, false);
     }
 
     dispSh = clip("mc_shStandStill");
@@ -89,12 +89,8 @@ void STAGE_FAMIRES::init() {
     setLever(LEVER_FULL_POWER);
     for (const char* hidden : {"mc_uncleDrawingWater", "mc_outputDevice", "mc_deviveLever", "mc_chairBack2",
                                "mc_tableOnPlate", "hitArea_slidingDoorR", "hitArea_deviceLever", "hitArea_itemLever"})
-        setShown(hidden, false);
+        showChild(hidden, false);
     logStage("init()");
-}
-
-void STAGE_FAMIRES::setShown(const std::string& name, bool on) {
-    if (auto area = findByPath(name)) area->setVisible(on);
 }
 
 // The lever, the output device and the signboard always show the same frame.
@@ -122,11 +118,6 @@ void STAGE_FAMIRES::callBackItemGet(int itemNo) {
 // ---- the frame ----
 
 // Plays the clip's sound cues; true once it stands on its last frame.
-bool STAGE_FAMIRES::playsOnToEnd(const rt::MovieClipPtr& mc) {
-    playSe(frameLabel(mc));
-    return mc->currentFrame() == mc->totalFrames();
-}
-
 void STAGE_FAMIRES::playLoop() {
     mcMove();
     const int tap = buttonFlg;
@@ -136,14 +127,14 @@ void STAGE_FAMIRES::playLoop() {
         case STAT_CAMERA_MOVE:
             return;
         case STAT_NO_MORE_DISTRACTIONS:
-            if (playsOnToEnd(anim_noMoreDistractions)) {
-                setShown("hitArea_slidingDoorR", true);
+            if (watchClip(anim_noMoreDistractions)) {
+                showChild("hitArea_slidingDoorR", true);
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
         case STAT_UNCLE_EAT:
-            if (playsOnToEnd(anim_uncleEat)) {
-                setShown("hitArea_switchWater", false);
+            if (watchClip(anim_uncleEat)) {
+                showChild("hitArea_switchWater", false);
                 stopAnim(anim_uncleEat);
                 dispUncle = clip("mc_uncleDrawingWater");
                 dispUncle->setVisible(true);
@@ -224,7 +215,7 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
             break;
         case TAP_SLIDING_DOOR_L:
             startAnim(anim_slidingDoorL);
-            setShown("hitArea_slidingDoorL", false);
+            showChild("hitArea_slidingDoorL", false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
             break;
         case TAP_SLIDING_DOOR_R:
@@ -232,7 +223,7 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
             isOpenSlidingDoorR = 1;
             mc_outputDevice->setVisible(true);
             startAnim(anim_slidingDoorR);
-            setShown("hitArea_slidingDoorR", false);
+            showChild("hitArea_slidingDoorR", false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
             logStage("右の引き戸を開ける。");
             break;
@@ -244,14 +235,14 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
         case TAP_ITEM_HAMBURGER:
             if (obtainItem(ITEM_HAMBURGER)) {
                 stopAnim(anim_itemHamburger);
-                setShown("hitArea_itemHamburger", false);
+                showChild("hitArea_itemHamburger", false);
             }
             break;
         case TAP_ITEM_LEVER:
             if (obtainItem(ITEM_LEVER)) {
                 container("mc_chairBack2")->setVisible(true);
                 container("mc_chairBack2Lever")->setVisible(false);
-                setShown("hitArea_itemLever", false);
+                showChild("hitArea_itemLever", false);
             }
             break;
         default:
@@ -261,11 +252,10 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
 
 bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const auto at = [&](const char* target) { return findByPath(target)->hitTestPoint(item.x(), item.y()); };
     switch (item.itemNo()) {
         case ITEM_HAMBURGER:
-            if (!at("hitArea_useHamburgerUncle")) return false;
-            setShown("hitArea_itemLever", true);
+            if (!isDropOn("hitArea_useHamburgerUncle", item)) return false;
+            showChild("hitArea_itemLever", true);
             dispUncle->setVisible(false);
             container("mc_tableOnGlass")->setVisible(false);
             container("mc_tableL")->setVisible(false);
@@ -275,9 +265,9 @@ bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
             logStage("hitCheck() @ ハンバーガーをおじさんに。");
             return true;
         case ITEM_LEVER:
-            if (isOpenSlidingDoorR != 1 || !at("hitArea_useLeverDevice")) return false;
+            if (isOpenSlidingDoorR != 1 || !isDropOn("hitArea_useLeverDevice", item)) return false;
             mc_deviveLever->setVisible(true);
-            setShown("hitArea_deviceLever", true);
+            showChild("hitArea_deviceLever", true);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
             logStage("hitCheck() @ レバーを取り付ける。");
             return true;

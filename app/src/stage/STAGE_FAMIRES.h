@@ -56,8 +56,6 @@ private:
     // Hides the hero and the pieces of his corner that the drink endings draw again.
     void clearShCorner();
     void setLever(int frame);
-    void setShown(const std::string& name, bool on);
-    bool playsOnToEnd(const rt::MovieClipPtr& mc);
 
     rt::MovieClipPtr dispTetsu, dispTomo, dispSevingRobot, dispUncle, drinkEndAnim;
     rt::MovieClipPtr anim_noMoreDistractions, anim_itemHamburger, anim_uncleEat, anim_slidingDoorL, anim_slidingDoorR;

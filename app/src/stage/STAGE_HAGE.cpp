@@ -204,7 +204,7 @@ void STAGE_HAGE::onTap(int tap) {
 }
 
 bool STAGE_HAGE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || !hitUseItemSh->hitTestPoint(item.x(), item.y())) return false;
+    if (animStat != STAT_RECEPTION || !isDropOn(hitUseItemSh, item)) return false;
     switch (item.itemNo()) {
         case ITEM_MAGNIFYING_GLASS:
             hitTapShHairRoot->setVisible(true);

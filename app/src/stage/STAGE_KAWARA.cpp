@@ -96,8 +96,6 @@ void STAGE_KAWARA::init() {
     logStage("init() @ 開始。");
 }
 
-bool STAGE_KAWARA::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
-
 rt::MovieClipPtr STAGE_KAWARA::byStance(const char* feetClosed, const char* feetOpening) const {
     return clip(isShFeetOpening ? feetOpening : feetClosed);
 }
@@ -196,10 +194,9 @@ void STAGE_KAWARA::receptionTap(int tap) {
 
 bool STAGE_KAWARA::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const double x = item.x(), y = item.y();
     switch (item.itemNo()) {
         case ITEM_GLOVE:
-            if (!over("hitArea_useItemSh", x, y)) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             isShEquipGlove = 1;
             dispEquipGlove = byStance("mc_equipGloveFeetClosed", "mc_equipGloveFeetOpening");
             dispEquipGlove->setVisible(true);
@@ -208,24 +205,24 @@ bool STAGE_KAWARA::hitCheck(ItemMC& item) {
             logStage("hitCheck() @ 手袋をはめました。");
             return true;
         case ITEM_TILE_ADULT:
-            if (!over("hitArea_useTileBrick", x, y)) return false;
+            if (!isDropOn("hitArea_useTileBrick", item)) return false;
             putOnBricks(ITEM_TILE_ADULT, "mc_stackedTilesAdult", "SE_PLACE_TILE");
             return true;
         case ITEM_TILE_CHILD:
-            if (!over("hitArea_useTileBrick", x, y)) return false;
+            if (!isDropOn("hitArea_useTileBrick", item)) return false;
             putOnBricks(ITEM_TILE_CHILD, "mc_stackedTilesChild", "SE_PLACE_TILE");
             return true;
         case ITEM_TILE_CRACKERS:
             // The bricks come first where they and the master overlap.
-            if (over("hitArea_useTileBrick", x, y)) {
+            if (isDropOn("hitArea_useTileBrick", item)) {
                 putOnBricks(ITEM_TILE_CRACKERS, "mc_stackedTilesRiceCrackers", "SE_PLACE_SWEET");
                 return true;
             }
-            if (!over("hitArea_useCrackersMaster", x, y)) return false;
+            if (!isDropOn("hitArea_useCrackersMaster", item)) return false;
             startGreetings();
             return true;
         case ITEM_BOOK:
-            if (!over("hitArea_useItemSh", x, y)) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             startReading();
             return true;
         default:

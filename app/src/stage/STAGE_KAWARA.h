@@ -61,7 +61,6 @@ public:
 
 private:
     void receptionTap(int tap);
-    bool over(const char* target, double x, double y) const;
     void putOnBricks(int itemNo, const char* picture, const char* sound);
     void startGreetings();
     void startReading();

@@ -205,15 +205,14 @@ void STAGE_OHARAI::startBadEnding(const rt::MovieClipPtr& endAnim, int result, i
 
 bool STAGE_OHARAI::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const auto at = [&](const char* target) { return findByPath(target)->hitTestPoint(item.x(), item.y()); };
     switch (item.itemNo()) {
         case ITEM_MOLD_DUMPLINGS:
-            if (at("hitArea_useItemSh")) {
+            if (isDropOn("hitArea_useItemSh", item)) {
                 dispSh->setVisible(false);
                 startBadEnding(endAnim_shAbdominalPain, RESULT_ABDOMINAL_PAIN, ConstantTag::STICKER_BAD3);
                 return true;
             }
-            if (at("hitArea_useDumplingsTiger")) {
+            if (isDropOn("hitArea_useDumplingsTiger", item)) {
                 stopAnim(anim_tigerHunger);
                 showChild("mc_itemKey", true);
                 showChild("hitArea_itemKey", true);
@@ -225,7 +224,7 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
             }
             return false;
         case ITEM_EXORCISM_BILL:
-            if (!at("hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             dispSh->setVisible(false);
             showChild("mc_fetishJar", false);
             if (isShLearned == 0) {
@@ -241,7 +240,7 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
             main->soundMaster->playSE("SE_HAVE");
             return true;
         case ITEM_KEY:
-            if (!at("hitArea_useKeyDoor")) return false;
+            if (!isDropOn("hitArea_useKeyDoor", item)) return false;
             mc_lacquerShelfDoor->gotoAndStop(DOOR_OPEN);
             showChild("mc_itemBook", true);
             showChild("hitArea_itemBook", true);
@@ -250,7 +249,7 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
             logStage("hitCheck() @ 棚を開ける。");
             return true;
         case ITEM_EXORCISM_BOOK:
-            if (!at("hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             isShLearned = 1;
             dispSh->setVisible(false);
             showChild("hitArea_shHat", false);

@@ -204,7 +204,7 @@ void STAGE_ONSEN::tapOnsen() {
 
 bool STAGE_ONSEN::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION || item.itemNo() != ITEM_SOAP) return false;
-    if (!findByPath("hitArea_useSoapSh")->hitTestPoint(item.x(), item.y())) return false;
+    if (!isDropOn("hitArea_useSoapSh", item)) return false;
     stopAnim(dispSh);
     stopAnim(anim_bossMonkeySit);
     switch (waterTemperature) {

@@ -443,7 +443,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
     if (!onTile(ConstantTag::CAMERA_1)) return false;
     const int no = item.itemNo();
     if (!isDropOn("hitArea_useItemSh", item)) {
-        if (no != ITEM_EGG || !itemEggArea->hitTestPoint(item.x(), item.y())) return false;
+        if (no != ITEM_EGG || !isDropOn(itemEggArea, item)) return false;
         // The egg laid back in its rack, door open or closed.
         storageInEgg = 1;
         showChild("mc_itemEgg");

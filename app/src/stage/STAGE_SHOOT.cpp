@@ -85,8 +85,6 @@ void STAGE_SHOOT::init() {
     logStage("init() @ 開始。");
 }
 
-bool STAGE_SHOOT::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
-
 // ---- the frame ----
 
 void STAGE_SHOOT::playLoop() {
@@ -162,26 +160,26 @@ void STAGE_SHOOT::takeBackSoul() {
 bool STAGE_SHOOT::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     const int itemNo = item.itemNo();
-    if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item.x(), item.y());
-    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && over("hitArea_useSoulSh", item.x(), item.y()))
+    if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item);
+    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn("hitArea_useSoulSh", item))
         return dropSoul(itemNo);
     return false;
 }
 
-bool STAGE_SHOOT::dropPaperFan(double x, double y) {
-    if (!isAkiraFaint && over("hitArea_usePaperFanAkira", x, y)) {
+bool STAGE_SHOOT::dropPaperFan(const ItemMC& item) {
+    if (!isAkiraFaint && isDropOn("hitArea_usePaperFanAkira", item)) {
         hitFriend(isAkiraFaint, dispAkira, "anim_akiraHitPaperFan", TARGET_AKIRA);
         logStage("hitCheck() @ ハリセン: アキラ");
-    } else if (!isYutoFaint && over("hitArea_usePaperFanYuto", x, y)) {
+    } else if (!isYutoFaint && isDropOn("hitArea_usePaperFanYuto", item)) {
         hitFriend(isYutoFaint, dispYuto, "anim_yutoHitPaperFan", TARGET_YUTO);
         logStage("hitCheck() @ ハリセン: ユウト");
-    } else if (over("hitArea_usePaperFanFutosi", x, y)) {
+    } else if (isDropOn("hitArea_usePaperFanFutosi", item)) {
         hitWith(dispFutosi, "anim_futosiHitPaperFan", TARGET_FUTOSI);
         logStage("hitCheck() @ ハリセン: フトシ");
-    } else if (over("hitArea_usePaperFanTeacher", x, y)) {
+    } else if (isDropOn("hitArea_usePaperFanTeacher", item)) {
         hitWith(dispTeacher, "anim_teacherHitPaperFan", TARGET_TEACHER);
         logStage("hitCheck() @ ハリセン: 先生");
-    } else if (over("hitArea_usePaperFanSh", x, y)) {
+    } else if (isDropOn("hitArea_usePaperFanSh", item)) {
         paperFanOnSh();
         return true;
     }

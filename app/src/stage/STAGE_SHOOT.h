@@ -87,7 +87,7 @@ private:
 
     void receptionTap(int tap);
     void takeBackSoul();
-    bool dropPaperFan(double x, double y);
+    bool dropPaperFan(const ItemMC& item);
     bool dropSoul(int itemNo);
     void hitFriend(int& faint, rt::MovieClipPtr& friendClip, const char* hitClip, int target);
     void hitWith(const rt::MovieClipPtr& shown, const char* hitClip, int target);
@@ -96,7 +96,6 @@ private:
     void possessionEnd();
     void gageLoop();
     void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction);
-    bool over(const char* target, double x, double y) const;
 
     rt::MovieClipPtr gage, gageLevel;
     rt::MovieClipPtr dispSoul, dispFutosi, dispTeacher;
