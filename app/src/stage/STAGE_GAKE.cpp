@@ -71,40 +71,27 @@ void STAGE_GAKE::advanceMoveAnim() {
 
 // ---- the frame ----
 
-void STAGE_GAKE::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_GAKE::stateStep(int state) {
+    switch (state) {
         case STAT_MONKEY_APPEARS:
             playSe(frameLabel(monkeyAppears));
             if (monkeyAppears->currentFrame() == monkeyAppears->totalFrames()) monkeyArrived();
             return;
         case STAT_END_SH_FALL:
-            endingLoop(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_IVY_TURN:
-            endingLoop(clip("endAnim_ivyTorn"), ConstantTag::RESULT_BAD, RESULT_SH_FALL);
+            watchEnding(clip("endAnim_ivyTorn"), ConstantTag::RESULT_BAD, RESULT_SH_FALL);
             return;
         case STAT_END_FIGHT_IPPATSU:
-            endingLoop(clip("endAnim_fightIppatsu"), ConstantTag::RESULT_GOOD, 1);
+            watchEnding(clip("endAnim_fightIppatsu"), ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) tapLoop(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_GAKE::endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo) {
-    playSe(frameLabel(endAnim));
-    if (endAnim->currentFrame() == endAnim->totalFrames()) gotoResult(kind, resultNo);
-}
-
-void STAGE_GAKE::tapLoop(int tap) {
+void STAGE_GAKE::onTap(int tap) {
     switch (tap) {
         case TAP_SH:
             startFall(clip("endAnim_shFall"), RESULT_SH_FALL, ConstantTag::STICKER_BAD1);

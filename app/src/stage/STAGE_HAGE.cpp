@@ -94,14 +94,8 @@ void STAGE_HAGE::init() {
 
 // ---- the frame ----
 
-void STAGE_HAGE::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_HAGE::stateStep(int state) {
+    switch (state) {
         case STAT_HAIR_GROWTH:
             hairGrowthLoop();
             return;
@@ -124,10 +118,8 @@ void STAGE_HAGE::playLoop() {
             return;
         }
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) onTap(tap);
-    STAGE_BASE::playLoop();
 }
 
 // A growth step ends once the root and the hero have both reached their last frames;

@@ -43,14 +43,15 @@ public:
     ~STAGE_HAGE() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     int hairStat = 1;
 
 private:
-    void onTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void growHairRoot();
     void hairGrowthLoop();
     void startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int card, const char* sound);

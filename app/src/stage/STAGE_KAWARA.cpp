@@ -106,14 +106,8 @@ rt::MovieClipPtr STAGE_KAWARA::worriedMother() const {
 
 // ---- the frame ----
 
-void STAGE_KAWARA::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_KAWARA::stateStep(int state) {
+    switch (state) {
         case STAT_MASTER_GREETINGS:
             if (watchClip(clip("anim_masterGreetings"))) greetingsEnd();
             return;
@@ -133,13 +127,11 @@ void STAGE_KAWARA::playLoop() {
             if (watchClip(clip("endAnim_shSuccess"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) receptionTap(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_KAWARA::receptionTap(int tap) {
+void STAGE_KAWARA::onTap(int tap) {
     auto hide = [this](std::initializer_list<const char*> names) {
         for (const char* n : names) findByPath(n)->setVisible(false);
     };

@@ -87,14 +87,8 @@ void STAGE_SHOOT::init() {
 
 // ---- the frame ----
 
-void STAGE_SHOOT::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_SHOOT::stateStep(int state) {
+    switch (state) {
         case STAT_HIT_PAPER_FAN:
             if (watchClip(hitPaperFanAnim)) hitPaperFanEnd();
             return;
@@ -114,18 +108,13 @@ void STAGE_SHOOT::playLoop() {
             if (watchClip(clip("endAnim_doubleShoot"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) receptionTap(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_SHOOT::receptionTap(int tap) {
+void STAGE_SHOOT::onTap(int tap) {
     if (tap == TAP_ITEM_PAPER_FAN) {
-        if (obtainItem(ITEM_PAPER_FAN)) {
-            findByPath("mc_itemPaperFan")->setVisible(false);
-            findByPath("hitArea_itemPaperFan")->setVisible(false);
-        }
+        pickUpItem(ITEM_PAPER_FAN, "mc_itemPaperFan", "hitArea_itemPaperFan");
     } else if (tap == TAP_GET_SOUL) {
         takeBackSoul();
     }

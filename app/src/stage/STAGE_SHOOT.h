@@ -67,7 +67,7 @@ public:
     STAGE_SHOOT();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void startCameraProcess() override;
@@ -85,7 +85,8 @@ private:
     void onItemPaperFan() { buttonFlg = TAP_ITEM_PAPER_FAN; }
     void onItemGetSoul() { buttonFlg = TAP_GET_SOUL; }
 
-    void receptionTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void takeBackSoul();
     bool dropPaperFan(const ItemMC& item);
     bool dropSoul(int itemNo);

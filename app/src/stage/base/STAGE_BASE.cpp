@@ -66,6 +66,7 @@ void STAGE_BASE::runFrame() {
         case STAT_RECEPTION: break;
         default: stateStep(animStat); return;
     }
+    receptionStep();
     if (tap_ > 0 && acceptsTap(tap_)) onTap(tap_);
     STAGE_BASE::playLoop();
 }

@@ -283,8 +283,8 @@ protected:
     // ---- the frame ----
     // A stage's playLoop: resume, tap latch, `everyFrame`, then the state: the result
     // returns, a pan runs `duringPan`, the fade states `fadeFrame`, every other state but
-    // STAT_RECEPTION goes to `stateStep`; in STAT_RECEPTION the latched tap goes to `onTap`
-    // when `acceptsTap` holds.
+    // STAT_RECEPTION goes to `stateStep`; in STAT_RECEPTION `receptionStep` runs, then the
+    // latched tap goes to `onTap` when `acceptsTap` holds.
     void runFrame();
     // Work of every state, after the tap latch.
     virtual void everyFrame() {}
@@ -303,6 +303,8 @@ protected:
     // The cover has cleared and is hidden again: the next state (without one, the stage
     // goes back to the state that asked for the fade).
     virtual void onFadeCleared(int) {}
+    // Work of every STAT_RECEPTION frame, before its tap.
+    virtual void receptionStep() {}
     // A tap latched in STAT_RECEPTION.
     virtual void onTap(int) {}
     virtual bool acceptsTap(int) const { return true; }
