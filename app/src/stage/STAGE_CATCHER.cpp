@@ -92,14 +92,8 @@ void STAGE_CATCHER::hide(std::initializer_list<const char*> names) {
 
 // ---- the frame ----
 
-void STAGE_CATCHER::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_CATCHER::stateStep(int state) {
+    switch (state) {
         case STAT_HITOSI_RETRY: {
             playSe(frameLabel(hitosiRetry));
             if (!atEnd(hitosiRetry)) return;
@@ -134,13 +128,9 @@ void STAGE_CATCHER::playLoop() {
         case STAT_END_SH_RESCUE:
             rescueLoop();
             return;
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_CATCHER::failureLoop() {

@@ -42,7 +42,7 @@ public:
     ~STAGE_CATCHER() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool goToStartGame() override;
     bool hitCheck(ItemMC& item) override;
     void remove() override;
@@ -54,7 +54,8 @@ public:
     int hitosiFlg = 0;
 
 private:
-    void onTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void onMoneySlot();
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);

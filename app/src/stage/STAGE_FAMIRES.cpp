@@ -118,14 +118,8 @@ void STAGE_FAMIRES::callBackItemGet(int itemNo) {
 // ---- the frame ----
 
 // Plays the clip's sound cues; true once it stands on its last frame.
-void STAGE_FAMIRES::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_FAMIRES::stateStep(int state) {
+    switch (state) {
         case STAT_NO_MORE_DISTRACTIONS:
             if (watchClip(anim_noMoreDistractions)) {
                 showChild("hitArea_slidingDoorR", true);
@@ -163,13 +157,9 @@ void STAGE_FAMIRES::playLoop() {
             }
             return;
         }
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_FAMIRES::startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state) {
@@ -198,7 +188,7 @@ void STAGE_FAMIRES::switchJuice() {
     }
 }
 
-void STAGE_FAMIRES::receptionLoop(int tap) {
+void STAGE_FAMIRES::onTap(int tap) {
     switch (tap) {
         case TAP_SWITCH_COFFEE:
             clearShCorner();

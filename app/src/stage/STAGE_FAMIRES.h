@@ -40,7 +40,7 @@ public:
     STAGE_FAMIRES();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void remove() override;
@@ -50,7 +50,8 @@ public:
     int isOpenSlidingDoorR = 0;
 
 private:
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void switchJuice();
     void startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state);
     // Hides the hero and the pieces of his corner that the drink endings draw again.

@@ -75,14 +75,8 @@ void STAGE_HIP::init() {
 
 // ---- the frame ----
 
-void STAGE_HIP::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_HIP::stateStep(int state) {
+    switch (state) {
         case STAT_YUTO_RECEIVE_ICE:
             if (yutoReceiveIce->currentFrame() != yutoReceiveIce->totalFrames()) return;
             stopAnim(yutoReceiveIce);
@@ -106,13 +100,9 @@ void STAGE_HIP::playLoop() {
         case STAT_END_SH_HIP_WIN:
             endingLoop();
             return;
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_HIP::onTap(int tap) {

@@ -79,15 +79,12 @@ void STAGE_KENTA::init() {
 
 // ---- the frame ----
 
-void STAGE_KENTA::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
+void STAGE_KENTA::everyFrame() {
     doorLoop();
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+}
+
+void STAGE_KENTA::stateStep(int state) {
+    switch (state) {
         case STAT_KENTA_TURN:
             turnLoop();
             return;
@@ -104,13 +101,9 @@ void STAGE_KENTA::playLoop() {
             if (shSendOff->currentFrame() == shSendOff->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD);
             return;
         }
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 // Once Kenta carries both gifts the door rattles again after each rest of two seconds.

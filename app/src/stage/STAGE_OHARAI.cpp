@@ -85,16 +85,10 @@ void STAGE_OHARAI::init() {
 
 // ---- the frame ----
 
-void STAGE_OHARAI::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_OHARAI::stateStep(int state) {
+    switch (state) {
         case STAT_SH_LIFT_HAT:
-            liftHatLoop(tap);
+            liftHatLoop(latchedTap());
             return;
         case STAT_TIGER_ABDOMINAL_PAIN:
             if (watchClip(anim_tigerAbdominalPain)) {
@@ -126,13 +120,9 @@ void STAGE_OHARAI::playLoop() {
                 gotoResult(ConstantTag::RESULT_GOOD);
             }
             return;
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 // The cue is applied before the tap, so a tap made while the dumplings showed still takes
@@ -161,7 +151,7 @@ void STAGE_OHARAI::liftHatLoop(int tap) {
     }
 }
 
-void STAGE_OHARAI::receptionLoop(int tap) {
+void STAGE_OHARAI::onTap(int tap) {
     switch (tap) {
         case TAP_SUSPICIOUS_BILL:
             dispSh->setVisible(false);

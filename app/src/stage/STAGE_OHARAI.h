@@ -39,7 +39,7 @@ public:
     STAGE_OHARAI();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
@@ -47,7 +47,8 @@ public:
     int isShLearned = 0;
 
 private:
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void liftHatLoop(int tap);
     void startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card);
 

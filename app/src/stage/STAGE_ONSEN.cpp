@@ -100,14 +100,8 @@ void STAGE_ONSEN::closeHandlePopup() {
 
 // ---- the frame ----
 
-void STAGE_ONSEN::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_ONSEN::stateStep(int state) {
+    switch (state) {
         case STAT_END_MONKEY_THREAT: {
             const std::string label = frameLabel(monkeyThreatEndAnim);
             playSe(label);
@@ -149,16 +143,12 @@ void STAGE_ONSEN::playLoop() {
                 gotoResult(ConstantTag::RESULT_GOOD);
             }
             return;
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_ONSEN::receptionLoop(int tap) {
+void STAGE_ONSEN::onTap(int tap) {
     switch (tap) {
         case TAP_HANDLE_EXPANSION:
             if (isExpansionHandle == 1) break;
