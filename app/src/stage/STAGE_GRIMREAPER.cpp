@@ -96,25 +96,7 @@ void STAGE_GRIMREAPER::init() {
 
 // ---- the frame ----
 
-void STAGE_GRIMREAPER::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
-        case STAT_RECEPTION:
-            receptionTap(tap);
-            STAGE_BASE::playLoop();
-            return;
-        default:
-            stateLoop();
-            return;
-    }
-}
-
-void STAGE_GRIMREAPER::stateLoop() {
+void STAGE_GRIMREAPER::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_BALLOON_GRAFFITI:
@@ -157,11 +139,6 @@ void STAGE_GRIMREAPER::stateLoop() {
         case STAT_END_BALLOON_TAKE_OUT:
             balloonTakeOutLoop();
             break;
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT:
-            fadeLoop();
-            break;
         case STAT_END_WAKE_UP:
             playSe(frameLabel(endAnim_wakeUp));
             if (atLastFrame(endAnim_wakeUp)) gotoResult(ConstantTag::RESULT_GOOD);
@@ -171,7 +148,7 @@ void STAGE_GRIMREAPER::stateLoop() {
     }
 }
 
-void STAGE_GRIMREAPER::receptionTap(int tap) {
+void STAGE_GRIMREAPER::onTap(int tap) {
     switch (tap) {
         case TAP_CURTAIN:
             mc_curtain->gotoAndStop(mc_curtain->currentFrame() == CURTAIN_CLOSE ? CURTAIN_OPEN : CURTAIN_CLOSE);
@@ -316,30 +293,19 @@ void STAGE_GRIMREAPER::balloonTakeOutLoop() {
 
 // The morning after the balloon was taken home: black over the night, the morning set up
 // behind it, then the black lifts off the waking hero.
-void STAGE_GRIMREAPER::fadeLoop() {
-    switch (animStat) {
-        case STAT_FADE_IN:
-            if (!fadeInStep()) break;
-            McUtil::stopAllMovieClips(*this);
-            stopAnim(endAnim_takeHomeBalloon);
-            // Set directly: oldAnimStat keeps the ending's state through the fade.
-            animStat = STAT_FADE_DELAY;
-            break;
-        case STAT_FADE_DELAY:
-            if (!fadeDelayStep()) break;
-            mc_endBg->setVisible(true);
-            startAnim(endAnim_wakeUp);
-            main->soundMaster->playSE("SE_MORNING_BIRD");
-            animStat = STAT_FADE_OUT;
-            logStage("fadeLoop() @ 朝");
-            break;
-        case STAT_FADE_OUT:
-            if (fadeOutStep()) changeAnimStat(STAT_END_WAKE_UP);
-            break;
-        default:
-            break;
-    }
+bool STAGE_GRIMREAPER::onFadeDark(int) {
+    stopAnim(endAnim_takeHomeBalloon);
+    return true;
 }
+
+void STAGE_GRIMREAPER::onFadeDelayEnd(int) {
+    mc_endBg->setVisible(true);
+    startAnim(endAnim_wakeUp);
+    main->soundMaster->playSE("SE_MORNING_BIRD");
+    logStage("fadeLoop() @ 朝");
+}
+
+void STAGE_GRIMREAPER::onFadeCleared(int) { changeAnimStat(STAT_END_WAKE_UP); }
 
 // ---- drops and items ----
 

@@ -111,24 +111,6 @@ void STAGE_MIMIC::advanceMoveAnim() { startAnim(anim_candlestickIgnitionL); }
 
 // ---- the frame ----
 
-void STAGE_MIMIC::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
-        case STAT_RECEPTION:
-            receptionTap(tap);
-            STAGE_BASE::playLoop();
-            return;
-        default:
-            stateLoop();
-            return;
-    }
-}
-
 bool STAGE_MIMIC::interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds) {
     if (sounds) playSe(frameLabel(mc));
     if (!atLastFrame(mc)) return false;
@@ -136,7 +118,7 @@ bool STAGE_MIMIC::interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds)
     return ++statDelayCnt >= wait;
 }
 
-void STAGE_MIMIC::stateLoop() {
+void STAGE_MIMIC::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_LIGHT_TORCH:
@@ -187,11 +169,6 @@ void STAGE_MIMIC::stateLoop() {
             }
             break;
         }
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT:
-            fadeLoop();
-            break;
         case STAT_END_MOUNTAIN_TREASURE:
             endingFrame(endAnim_mountainTreasure, ConstantTag::RESULT_GOOD);
             break;
@@ -208,33 +185,19 @@ std::string STAGE_MIMIC::endingFrame(const rt::MovieClipPtr& ending, const std::
 }
 
 // The treasure behind the black: shown still while it is opaque, played once it has lifted.
-void STAGE_MIMIC::fadeLoop() {
-    switch (animStat) {
-        case STAT_FADE_IN:
-            if (!fadeInStep()) break;
-            McUtil::stopAllMovieClips(*this);
-            // Set directly: oldAnimStat keeps the dive's state through the fade.
-            animStat = STAT_FADE_DELAY;
-            break;
-        case STAT_FADE_DELAY:
-            if (!fadeDelayStep()) break;
-            endAnim_mountainTreasure->setVisible(true);
-            animStat = STAT_FADE_OUT;
-            break;
-        case STAT_FADE_OUT:
-            if (!fadeOutStep()) break;
-            startAnim(endAnim_mountainTreasure);
-            changeAnimStat(STAT_END_MOUNTAIN_TREASURE);
-            logStage("endAnim_mountainTreasure 開始");
-            break;
-        default:
-            break;
-    }
+bool STAGE_MIMIC::onFadeDark(int) { return true; }
+
+void STAGE_MIMIC::onFadeDelayEnd(int) { endAnim_mountainTreasure->setVisible(true); }
+
+void STAGE_MIMIC::onFadeCleared(int) {
+    startAnim(endAnim_mountainTreasure);
+    changeAnimStat(STAT_END_MOUNTAIN_TREASURE);
+    logStage("endAnim_mountainTreasure 開始");
 }
 
 // ---- taps ----
 
-void STAGE_MIMIC::receptionTap(int tap) {
+void STAGE_MIMIC::onTap(int tap) {
     switch (tap) {
         case TAP_TREASURE_CHEST:
             tapTreasureChest();
