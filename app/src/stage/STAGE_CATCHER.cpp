@@ -96,7 +96,7 @@ void STAGE_CATCHER::stateStep(int state) {
     switch (state) {
         case STAT_HITOSI_RETRY: {
             playSe(frameLabel(hitosiRetry));
-            if (!atEnd(hitosiRetry)) return;
+            if (!atLastFrame(hitosiRetry)) return;
             const int ufoFrame = clip("anim_hitosiRetry.ufo")->currentFrame();
             stopAnim(hitosiRetry);
             // The prize left on the screen goes on from the frame the game's UFO had reached.
@@ -111,13 +111,13 @@ void STAGE_CATCHER::stateStep(int state) {
         }
         case STAT_UFO_DOCKING:
             playSe(frameLabel(ufoDocking));
-            if (!atEnd(ufoDocking)) return;
+            if (!atLastFrame(ufoDocking)) return;
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_SH_CANT_GET_OUT:
             playSe(frameLabel(holeCantGetOut));
-            if (atEnd(holeCantGetOut)) gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
+            if (atLastFrame(holeCantGetOut)) gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
             return;
         case STAT_END_FAILURE:
             failureLoop();
@@ -140,7 +140,7 @@ void STAGE_CATCHER::failureLoop() {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
         logStage("BGM フェードアウト。");
     }
-    if (!atEnd(failureEndAnim)) return;
+    if (!atLastFrame(failureEndAnim)) return;
     main->pro->playFadeBGM(BGM_MAIN);
     gotoResult(ConstantTag::RESULT_BAD, resultType);
 }
@@ -155,7 +155,7 @@ void STAGE_CATCHER::rescueLoop() {
         main->pro->playBGM(BGM_MAIN);
         logStage("BGM " + std::string(BGM_MAIN) + " 開始。");
     }
-    if (atEnd(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
+    if (atLastFrame(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
 }
 
 void STAGE_CATCHER::inhaleLoop() {
@@ -167,7 +167,7 @@ void STAGE_CATCHER::inhaleLoop() {
         hide({"mc_craneGamePlayNum", "mc_craneGameGlass", "mc_itemMoney", "mc_craneGameMoneySlotCover",
               "mc_craneGameMoneySlot", "mc_craneGameHole"});
     }
-    if (atEnd(ufoInhaleEverything) && atEnd(ufoInhaleEverythingBrothrt))
+    if (atLastFrame(ufoInhaleEverything) && atLastFrame(ufoInhaleEverythingBrothrt))
         gotoResult(ConstantTag::RESULT_BAD, RESULT_UFO_INHALE);
 }
 
@@ -289,10 +289,7 @@ bool STAGE_CATCHER::goToStartGame() {
 }
 
 void STAGE_CATCHER::startEnding(const rt::MovieClipPtr& mc, int card, int state) {
-    startAnim(mc);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
+    STAGE_BASE::startEnding(mc, card, state);
     logStage(mc->name() + " 開始。");
 }
 

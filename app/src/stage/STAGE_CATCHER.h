@@ -60,7 +60,7 @@ private:
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);
     void hide(std::initializer_list<const char*> names);
-    bool atEnd(const rt::MovieClipPtr& mc) const { return mc->currentFrame() == mc->totalFrames(); }
+    // The base's ending start, and its log line.
     void startEnding(const rt::MovieClipPtr& mc, int card, int state);
     void failureLoop();
     void rescueLoop();

@@ -164,10 +164,7 @@ void STAGE_FAMIRES::stateStep(int state) {
 
 void STAGE_FAMIRES::startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state) {
     drinkEndAnim = endAnim;
-    startAnim(drinkEndAnim);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
+    startEnding(drinkEndAnim, card, state);
     logStage(drinkEndAnim->name() + " 開始。");
 }
 

@@ -134,11 +134,7 @@ void STAGE_GAKE::startFall(const rt::MovieClipPtr& endAnim, int resultNo, int ca
     stopAnim(dispSh);
     hideScenery(true);
     shFallEndAnim = endAnim;
-    startAnim(shFallEndAnim);
-    resultType = resultNo;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_SH_FALL);
+    startEnding(shFallEndAnim, card, STAT_END_SH_FALL, resultNo);
 }
 
 void STAGE_GAKE::startIvyTorn() {
@@ -147,11 +143,7 @@ void STAGE_GAKE::startIvyTorn() {
     stopAnim(dispYuto);
     // The big branch stays: the ivy hangs from it.
     hideScenery(false);
-    startAnim(clip("endAnim_ivyTorn"));
-    resultType = RESULT_SH_FALL;
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_BAD2);
-    changeAnimStat(STAT_END_IVY_TURN);
+    startEnding(clip("endAnim_ivyTorn"), ConstantTag::STICKER_BAD2, STAT_END_IVY_TURN, RESULT_SH_FALL);
     playSe("SE_MUSTER_STRENGTH");
     playSe("SE_HAVE");
 }
@@ -161,10 +153,7 @@ void STAGE_GAKE::startFightIppatsu() {
     stopAnim(dispAkira);
     stopAnim(dispYuto);
     hideScenery(true);
-    startAnim(clip("endAnim_fightIppatsu"));
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_FIGHT_IPPATSU);
+    startEnding(clip("endAnim_fightIppatsu"), ConstantTag::STICKER_GOOD, STAT_END_FIGHT_IPPATSU);
 }
 
 // ---- drops ----

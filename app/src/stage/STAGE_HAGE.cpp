@@ -136,10 +136,7 @@ void STAGE_HAGE::hairGrowthLoop() {
     stopAnim(dispSh);
     stopAnim(dispHairRootAnim);
     stopAnim(hairSpeechBubble);
-    startAnim(endHairBack);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_HAIR_BACK);
+    startEnding(endHairBack, ConstantTag::STICKER_GOOD, STAT_END_HAIR_BACK);
     logStage("playLoop() @ 髪が戻った。");
 }
 
@@ -223,11 +220,7 @@ void STAGE_HAGE::startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int 
     stopAnim(dispHairRootAnim);
     stopAnim(hairSpeechBubble);
     hairBadEndAnim = endClip;
-    startAnim(endClip);
-    resultType = resultNo;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_HAIR_BAD);
+    startEnding(endClip, card, STAT_END_HAIR_BAD, resultNo);
     if (sound) main->soundMaster->playSE(sound);
 }
 

@@ -232,10 +232,7 @@ bool STAGE_HIP::goToStartGame() {
 
 void STAGE_HIP::startEnding(const rt::MovieClipPtr& clip, int card, int state) {
     endAnim = clip;
-    startAnim(endAnim);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
+    STAGE_BASE::startEnding(endAnim, card, state);
     logStage(endAnim->name() + " 開始。");
 }
 

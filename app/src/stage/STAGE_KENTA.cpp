@@ -276,10 +276,7 @@ void STAGE_KENTA::startTakenAway() {
         shTakenAwayEndAnim = clip("endAnim_shTakenAway");
         resultType = RESULT_SH_TAKEN_AWAY;
     }
-    startAnim(shTakenAwayEndAnim);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_BAD1);
-    changeAnimStat(STAT_END_TAKEN_AWAY);
+    startEnding(shTakenAwayEndAnim, ConstantTag::STICKER_BAD1, STAT_END_TAKEN_AWAY);
     logStage(shTakenAwayEndAnim->name() + " 開始。");
 }
 
@@ -289,10 +286,7 @@ void STAGE_KENTA::startSendOff() {
     stopAnim(dispKentaAnim);
     stopAnim(door);
     stopAnim(misKentaGlimpse);
-    startAnim(shSendOff);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_SEND_OFF);
+    startEnding(shSendOff, ConstantTag::STICKER_GOOD, STAT_END_SEND_OFF);
     logStage("endAnim_shSendOff 開始。");
 }
 

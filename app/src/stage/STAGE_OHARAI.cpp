@@ -185,11 +185,7 @@ void STAGE_OHARAI::onTap(int tap) {
 
 void STAGE_OHARAI::startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card) {
     badEndAnim = endAnim;
-    startAnim(badEndAnim);
-    resultType = result;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_BAD);
+    startEnding(badEndAnim, card, STAT_END_BAD, result);
     logStage(badEndAnim->name() + " 開始。");
 }
 
@@ -221,10 +217,7 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
                 startBadEnding(endAnim_shHijacked, RESULT_HIJACKED, ConstantTag::STICKER_BAD2);
             } else {
                 stopAnim(anim_fetishAura);
-                startAnim(endAnim_successExorcism);
-                endFooterDown();
-                addReservationCard(ConstantTag::STICKER_GOOD);
-                changeAnimStat(STAT_END_GOOD);
+                startEnding(endAnim_successExorcism, ConstantTag::STICKER_GOOD, STAT_END_GOOD);
                 logStage("endAnim_successExorcism 開始。");
             }
             main->soundMaster->playSE("SE_HAVE");
