@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/MyUtil.h"
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/ServerAccess/ApiHelper.h"
@@ -11,11 +12,6 @@ namespace {
 
 const char* const kToken = "System.FCMToken";
 const char* const kSentAt = "System.FCMTokenSentAt";
-
-int64_t nowMs() {
-    rt::Runtime* runtime = rt::Runtime::current();
-    return runtime ? runtime->clock().epochMs() : 0;
-}
 
 bool devMarker() {
     rt::Runtime* runtime = rt::Runtime::current();
@@ -170,7 +166,7 @@ void MyPushNotifications::tokenUpdateCheck(const std::string& token) {
         last = rt::parseDateStandard(sentAt.toText());  // unreadable: never 7 days old
     }
     bool changed = !uploaded || *uploaded != token;
-    bool stale = last && nowMs() - *last >= int64_t(TOKEN_RESEND_DAYS) * 24 * 60 * 60 * 1000;
+    bool stale = last && MyUtil::nowEpochMs() - *last >= int64_t(TOKEN_RESEND_DAYS) * 24 * 60 * 60 * 1000;
     if (changed || stale) sendToken(token, uploaded);
 }
 
@@ -188,7 +184,7 @@ void MyPushNotifications::sendToken(const std::string& token, const std::optiona
 void MyPushNotifications::apiSuccessHandler() {
     try {
         if (uploading_) setForDB(kToken, SaveValue(*uploading_), true);
-        setForDB(kSentAt, SaveValue(rt::formatDateStandard(nowMs())), true);
+        setForDB(kSentAt, SaveValue(rt::formatDateStandard(MyUtil::nowEpochMs())), true);
     } catch (const std::exception& e) {
         logError(std::string("apiSuccessHandler() @ 例外発生。") + e.what());
     }
