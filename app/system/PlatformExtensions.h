@@ -1,5 +1,6 @@
 #pragma once
-// The platform's extensions behind the tracking, push-notification and share services:
+// The platform's extensions behind the tracking, push-notification, share and Firebase
+// services:
 // small interfaces the services call, and the one instance of each the services use.
 // On this build the instances are the desktop simulations (system/Simulation), driven by
 // the simulation settings; tests install extensions of their own.
@@ -7,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace rt {
 class BitmapData;
@@ -74,13 +78,36 @@ public:
                        std::function<void()> closed) = 0;
 };
 
+// Firebase analytics.
+class FirebaseExtension {
+public:
+    using Params = std::vector<std::pair<std::string, std::variant<std::string, double>>>;
+    // Firebase's standard ad-impression event and its parameters.
+    static constexpr const char* AD_IMPRESSION = "ad_impression";
+    static constexpr const char* AD_PLATFORM = "ad_platform";
+    static constexpr const char* AD_SOURCE = "ad_source";
+    static constexpr const char* AD_FORMAT = "ad_format";
+    static constexpr const char* AD_UNIT_NAME = "ad_unit_name";
+    static constexpr const char* VALUE = "value";
+    static constexpr const char* CURRENCY = "currency";
+
+    virtual ~FirebaseExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    // Starts the Firebase app and answers its options as text; throws when it cannot start.
+    virtual std::string initializeApp() = 0;
+    virtual void logEvent(const std::string& name, const Params& params) = 0;
+};
+
 class PlatformExtensions {
 public:
     static std::shared_ptr<TrackingExtension> tracking();
     static std::shared_ptr<PushExtension> push();
     static std::shared_ptr<ShareExtension> share();
+    static std::shared_ptr<FirebaseExtension> firebase();
     // A test's own extension; null restores the simulation.
     static void setTracking(std::shared_ptr<TrackingExtension> e);
     static void setPush(std::shared_ptr<PushExtension> e);
     static void setShare(std::shared_ptr<ShareExtension> e);
+    static void setFirebase(std::shared_ptr<FirebaseExtension> e);
 };

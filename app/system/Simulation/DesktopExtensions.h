@@ -4,6 +4,7 @@
 // 1 ms timer), as a real extension's would.
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 
 #include "system/PlatformExtensions.h"
 
@@ -55,4 +56,13 @@ public:
 private:
     bool supported_;
     int count_ = 0;
+};
+
+// No Firebase SDK exists on the desktop: unsupported, so nothing is ever sent.
+class SimFirebase : public FirebaseExtension {
+public:
+    bool isSupported() const override { return false; }
+    std::string version() const override { return "unsupported"; }
+    std::string initializeApp() override { throw std::runtime_error("no Firebase on the desktop"); }
+    void logEvent(const std::string&, const Params&) override {}
 };

@@ -8,6 +8,7 @@
 #include "lib/SoundMaster.h"
 #include "rt/sys/native.h"
 #include "system/SceneController.h"
+#include "system/MyFirebase.h"
 #include "system/MyShare.h"
 #include "system/MyTenjin.h"
 #include "system/Simulation/DesktopExtensions.h"
@@ -215,8 +216,8 @@ TEST_F(TenjinTest, SetUpAndConnectOnceBothAnswersAreIn) {
     EXPECT_EQ(withoutRnd(seen[0]), (Pairs{{"app_id", "241"}, {"os", "android"}}));
 
     calls.clear();
-    tenjin->setOptInOut(false);  // a later answer repeats set-up, with the opt-out
-    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinSetup", "QRVTenjinOptOut", "QRVTenjinConnect"}));
+    tenjin->setOptInOut(false);  // a later answer: set-up is not sent again, the context exists
+    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinOptOut", "QRVTenjinConnect"}));
 }
 
 TEST_F(TenjinTest, TheServerSwitchDecides) {
@@ -264,6 +265,78 @@ TEST_F(TenjinTest, ConversionValueStepsOnIosUpTo63) {
     start("android");
     tenjin->updatePostbackConversionValue();
     EXPECT_EQ(store->text("conversionValue"), "63");
+}
+
+// ---- Firebase --------------------------------------------------------------------
+
+struct FakeFirebase : FirebaseExtension {
+    bool supported = true;
+    int failStarts = 0;  // starts that throw before one succeeds
+    int starts = 0;
+    std::vector<std::pair<std::string, Params>> events;
+    bool isSupported() const override { return supported; }
+    std::string version() const override { return "fake-9"; }
+    std::string initializeApp() override {
+        ++starts;
+        if (failStarts-- > 0) throw std::runtime_error("no options file");
+        return "projectId=fake";
+    }
+    void logEvent(const std::string& name, const Params& params) override { events.emplace_back(name, params); }
+};
+
+class FirebaseTest : public ServicesEnv {
+protected:
+    std::shared_ptr<FakeFirebase> fake = std::make_shared<FakeFirebase>();
+    void TearDown() override {
+        PlatformExtensions::setFirebase(nullptr);
+        ServicesEnv::TearDown();
+    }
+};
+
+TEST_F(FirebaseTest, ImpressionsGoOutOnlyOnceStartedWithEveryParameter) {
+    PlatformExtensions::setFirebase(fake);
+    fake->failStarts = 1;
+    boot("android");
+    MyFirebase firebase;
+    EXPECT_EQ(countLogged("[MyFirebase] Firebase.VERSION: fake-9"), 1);
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);
+    EXPECT_TRUE(fake->events.empty()) << "nothing before the start";
+
+    firebase.initialize();
+    EXPECT_FALSE(firebase.isInitialized);
+    EXPECT_EQ(countLogged("[MyFirebase] <ERROR> initialize @ 初期化エラー"), 1);
+    firebase.initialize();  // a later call tries again
+    firebase.initialize();  // and once started, never again
+    EXPECT_TRUE(firebase.isInitialized);
+    EXPECT_EQ(fake->starts, 2);
+
+    using V = std::variant<std::string, double>;
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);
+    firebase.logAdImpression("unit-2", "REWARDED", "net-b", 1.5, "OtherMediation", "JPY");
+    ASSERT_EQ(fake->events.size(), 2u);
+    EXPECT_EQ(fake->events[0].first, "ad_impression");
+    EXPECT_EQ(fake->events[0].second, (FirebaseExtension::Params{{"ad_platform", V("AppLovin")},
+                                                                 {"ad_source", V("net-a")},
+                                                                 {"ad_format", V("BANNER")},
+                                                                 {"ad_unit_name", V("unit-1")},
+                                                                 {"value", V(0.25)},
+                                                                 {"currency", V("USD")}}));
+    EXPECT_EQ(fake->events[1].second, (FirebaseExtension::Params{{"ad_platform", V("OtherMediation")},
+                                                                 {"ad_source", V("net-b")},
+                                                                 {"ad_format", V("REWARDED")},
+                                                                 {"ad_unit_name", V("unit-2")},
+                                                                 {"value", V(1.5)},
+                                                                 {"currency", V("JPY")}}));
+}
+
+TEST_F(FirebaseTest, TheDesktopHasNoFirebase) {
+    boot();
+    MyFirebase firebase;
+    firebase.initialize();
+    EXPECT_FALSE(firebase.isInitialized);
+    EXPECT_EQ(countLogged("[MyFirebase] initialize() @ この端末はサポートされていません。"), 1);
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);  // only a debug line
+    EXPECT_EQ(countLogged("<ERROR>"), 0);
 }
 
 }  // namespace
