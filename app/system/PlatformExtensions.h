@@ -4,6 +4,7 @@
 // small interfaces the services call, and the one instance of each the services use.
 // On this build the instances are the desktop simulations (system/Simulation), driven by
 // the simulation settings; tests install extensions of their own.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,12 @@ public:
     virtual void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                        const std::optional<std::string>& link, std::function<void(const std::string& outcome)> outcome,
                        std::function<void()> closed) = 0;
+    // Whether the photo-sharing app Instagram is installed.
+    virtual bool isInstagramInstalled() const = 0;
+    // Hands a file to that app under the given document type; may throw when it cannot.
+    // `closed` comes once the app's sheet has gone.
+    virtual void openInInstagram(const std::filesystem::path& file, const std::string& documentType,
+                                 std::function<void()> closed) = 0;
 };
 
 // Firebase analytics.

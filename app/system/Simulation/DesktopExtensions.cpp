@@ -83,16 +83,32 @@ void SimShare::share(const std::string& message, const std::shared_ptr<rt::Bitma
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string stem = "share-" + std::to_string(++count_);
-    std::ofstream text(dir / (stem + ".txt"), std::ios::binary);
-    if (!text) throw std::runtime_error("cannot write " + (dir / (stem + ".txt")).string());
-    text << message;
-    if (link) text << "\n" << *link;
-    text.close();
+    if (!message.empty() || link) {
+        std::ofstream text(dir / (stem + ".txt"), std::ios::binary);
+        if (!text) throw std::runtime_error("cannot write " + (dir / (stem + ".txt")).string());
+        text << message;
+        if (link) text << "\n" << *link;
+    }
     if (image && !image->writePNG((dir / (stem + ".png")).string()))
         throw std::runtime_error("cannot write " + (dir / (stem + ".png")).string());
     Log::logInfo("SimShare", "共有を書き出しました: " + (dir / stem).string());
     later([outcome, closed] {
         if (outcome) outcome("completed");
+        if (closed) closed();
+    });
+}
+
+bool SimShare::isInstagramInstalled() const { return SimulationSettings::current().instagram; }
+
+void SimShare::openInInstagram(const std::filesystem::path& file, const std::string& documentType,
+                               std::function<void()> closed) {
+    std::filesystem::path dir = outputDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::path copy = dir / ("share-" + std::to_string(++count_) + ".igo");
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);  // throws on failure
+    Log::logInfo("SimShare", "Instagram に渡しました (" + documentType + "): " + copy.string());
+    later([closed] {
         if (closed) closed();
     });
 }

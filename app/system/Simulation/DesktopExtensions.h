@@ -40,8 +40,9 @@ private:
 };
 
 // Writes each share to the output folder: share-N.txt (the message, then the link on its
-// own line) and share-N.png (the picture, when there is one), then reports it completed
-// and closed.
+// own line; none for a picture alone) and share-N.png (the picture, when there is one),
+// then reports it completed and closed. A file handed to Instagram (installed when the
+// settings say so) is copied there as share-N.igo.
 class SimShare : public ShareExtension {
 public:
     SimShare();
@@ -50,6 +51,9 @@ public:
     void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                const std::optional<std::string>& link, std::function<void(const std::string&)> outcome,
                std::function<void()> closed) override;
+    bool isInstagramInstalled() const override;
+    void openInInstagram(const std::filesystem::path& file, const std::string& documentType,
+                         std::function<void()> closed) override;
     // Where the shares are written: the simulation setting, else shares/ in the storage folder.
     static std::filesystem::path outputDir();
 

@@ -70,9 +70,11 @@ SimulationSettings SimulationSettings::load(const std::filesystem::path& file, s
     readText(j, "pushToken", s.pushToken, errors);
     readBool(j, "share", s.share, errors);
     readText(j, "shareOutput", s.shareOutput, errors);
+    readBool(j, "instagram", s.instagram, errors);
     for (const auto& [key, value] : j.items()) {
         static const char* known[] = {"tracking", "trackingAnswer", "consent",   "consentAfterForm", "canRequestAds",
-                                      "push",     "pushAnswer",     "pushToken", "share",            "shareOutput"};
+                                      "push",     "pushAnswer",     "pushToken", "share",            "shareOutput",
+                                      "instagram"};
         bool found = false;
         for (const char* k : known) found = found || key == k;
         if (!found) errors.push_back("unknown setting " + key);

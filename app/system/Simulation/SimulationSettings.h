@@ -27,6 +27,8 @@ struct SimulationSettings {
     // storage folder); off, the share sheet is unsupported.
     bool share = true;
     std::string shareOutput;
+    // Whether the photo-sharing app Instagram is installed (asked on iOS only).
+    bool instagram = false;
 
     static const SimulationSettings& current();
     // Replaces the current settings (tests); nullopt reads the setting's file again.

@@ -118,14 +118,19 @@ struct FakeShare : ShareExtension {
         if (throws) throw std::runtime_error("no sheet");
         closed = std::move(c);
     }
+    bool isInstagramInstalled() const override { return true; }
+    void openInInstagram(const std::filesystem::path&, const std::string&, std::function<void()> c) override {
+        if (throws) throw std::runtime_error("no app");
+        closed = std::move(c);
+    }
 };
 
 class ShareTest : public ServicesEnv {
 protected:
     std::shared_ptr<FakeShare> fake = std::make_shared<FakeShare>();
-    void start(bool useFake) {
+    void start(bool useFake, const std::string& profile = "desktop") {
         if (useFake) PlatformExtensions::setShare(fake);
-        boot();
+        boot(profile);
         // What a pause suspends: the scenes and the sound.
         main->soundMaster = std::make_shared<SoundMaster>();
         main->sceneController = std::make_shared<SceneController>(
@@ -176,6 +181,86 @@ TEST_F(ShareTest, TheSimulationWritesTextAndPictureThenCloses) {
     MyShare unsupported;
     unsupported.shareStrImage("text");
     EXPECT_EQ(main->chudanFlg, 0) << "no sheet, no pause";
+}
+
+TEST_F(ShareTest, APictureAloneGoesOutWithoutAPause) {
+    start(false);
+    auto picture = std::make_shared<rt::BitmapData>(4, 3, false, 0xFF336699);
+    shori->share->shareImage(picture);
+    EXPECT_EQ(main->chudanFlg, 0);
+    step();
+    step();
+    std::filesystem::path out = runtime->files().storageDir() / "shares";
+    EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
+    EXPECT_FALSE(std::filesystem::exists(out / "share-1.txt")) << "no text with a picture alone";
+    EXPECT_EQ(main->chudanFlg, 0);
+}
+
+TEST_F(ShareTest, InstagramOnlyOnIosWhenInstalled) {
+    struct Case {
+        const char* profile;
+        bool installed;
+        bool expected;
+    } cases[] = {{"ios", true, true}, {"ios", false, false}, {"android", true, false}, {"desktop", true, false}};
+    for (const auto& c : cases) {
+        SimulationSettings s;
+        s.instagram = c.installed;
+        SimulationSettings::setCurrent(s);
+        boot(c.profile);
+        EXPECT_EQ(MyShare().isInstagram(), c.expected) << c.profile << " " << c.installed;
+    }
+}
+
+TEST_F(ShareTest, InstagramGetsAFullQualityJpegWithThePauseAround) {
+    SimulationSettings s;
+    s.instagram = true;
+    SimulationSettings::setCurrent(s);
+    start(false, "ios");
+    auto picture = std::make_shared<rt::BitmapData>(8, 8, false, 0xFF336699);
+    shori->share->shareInstagram(picture);
+    EXPECT_EQ(main->chudanFlg, 1) << "paused while Instagram's sheet is up";
+    std::filesystem::path file = runtime->files().storageDir() / "image.igo";
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, picture->encodeJPEG(100));
+    step();
+    step();
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_TRUE(std::filesystem::exists(runtime->files().storageDir() / "shares" / "share-1.igo"));
+    EXPECT_EQ(countLogged("com.instagram.exclusivegram"), 1) << "handed over under its own document type";
+
+    // Without Instagram nothing is written and nothing pauses.
+    std::filesystem::remove(file);
+    s.instagram = false;
+    SimulationSettings::setCurrent(s);
+    MyShare without;
+    without.shareInstagram(picture);
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ShareTest, AnInstagramHandOverThatFailsEndsThePause) {
+    start(true, "ios");
+    fake->throws = true;
+    shori->share->shareInstagram(std::make_shared<rt::BitmapData>(2, 2, false, 0xFF000000));
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(countLogged("<ERROR> no app"), 1);
+}
+
+TEST_F(ShareTest, TheImageAndMovieSendPaths) {
+    start(false);
+    main->domain = "example.test";
+    auto picture = std::make_shared<rt::BitmapData>(4, 3, false, 0xFF336699);
+    shori->share->_send_for_image("全部回避した", picture);
+    step();
+    step();
+    std::filesystem::path out = runtime->files().storageDir() / "shares";
+    std::ifstream text(out / "share-1.txt");
+    std::string written((std::istreambuf_iterator<char>(text)), {});
+    EXPECT_EQ(written, main->appName + "\n全部回避した\nアプリ→https://example.test/qv-zarvik5");
+    EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
+    shori->share->_send_for_movie();
+    EXPECT_EQ(countLogged("[MyShare] <WARNING> _send_for_movie() @ 現在この機能は使われていません"), 1);
 }
 
 // ---- attribution -----------------------------------------------------------------
