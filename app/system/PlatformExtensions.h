@@ -17,6 +17,40 @@ namespace rt {
 class BitmapData;
 }
 
+// What a push or local notification extension reports when a notification arrives, is
+// selected, has one of its actions chosen, or its group is selected.
+struct NotificationEvent {
+    static constexpr const char* NOTIFICATION = "notification";
+    static constexpr const char* NOTIFICATION_SELECTED = "notification:selected";
+    static constexpr const char* ACTION = "notification:action";
+    static constexpr const char* GROUP_SELECTED = "notification:group:selected";
+    static constexpr const char* ACTIVE = "active";
+    static constexpr const char* BACKGROUND = "background";
+
+    std::string type;
+    std::string applicationState;
+    bool startup = false;  // the event started the app
+    std::string id;        // the notification's identifier
+    std::string payload;   // JSON text
+    std::string identifier;  // the chosen action's
+    std::string groupKey;    // the selected group's
+};
+
+struct NotificationChannel {
+    std::string id;
+    std::string name;
+};
+
+// Handlers of the notification events; an empty one is not subscribed.
+struct NotificationHandlers {
+    using Handler = std::function<void(const NotificationEvent&)>;
+    Handler notification;
+    Handler notificationSelected;
+    Handler action;
+    Handler groupSelected;
+    Handler permissionChanged;  // local notifications only
+};
+
 // Tracking permission and the advertising identifier.
 class TrackingExtension {
 public:
@@ -52,6 +86,23 @@ public:
         std::function<void(const std::string& code, const std::string& data)> error;
         std::function<void(const std::string& code, const std::string& data)> unregistered;
     };
+    struct Action {
+        std::string identifier;
+        std::string title;
+    };
+    struct Category {
+        std::string identifier;
+        std::vector<Action> actions;
+    };
+    // The service's set-up.
+    struct Setup {
+        static constexpr const char* FCM = "fcm";
+        std::string serviceType = FCM;
+        bool sandboxMode = false;
+        bool notificationsWhenActive = false;
+        std::vector<Category> categories;
+        std::vector<NotificationChannel> channels;
+    };
 
     virtual ~PushExtension() = default;
     virtual bool isSupported() const = 0;
@@ -63,6 +114,11 @@ public:
     virtual void registerDevice(Registration reports) = 0;
     virtual bool canOpenDeviceSettings() const = 0;
     virtual void openDeviceSettings() = 0;
+    // Initialises the extensions' common core and the service; incoming notifications
+    // go to the handlers subscribed.
+    virtual void setup(const Setup& setup) = 0;
+    // Replaces the subscribed handlers; empty handlers unsubscribe.
+    virtual void subscribe(NotificationHandlers handlers) = 0;
 };
 
 // The share sheet.

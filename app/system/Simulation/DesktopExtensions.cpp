@@ -65,6 +65,53 @@ void SimPush::registerDevice(Registration reports) {
     });
 }
 
+namespace {
+
+SimPush*& activePush() {
+    static SimPush* p = nullptr;
+    return p;
+}
+
+std::string applicationState() {
+    rt::Runtime* runtime = rt::Runtime::current();
+    return runtime && !runtime->active() ? NotificationEvent::BACKGROUND : NotificationEvent::ACTIVE;
+}
+
+// The handler subscribed for the event's type.
+const NotificationHandlers::Handler* handlerFor(const NotificationHandlers& h, const std::string& type) {
+    if (type == NotificationEvent::NOTIFICATION) return &h.notification;
+    if (type == NotificationEvent::NOTIFICATION_SELECTED) return &h.notificationSelected;
+    if (type == NotificationEvent::ACTION) return &h.action;
+    if (type == NotificationEvent::GROUP_SELECTED) return &h.groupSelected;
+    return nullptr;
+}
+
+bool deliverTo(const NotificationHandlers& handlers, NotificationEvent event) {
+    const NotificationHandlers::Handler* h = handlerFor(handlers, event.type);
+    if (!h || !*h) return false;
+    if (event.applicationState.empty()) event.applicationState = applicationState();
+    (*h)(event);
+    return true;
+}
+
+}  // namespace
+
+SimPush::~SimPush() {
+    if (activePush() == this) activePush() = nullptr;
+}
+
+void SimPush::setup(const Setup& setup) {
+    setup_ = setup;
+    activePush() = this;
+    Log::logInfo("SimPush", std::string("setup() @ ") + setup.serviceType + ", sandbox: " +
+                                (setup.sandboxMode ? "true" : "false") +
+                                ", whenActive: " + (setup.notificationsWhenActive ? "true" : "false"));
+}
+
+SimPush* SimPush::active() { return activePush(); }
+
+bool SimPush::deliver(NotificationEvent event) { return deliverTo(handlers_, std::move(event)); }
+
 // ---- share -------------------------------------------------------------------------------
 
 SimShare::SimShare() : supported_(SimulationSettings::current().share) {}

@@ -4,6 +4,7 @@
 // 1 ms timer), as a real extension's would.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "system/PlatformExtensions.h"
@@ -22,9 +23,11 @@ private:
     std::string status_;
 };
 
+// A push that arrives comes from deliver() (the headless command push-notification).
 class SimPush : public PushExtension {
 public:
     SimPush();
+    ~SimPush() override;
     bool isSupported() const override { return supported_; }
     std::string version() const override { return "sim-1.0"; }
     std::string status() const override { return status_; }
@@ -33,10 +36,21 @@ public:
     void registerDevice(Registration reports) override;
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
+    void setup(const Setup& setup) override;
+    void subscribe(NotificationHandlers handlers) override { handlers_ = std::move(handlers); }
+
+    // The simulation last set up, or null.
+    static SimPush* active();
+    const std::optional<Setup>& lastSetup() const { return setup_; }
+    // Hands the event to its subscribed handler (its application state filled in when
+    // empty); false when none is subscribed for its type.
+    bool deliver(NotificationEvent event);
 
 private:
     bool supported_;
     std::string status_;
+    std::optional<Setup> setup_;
+    NotificationHandlers handlers_;
 };
 
 // Writes each share to the output folder: share-N.txt (the message, then the link on its

@@ -54,6 +54,8 @@ struct FakePush : PushExtension {
     void registerDevice(Registration r) override { registrations.push_back(std::move(r)); }
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
+    void setup(const Setup&) override {}
+    void subscribe(NotificationHandlers) override {}
     void answer(const std::string& s) {
         state = s;
         auto cb = std::move(pending);

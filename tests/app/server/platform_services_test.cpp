@@ -106,6 +106,98 @@ TEST_F(PushTest, TheDevelopmentMarkerAndUnsupportedPlatforms) {
     EXPECT_TRUE(push->registrations.empty());
 }
 
+NotificationEvent incoming(const char* type, const std::string& state = "", bool startup = false,
+                           const std::string& identifier = "", const std::string& groupKey = "") {
+    NotificationEvent e;
+    e.type = type;
+    e.applicationState = state;
+    e.startup = startup;
+    e.payload = "{}";
+    e.identifier = identifier;
+    e.groupKey = groupKey;
+    return e;
+}
+
+// The set-up and the incoming notifications, answered by the desktop simulation.
+class PushSimulationTest : public ServicesEnv {
+protected:
+    std::shared_ptr<MyPushNotifications> service;
+    void beforeShutdown() override {
+        service.reset();
+        ServicesEnv::beforeShutdown();
+    }
+    void start(const std::string& push = "authorized") {
+        SimulationSettings s;
+        s.push = push;
+        SimulationSettings::setCurrent(s);
+        boot();
+        service = std::make_shared<MyPushNotifications>();
+    }
+};
+
+TEST_F(PushSimulationTest, InitializeHandsTheFixedSetUpWithBothArguments) {
+    for (auto [whenActive, sandbox] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}}) {
+        start();
+        service->initialize(whenActive, sandbox);
+        ASSERT_TRUE(service->initialized);
+        ASSERT_NE(SimPush::active(), nullptr);
+        const auto& setup = SimPush::active()->lastSetup();
+        ASSERT_TRUE(setup.has_value());
+        EXPECT_EQ(setup->serviceType, "fcm");
+        EXPECT_EQ(setup->notificationsWhenActive, whenActive);
+        EXPECT_EQ(setup->sandboxMode, sandbox);
+        ASSERT_EQ(setup->categories.size(), 1u);
+        EXPECT_EQ(setup->categories[0].identifier, "NEWS");
+        ASSERT_EQ(setup->categories[0].actions.size(), 1u);
+        EXPECT_EQ(setup->categories[0].actions[0].identifier, "OPEN");
+        EXPECT_EQ(setup->categories[0].actions[0].title, "開く");
+        ASSERT_EQ(setup->channels.size(), 2u);
+        EXPECT_EQ(setup->channels[0].id, "news_channel");
+        EXPECT_EQ(setup->channels[0].name, "新作のお知らせ");
+        EXPECT_EQ(setup->channels[1].id, "default_channel");
+        EXPECT_EQ(setup->channels[1].name, "その他");
+        shutdown();
+    }
+    start("unsupported");
+    service->initialize(true, true);
+    EXPECT_FALSE(service->initialized);
+    EXPECT_EQ(SimPush::active(), nullptr) << "nothing is set up on an unsupported platform";
+    EXPECT_EQ(countLogged("[MyPushNotifications] init() @ この端末はサポートされていません。"), 1);
+}
+
+TEST_F(PushSimulationTest, IncomingNotificationsAreOnlyLogged) {
+    start();
+    service->initialize();
+    SimPush* sim = SimPush::active();
+    ASSERT_NE(sim, nullptr);
+    struct Case {
+        NotificationEvent event;
+        const char* line;
+    } cases[] = {
+        {incoming(NotificationEvent::NOTIFICATION),
+         "[MyPushNotifications] notificationHandler() @ Notification: [notification] state=active startup=false"},
+        {incoming(NotificationEvent::NOTIFICATION_SELECTED, "background", true),
+         "[MyPushNotifications] notificationHandler() @ Notification: [notification:selected] state=background "
+         "startup=true"},
+        {incoming(NotificationEvent::ACTION, "", false, "OPEN"),
+         "[MyPushNotifications] actionHandler() @ Action: [notification:action] identifier=OPEN state=active "
+         "startup=false"},
+        {incoming(NotificationEvent::GROUP_SELECTED, "inactive", false, "", "news"),
+         "[MyPushNotifications] groupSelectedHandler() @ Group Selected: [notification:group:selected] groupKey=news "
+         "state=inactive startup=false"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(sim->deliver(c.event)) << c.line;
+        EXPECT_EQ(countLogged(c.line), 1) << c.line;
+    }
+    // The app in the background: the simulation reports it.
+    runtime->deactivate();
+    sim->deliver(incoming(NotificationEvent::NOTIFICATION));
+    EXPECT_EQ(countLogged("Notification: [notification] state=background startup=false"), 1);
+    service->dispose();
+    EXPECT_FALSE(sim->deliver(incoming(NotificationEvent::NOTIFICATION))) << "unsubscribed";
+}
+
 // ---- share -----------------------------------------------------------------------
 
 struct FakeShare : ShareExtension {
