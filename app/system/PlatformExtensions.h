@@ -1,10 +1,11 @@
 #pragma once
-// The platform's extensions behind the tracking, push-notification, share and Firebase
-// services:
+// The platform's extensions behind the tracking, push-notification, local-notification,
+// share and Firebase services:
 // small interfaces the services call, and the one instance of each the services use.
 // On this build the instances are the desktop simulations (system/Simulation), driven by
 // the simulation settings; tests install extensions of their own.
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +122,38 @@ public:
     virtual void subscribe(NotificationHandlers handlers) = 0;
 };
 
+// Local notifications, reserved by the app and shown by the system after a delay.
+class LocalNotificationExtension {
+public:
+    struct Notification {
+        int32_t id = 0;
+        std::string channel;
+        std::string smallIcon;
+        std::string alert;
+        std::string title;
+        std::string body;
+        int delaySec = 0;
+    };
+
+    virtual ~LocalNotificationExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    // Initialises the extensions' common core and the service with its channels.
+    virtual void setup(bool notificationsWhenActive, const std::vector<NotificationChannel>& channels) = 0;
+    // Replaces the subscribed handlers (permission changes included); empty ones unsubscribe.
+    virtual void subscribe(NotificationHandlers handlers) = 0;
+    virtual bool hasPermission() const = 0;
+    virtual void notify(const Notification& notification) = 0;
+    // Cancels every notification reserved and not yet shown.
+    virtual void cancelAll() = 0;
+    virtual int badgeNumber() const = 0;
+    virtual void setBadgeNumber(int number) = 0;
+    virtual bool canOpenDeviceSettings() const = 0;
+    virtual void openDeviceSettings() = 0;
+    // Ends the service; what is reserved stays with the system.
+    virtual void dispose() = 0;
+};
+
 // The share sheet.
 class ShareExtension {
 public:
@@ -168,9 +201,11 @@ public:
     static std::shared_ptr<PushExtension> push();
     static std::shared_ptr<ShareExtension> share();
     static std::shared_ptr<FirebaseExtension> firebase();
+    static std::shared_ptr<LocalNotificationExtension> notifications();
     // A test's own extension; null restores the simulation.
     static void setTracking(std::shared_ptr<TrackingExtension> e);
     static void setPush(std::shared_ptr<PushExtension> e);
     static void setShare(std::shared_ptr<ShareExtension> e);
     static void setFirebase(std::shared_ptr<FirebaseExtension> e);
+    static void setNotifications(std::shared_ptr<LocalNotificationExtension> e);
 };

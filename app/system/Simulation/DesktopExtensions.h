@@ -4,6 +4,8 @@
 // 1 ms timer), as a real extension's would.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <stdexcept>
 
@@ -83,4 +85,52 @@ public:
     std::string version() const override { return "unsupported"; }
     std::string initializeApp() override { throw std::runtime_error("no Firebase on the desktop"); }
     void logEvent(const std::string&, const Params&) override {}
+};
+
+// Local notifications as a phone keeps them: reservations live in simulation-state.json
+// in the storage folder, so they outlive the app, and each is shown when its delay has
+// passed on the game's clock (the badge counts up; the app, when subscribed, hears a
+// "notification" event). At set-up, reservations that fell due while the app was not
+// running count as shown, and the app is taken to have been started from the earliest
+// of them: a "notification:selected" event with startup true follows on the next turn.
+class SimLocalNotifications : public LocalNotificationExtension {
+public:
+    // A reservation as kept: due is epoch ms on the game's clock.
+    struct Reservation {
+        Notification notification;
+        int64_t due = 0;
+    };
+
+    SimLocalNotifications();
+    ~SimLocalNotifications() override;
+    bool isSupported() const override { return supported_; }
+    std::string version() const override { return "sim-1.0"; }
+    void setup(bool notificationsWhenActive, const std::vector<NotificationChannel>& channels) override;
+    void subscribe(NotificationHandlers handlers) override { handlers_ = std::move(handlers); }
+    bool hasPermission() const override { return permitted_; }
+    void notify(const Notification& notification) override;
+    void cancelAll() override;
+    int badgeNumber() const override;
+    void setBadgeNumber(int number) override;
+    bool canOpenDeviceSettings() const override { return false; }
+    void openDeviceSettings() override {}
+    void dispose() override;
+
+    // What the platform keeps reserved (tests, and anyone looking at a run).
+    static std::vector<Reservation> reservations();
+    const std::vector<NotificationChannel>& channels() const { return channels_; }
+
+private:
+    static void store(const std::vector<Reservation>& reservations);
+    void arm(const Reservation& r);
+    void fire(int32_t id);
+    void clearTimers();
+
+    bool supported_;
+    bool permitted_;
+    std::vector<NotificationChannel> channels_;
+    NotificationHandlers handlers_;
+    std::vector<uint64_t> timers_;
+    void* timersRuntime_ = nullptr;  // the runtime whose queue holds timers_
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -9,6 +9,7 @@
 #include "rt/sys/native.h"
 #include "system/SceneController.h"
 #include "system/MyFirebase.h"
+#include "system/MyNotifications.h"
 #include "system/MyShare.h"
 #include "system/MyTenjin.h"
 #include "system/Simulation/DesktopExtensions.h"
@@ -353,6 +354,137 @@ TEST_F(ShareTest, TheImageAndMovieSendPaths) {
     EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
     shori->share->_send_for_movie();
     EXPECT_EQ(countLogged("[MyShare] <WARNING> _send_for_movie() @ 現在この機能は使われていません"), 1);
+}
+
+// ---- local notifications ------------------------------------------------------------
+
+class LocalNotificationsTest : public ServicesEnv {
+protected:
+    void start(const std::string& profile = "android", const std::string& permission = "authorized") {
+        SimulationSettings s;
+        s.notifications = permission;
+        SimulationSettings::setCurrent(s);
+        boot(profile);
+        main->soundMaster = std::make_shared<SoundMaster>();
+        main->sceneController = std::make_shared<SceneController>(
+            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
+        lifecycle();
+        shori->init();
+    }
+    MyNotifications& notes() { return *shori->notification; }
+    static std::vector<SimLocalNotifications::Reservation> reserved() { return SimLocalNotifications::reservations(); }
+    int startupEvents() const { return countLogged("sendEvent() @ Event: SYS-StartupFromNotification"); }
+};
+
+TEST_F(LocalNotificationsTest, TheGameNeverEnablesThemSoEveryCallEndsAtOnce) {
+    start();
+    EXPECT_TRUE(notes().isSupported());
+    EXPECT_FALSE(notes().useNotification());
+    EXPECT_FALSE(notes().hasAuthorisation());
+    notes().reserveNotification("お知らせ", "本文", 60);
+    EXPECT_EQ(countLogged("[MyNotifications] <WARNING> reserveNotification() @ 通知機能が有効化されていません。"), 1);
+    runtime->deactivate();
+    runtime->activate();  // the cancel on every return does nothing while disabled
+    EXPECT_TRUE(reserved().empty());
+    EXPECT_EQ(countLogged("[MyNotifications] <WARNING>"), 1);
+}
+
+TEST_F(LocalNotificationsTest, RefusedReservations) {
+    struct Case {
+        const char* permission;
+        const char* title;
+        const char* message;
+        int delaySec;
+        const char* warning;
+    } cases[] = {
+        {"unsupported", "t", "m", 60, "[MyNotifications] init() @ この端末はサポートされていません。"},
+        {"denied", "t", "m", 60, "<WARNING> reserveNotification() @ 通知が許可されていません。"},
+        {"authorized", "", "m", 60, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "", 60, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "m", 0, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "m", -5, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+    };
+    for (const auto& c : cases) {
+        start("android", c.permission);
+        notes().initialize();
+        notes().reserveNotification(c.title, c.message, c.delaySec);
+        EXPECT_EQ(countLogged(c.warning), 1) << c.permission << " " << c.delaySec;
+        EXPECT_TRUE(reserved().empty()) << c.permission << " " << c.delaySec;
+        shutdown();
+    }
+}
+
+TEST_F(LocalNotificationsTest, AReservationFiresOnTheClockAndSendsNoStartupEvent) {
+    start();
+    notes().initialize(true);
+    EXPECT_TRUE(notes().useNotification());
+    EXPECT_TRUE(notes().notificationsWhenActive());
+    EXPECT_TRUE(notes().hasAuthorisation());
+    notes().reserveNotification("新しいステージ", "遊んでね", 60);
+    EXPECT_EQ(countLogged("[MyNotifications] reserveNotification() @ 通知を予約。title: 新しいステージ, message: 遊んでね, "
+                          "delaySec: 60"),
+              1);
+    auto kept = reserved();
+    ASSERT_EQ(kept.size(), 1u);
+    const auto& n = kept[0].notification;
+    EXPECT_NE(n.id, 0);
+    EXPECT_EQ(n.channel, "app_channel");
+    EXPECT_EQ(n.smallIcon, "ic_stat_qv_default");
+    EXPECT_EQ(n.alert, "新しいステージ");
+    EXPECT_EQ(n.title, "新しいステージ");
+    EXPECT_EQ(n.body, "遊んでね");
+    EXPECT_EQ(n.delaySec, 60);
+
+    run(59000);
+    EXPECT_EQ(countLogged("notificationHandler()"), 0);
+    run(2000);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ applicationState: active, startup: false, id: " +
+                          std::to_string(n.id)),
+              1);
+    EXPECT_TRUE(reserved().empty());
+    EXPECT_EQ(startupEvents(), 0) << "a notification while the app runs sends nothing";
+}
+
+TEST_F(LocalNotificationsTest, AReturnToTheForegroundCancelsAllAndClearsTheBadgeOnAndroid) {
+    for (const auto& [profile, badgeAfter] : std::vector<std::pair<std::string, int>>{{"android", 0}, {"ios", 1}}) {
+        start(profile);
+        notes().initialize();
+        notes().reserveNotification("一つ目", "本文", 10);
+        run(11000);  // shown: the badge counts it
+        notes().reserveNotification("二つ目", "本文", 600);
+        notes().reserveNotification("三つ目", "本文", 900);
+        ASSERT_EQ(reserved().size(), 2u);
+        runtime->deactivate();
+        runtime->activate();
+        EXPECT_TRUE(reserved().empty()) << profile;
+        EXPECT_EQ(SimLocalNotifications().badgeNumber(), badgeAfter) << profile;
+        run(1000000);
+        EXPECT_EQ(countLogged("notificationHandler()"), 1) << profile << ": the cancelled ones never show";
+        std::filesystem::remove(runtime->files().storageDir() / "simulation-state.json");
+        shutdown();
+    }
+}
+
+TEST_F(LocalNotificationsTest, StartingTheAppFromANotificationSendsTheEventOnce) {
+    start();
+    notes().initialize();
+    notes().reserveNotification("戻ってきて", "本文", 3600);
+    int32_t id = reserved().at(0).notification.id;
+    notes().dispose();  // the app ends; the reservation stays with the system
+    shutdown();
+
+    start();
+    runtime->clock().jump(2 * 3600 * 1000);  // the notification fell due while the app was away
+    notes().initialize();
+    run(1000);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ applicationState: active, startup: true, id: " +
+                          std::to_string(id)),
+              1);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ 通知からアプリを起動した。"), 1);
+    EXPECT_EQ(startupEvents(), 1);
+    EXPECT_TRUE(reserved().empty());
+    run(3 * 3600 * 1000);
+    EXPECT_EQ(startupEvents(), 1) << "once";
 }
 
 // ---- attribution -----------------------------------------------------------------
