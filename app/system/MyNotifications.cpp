@@ -88,15 +88,7 @@ bool MyNotifications::canOpenDeviceSettings() const {
 }
 
 void MyNotifications::openDeviceSettings() {
-    if (!isSupportedPlatform) {
-        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
-        return;
-    }
-    if (!extension_->canOpenDeviceSettings()) {
-        logInfo("openDeviceSettings() @ サポートされていない機能です。");
-        return;
-    }
-    extension_->openDeviceSettings();
+    openDeviceSettingsWith(extension_->canOpenDeviceSettings(), [this] { extension_->openDeviceSettings(); });
 }
 
 void MyNotifications::dispose() {

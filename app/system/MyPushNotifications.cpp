@@ -187,15 +187,7 @@ void MyPushNotifications::checkAuthStatusUpdate() {
 bool MyPushNotifications::canOpenDeviceSettings() const { return isSupportedPlatform && extension_->canOpenDeviceSettings(); }
 
 void MyPushNotifications::openDeviceSettings() {
-    if (!isSupportedPlatform) {
-        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
-        return;
-    }
-    if (!extension_->canOpenDeviceSettings()) {
-        logInfo("openDeviceSettings() @ サポートされていない機能です。");
-        return;
-    }
-    extension_->openDeviceSettings();
+    openDeviceSettingsWith(extension_->canOpenDeviceSettings(), [this] { extension_->openDeviceSettings(); });
 }
 
 // ---- the token upload --------------------------------------------------------------------

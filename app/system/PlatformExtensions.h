@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -166,12 +167,14 @@ public:
     virtual void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                        const std::optional<std::string>& link, std::function<void(const std::string& outcome)> outcome,
                        std::function<void()> closed) = 0;
-    // Whether the photo-sharing app Instagram is installed.
-    virtual bool isInstagramInstalled() const = 0;
-    // Hands a file to that app under the given document type; may throw when it cannot.
+    // Whether the photo-sharing app Instagram is installed; a sheet without the hand-over
+    // to it answers false.
+    virtual bool isInstagramInstalled() const { return false; }
+    // Hands a file to that app under the given document type; throws when it cannot.
     // `closed` comes once the app's sheet has gone.
-    virtual void openInInstagram(const std::filesystem::path& file, const std::string& documentType,
-                                 std::function<void()> closed) = 0;
+    virtual void openInInstagram(const std::filesystem::path&, const std::string&, std::function<void()>) {
+        throw std::runtime_error("no hand-over to Instagram");
+    }
 };
 
 // Firebase analytics.

@@ -223,13 +223,7 @@ protected:
     std::shared_ptr<FakeShare> fake = std::make_shared<FakeShare>();
     void start(bool useFake, const std::string& profile = "desktop") {
         if (useFake) PlatformExtensions::setShare(fake);
-        boot(profile);
-        // What a pause suspends: the scenes and the sound.
-        main->soundMaster = std::make_shared<SoundMaster>();
-        main->sceneController = std::make_shared<SceneController>(
-            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
-        lifecycle();
-        shori->init();
+        startedLifecycle(profile);
     }
 };
 
@@ -364,12 +358,7 @@ protected:
         SimulationSettings s;
         s.notifications = permission;
         SimulationSettings::setCurrent(s);
-        boot(profile);
-        main->soundMaster = std::make_shared<SoundMaster>();
-        main->sceneController = std::make_shared<SceneController>(
-            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
-        lifecycle();
-        shori->init();
+        startedLifecycle(profile);
     }
     MyNotifications& notes() { return *shori->notification; }
     static std::vector<SimLocalNotifications::Reservation> reserved() { return SimLocalNotifications::reservations(); }
