@@ -20,6 +20,10 @@ bool devMarker() {
     return std::filesystem::exists(runtime->files().appDir() / "dev.env", ec);
 }
 
+std::string stateAndStartup(const NotificationEvent& e) {
+    return "state=" + e.applicationState + " startup=" + (e.startup ? "true" : "false");
+}
+
 }  // namespace
 
 MyPushNotifications::MyPushNotifications(bool enableDebugLog, IFLoggerPtr logger)
@@ -34,7 +38,7 @@ MyPushNotifications::MyPushNotifications(bool enableDebugLog, IFLoggerPtr logger
 
 MyPushNotifications::~MyPushNotifications() { dispose(); }
 
-void MyPushNotifications::initialize(bool, bool) {
+void MyPushNotifications::initialize(bool notificationsWhenActive, bool sandboxMode) {
     if (!isSupportedPlatform) {
         logInfo("init() @ この端末はサポートされていません。");
         return;
@@ -42,7 +46,43 @@ void MyPushNotifications::initialize(bool, bool) {
     apiHelper = std::make_shared<ApiHelper>("MyPushNotifications_API");
     apiHelper->successHandler = [this](const std::string&) { apiSuccessHandler(); };
     apiHelper->errorHandler = [this](const std::string&, int, int count) { apiFailedHandler(count); };
+    PushExtension::Setup setup;
+    setup.serviceType = PushExtension::Setup::FCM;
+    setup.sandboxMode = sandboxMode;
+    setup.notificationsWhenActive = notificationsWhenActive;
+    setup.categories = {{"NEWS", {{"OPEN", "開く"}}}};
+    setup.channels = {{"news_channel", "新作のお知らせ"}, {"default_channel", "その他"}};
+    std::weak_ptr<int> alive = alive_;
+    auto guard = [this, alive](void (MyPushNotifications::*handler)(const NotificationEvent&)) {
+        return [this, alive, handler](const NotificationEvent& e) {
+            if (!alive.expired()) (this->*handler)(e);
+        };
+    };
+    NotificationHandlers handlers;
+    handlers.notification = guard(&MyPushNotifications::notificationHandler);
+    handlers.notificationSelected = guard(&MyPushNotifications::notificationHandler);
+    handlers.action = guard(&MyPushNotifications::actionHandler);
+    handlers.groupSelected = guard(&MyPushNotifications::groupSelectedHandler);
+    extension_->subscribe(std::move(handlers));
+    extension_->setup(setup);
     initialized = true;
+}
+
+// Incoming notifications are only logged: no screen, no analytics event.
+void MyPushNotifications::notificationHandler(const NotificationEvent& e) {
+    logInfo("notificationHandler() @ Notification: [" + e.type + "] " + stateAndStartup(e));
+    logDebug("notificationHandler() @ payload: " + e.payload);
+}
+
+void MyPushNotifications::actionHandler(const NotificationEvent& e) {
+    logInfo("actionHandler() @ Action: [" + e.type + "] identifier=" + e.identifier + " " + stateAndStartup(e));
+    logDebug("actionHandler() @ payload: " + e.payload);
+}
+
+void MyPushNotifications::groupSelectedHandler(const NotificationEvent& e) {
+    logInfo("groupSelectedHandler() @ Group Selected: [" + e.type + "] groupKey=" + e.groupKey + " " +
+            stateAndStartup(e));
+    logDebug("groupSelectedHandler() @ payload: " + e.payload);
 }
 
 std::string MyPushNotifications::authorisationStatus() const {
@@ -143,15 +183,7 @@ void MyPushNotifications::checkAuthStatusUpdate() {
 bool MyPushNotifications::canOpenDeviceSettings() const { return isSupportedPlatform && extension_->canOpenDeviceSettings(); }
 
 void MyPushNotifications::openDeviceSettings() {
-    if (!isSupportedPlatform) {
-        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
-        return;
-    }
-    if (!extension_->canOpenDeviceSettings()) {
-        logInfo("openDeviceSettings() @ サポートされていない機能です。");
-        return;
-    }
-    extension_->openDeviceSettings();
+    openDeviceSettingsWith(extension_->canOpenDeviceSettings(), [this] { extension_->openDeviceSettings(); });
 }
 
 // ---- the token upload --------------------------------------------------------------------
@@ -200,6 +232,7 @@ void MyPushNotifications::apiFailedHandler(int count) {
 
 void MyPushNotifications::dispose() {
     if (isDisposed) return;
+    if (initialized) extension_->subscribe({});
     if (apiHelper) apiHelper->dispose();
     apiHelper.reset();
     alive_.reset();
