@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -124,6 +125,7 @@ int LoopbackServer::start(int port) {
         req.path = in.path;
         req.body = body;
         req.contentType = in.get_header_value("Content-Type");
+        req.clientPort = in.remote_port;
         for (const auto& [name, value] : in.headers) req.headers.emplace(name, value);
         // in.params mixes query and form fields; keep them apart for the tests.
         if (size_t q = in.target.find('?'); q != std::string::npos) req.query = parsePairs(in.target.substr(q + 1));
@@ -342,6 +344,23 @@ void LoopbackServer::sleepUnlessStopped(int ms) {
     wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
+void LoopbackServer::hold(const Request& request) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        // A client that gave up frees the server thread it held (its socket reads as ended).
+        int fd = socketOf(port_, request.clientPort);
+        if (fd < 0) return;
+        char byte;
+        ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+    }
+}
+
 std::optional<Reply> LoopbackServer::dispatch(Request& request) {
     request.arrived = std::chrono::system_clock::now();
     Behaviour behaviour;
@@ -368,7 +387,7 @@ std::optional<Reply> LoopbackServer::dispatch(Request& request) {
         case Behaviour::Answer:
             return Reply{behaviour.status, behaviour.body, behaviour.contentType};
         case Behaviour::Hold:
-            sleepUnlessStopped(kMaxHoldMs);
+            hold(request);
             return std::nullopt;
         case Behaviour::Close:
             return std::nullopt;

@@ -35,6 +35,7 @@ struct Request {
     std::string contentType;
     std::multimap<std::string, std::string> headers;  // names as the client sent them
     std::chrono::system_clock::time_point arrived;
+    int clientPort = 0;  // the client's end of the connection
 
     // The last value of a name, form fields first, then the query; nullopt if absent.
     std::optional<std::string> param(const std::string& name) const;
@@ -88,7 +89,8 @@ public:
             Status,   // answers `status` with a short text body; the route is not run
             Garbage,  // answers 200 with garbageBody()
             Answer,   // answers 200 with `body` (a well-formed reply the route would not give)
-            Hold,     // never answers: holds the connection until stop() (or kMaxHoldMs), then closes it
+            Hold,     // never answers: holds the connection until the client hangs up, stop() or
+                      // kMaxHoldMs, then closes it
             Close,    // closes the connection at once, without a reply
         } kind = Route;
         int status = 200;
@@ -139,6 +141,8 @@ private:
     std::optional<Reply> dispatch(Request& request);
     Behaviour takeBehaviour(const std::string& path);
     void sleepUnlessStopped(int ms);
+    // Waits until the client hangs up, stop() or kMaxHoldMs.
+    void hold(const Request& request);
 
     std::unique_ptr<Impl> impl_;
     std::thread thread_;

@@ -33,15 +33,10 @@ void SimTracking::requestAuthorisation(std::function<void(const std::string&)> a
 }
 
 void SimTracking::fetchIdentifier(std::function<void(const std::string&, bool)> done,
-                                  std::function<void(const std::string&)> failed) {
-    const bool fails = SimulationSettings::current().identifierFetch == "error";
+                                  std::function<void(const std::string&)>) {
     if (rt::Runtime* runtime = rt::Runtime::current()) {
-        runtime->timers().setTimeout(1000, [done, failed, fails] {
-            if (fails) {
-                if (failed) failed("simulated fetch error");
-            } else if (done) {
-                done("dummy-idfa", false);
-            }
+        runtime->timers().setTimeout(1000, [done] {
+            if (done) done("dummy-idfa", false);
         });
     }
 }

@@ -65,16 +65,14 @@ SimulationSettings SimulationSettings::load(const std::filesystem::path& file, s
     readChoice(j, "consent", consent, s.consent, errors);
     readChoice(j, "consentAfterForm", consent, s.consentAfterForm, errors);
     readBool(j, "canRequestAds", s.canRequestAds, errors);
-    readChoice(j, "identifierFetch", {"ok", "error"}, s.identifierFetch, errors);
     readChoice(j, "push", {"unsupported", "not_determined", "authorized", "denied"}, s.push, errors);
     readChoice(j, "pushAnswer", {"authorized", "denied"}, s.pushAnswer, errors);
     readText(j, "pushToken", s.pushToken, errors);
     readBool(j, "share", s.share, errors);
     readText(j, "shareOutput", s.shareOutput, errors);
     for (const auto& [key, value] : j.items()) {
-        static const char* known[] = {"tracking",   "trackingAnswer", "consent",   "consentAfterForm",
-                                      "canRequestAds", "identifierFetch", "push", "pushAnswer",
-                                      "pushToken",  "share",          "shareOutput"};
+        static const char* known[] = {"tracking", "trackingAnswer", "consent",   "consentAfterForm", "canRequestAds",
+                                      "push",     "pushAnswer",     "pushToken", "share",            "shareOutput"};
         bool found = false;
         for (const char* k : known) found = found || key == k;
         if (!found) errors.push_back("unknown setting " + key);

@@ -18,9 +18,6 @@ struct SimulationSettings {
     std::string consent = "not_required";
     std::string consentAfterForm = "obtained";
     bool canRequestAds = true;
-    // The advertising identifier's fetch on a simulated phone: "ok" hands out
-    // "dummy-idfa" after 1 s, "error" fails after 1 s.
-    std::string identifierFetch = "ok";
     // Push notifications: "unsupported", "not_determined", "authorized" or "denied", the
     // player's answer, and the token a registration hands out.
     std::string push = "unsupported";
