@@ -214,6 +214,27 @@ TEST(NetLoopback, AStandingDelayHoldsEveryRequestAndAHeldOneEndsAtStop) {
     EXPECT_EQ(late->status, 0);
 }
 
+TEST(NetLoopback, AHeldRequestWhoseClientGaveUpFreesItsServerThread) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/p", [](const loopback::Request&) { return Reply{200, "route"}; });
+    server.setStanding("/held", {LoopbackServer::Behaviour::Hold});
+    rt::HttpClient client;
+    // More held requests than the server has threads, each given up by its client.
+    for (int i = 0; i < 40; ++i) {
+        rt::HttpRequest req = get(server, "/held");
+        req.timeoutMs = 40;
+        auto r = fetch(client, req);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->error, rt::HttpError::Timeout);
+    }
+    rt::HttpRequest req = get(server, "/p");
+    req.timeoutMs = 2000;
+    auto r = fetch(client, req);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "route") << "a server thread is free";
+}
+
 TEST(NetLoopback, ArrivalObserverSeesEachRequestBeforeItsDelay) {
     LoopbackServer server;
     ASSERT_GT(server.start(), 0);
