@@ -18,7 +18,6 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,9 +51,9 @@ int usage(const char* argv0) {
                  "  --app-garbage       the same, every one answering garbage\n"
                  "  --reply PATH BODY   the app-API route PATH answers BODY (implies --app)\n"
                  "  --server-time EPOCH the server clock the check-in reports, seconds since 1970 (implies --app)\n"
-                 "  --log FILE          append each request to FILE as it arrives, one line with its time\n"
+                 "  --log FILE          write each request to FILE as it arrives, one line with its time\n"
                  "  --status PATH CODE  every request to PATH is answered with status CODE\n"
-                 "  --hold PATH         requests to PATH are never answered (held until the server stops)\n"
+                 "  --hold PATH         requests to PATH are never answered (held until the client hangs up)\n"
                  "  --close PATH        requests to PATH have their connection closed at once, unanswered\n"
                  "  --delay PATH MS     every request to PATH waits MS milliseconds first\n"
                  "  --sequence PATH STEPS  the first requests to PATH meet STEPS in order, then the above:\n"
