@@ -46,6 +46,7 @@ Main::Main() : domain(setting("ZARVIK5_DOMAIN")), push_domain(setting("ZARVIK5_P
 }
 
 Main::~Main() {
+    if (auto target = keyTarget_.lock()) target->removeEventListener(keyDownId_);
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -84,7 +85,11 @@ void Main::start() {
     // Lifecycle start-up: migration, new-user marker, version, geometry, ads, services.
     mainShori->init();
     // The back key.
-    if (rt) rt->stage().addEventListener(rt::ev::KEY_DOWN, [this](rt::Event& e) { keyDown(static_cast<rt::KeyboardEvent&>(e)); });
+    if (rt) {
+        keyTarget_ = rt->stage().weak_from_this();
+        keyDownId_ = rt->stage().addEventListener(rt::ev::KEY_DOWN,
+                                                  [this](rt::Event& e) { keyDown(static_cast<rt::KeyboardEvent&>(e)); });
+    }
     // House advertisements and the static interstitial overlay, idle and resume interstitials off.
     adManager->useJishaZengamen();
     if (rt) {

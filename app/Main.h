@@ -102,4 +102,8 @@ private:
     Main();
     void start();
     static Main* instance_;
+    // The back key's listener on the stage, which outlives this root (a relaunch
+    // builds another on the same stage); removed when the root goes.
+    std::weak_ptr<rt::EventDispatcher> keyTarget_;
+    rt::ListenerId keyDownId_ = 0;
 };

@@ -23,11 +23,16 @@ int checkedSide(double side) {
     return static_cast<int>(side);
 }
 
-// "https://" and the maker's app-API host, or nullopt (logged) before the root object exists.
+// "https://" and the maker's app-API host, or nullopt (logged) before the root object
+// exists or without a configured host.
 std::optional<std::string> makerHost() {
     Main* main = Main::getInstance();
     if (!main) {
         Log::logError("MyUtil", "the root object does not exist yet; no page is opened");
+        return std::nullopt;
+    }
+    if (main->domain.empty()) {
+        Log::logWarning("MyUtil", "the app-API host is not configured; no page is opened");
         return std::nullopt;
     }
     return "https://" + main->domain;

@@ -204,8 +204,9 @@ void MainShori::initAfterOptIn() {
     logInfo("initAfterOptIn() @ オプトイン完了後の初期化処理");
     firebase->initialize();
     tenjin->setOptInOut(ump->isConsentObtained());
-    // Without an identifier yet the advertising SDK waits for a later run of this.
-    main->adManager->setup(idfa->idfa().value_or(""), ump->canRequestAds());
+    // The identifier stays null until its fetch answers (and after a failed one), and
+    // only a null one holds the advertising SDK back until a later run of this.
+    main->adManager->setup(idfa->idfa(), ump->canRequestAds());
 }
 
 // ---- suspend and resume ----------------------------------------------------

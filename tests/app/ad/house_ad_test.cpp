@@ -193,6 +193,8 @@ TEST_F(HouseAds, DroppedClipsReleaseTheirWebViews) {
 
 TEST_F(HouseAds, WallClosedByItsButtonShowsItsPageAgainAtOnce) {
     launchAds();
+    run(1100);  // the SDK starts with the advertising identifier, 1 s after its fetch
+    ASSERT_TRUE(ad->maxAd->isInitializedSDK);
     ad->showFooter();
     ad->showJishaWall();
     run(100);

@@ -109,7 +109,7 @@ TEST_F(ApiHelperTest, FailureClassesReachTheErrorHandlerOnceWithRetryOff) {
     } cases[] = {
         {"status 500", [this] { server.failNext("/echo", 500); }, "IOError: ", 500},
         {"status 404", [this] { server.failNext("/echo", 404); }, "IOError: ", 404},
-        {"time-out", [this] { server.delayNext("/echo", 10000); }, "Timeout.", -1},
+        {"time-out", [this] { server.holdNext("/echo"); }, "Timeout.", -1},
     };
     watchFailures();
     for (auto& c : cases) {
@@ -176,7 +176,7 @@ TEST_F(ApiHelperTest, AnOwnerThatAbortsAtTwoSeesThreeFailuresOneRetryDelayApart)
 }
 
 TEST_F(ApiHelperTest, TimeOutsRetryOneDelayAfterEachFailureUntilASuccessResetsTheCount) {
-    for (int i = 0; i < 2; ++i) server.delayNext("/echo", 10000);
+    for (int i = 0; i < 2; ++i) server.holdNext("/echo");
     watchFailures();
     api->setUrl(echo(), true, 3, 1.5);
     api->sendRequest();
@@ -228,7 +228,7 @@ TEST_F(ApiHelperTest, SendAndForceRetryWhileARetryWaits) {
 
     // With nothing waiting, or an attempt in flight, it does nothing.
     api->forceRetryRequest();
-    server.delayNext("/echo", 10000);
+    server.holdNext("/echo");
     api->sendRequest();
     ASSERT_TRUE(waitSeen("/echo", 4));
     api->forceRetryRequest();

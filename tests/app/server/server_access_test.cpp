@@ -137,7 +137,7 @@ TEST_F(CheckInTest, EveryReplyClassEndsAsItShould) {
 }
 
 TEST_F(CheckInTest, ThreeTimedOutAttemptsEndSilentlyFiftySecondsAfterTheFirst) {
-    for (int i = 0; i < 3; ++i) server.delayNext(kLaunch, 10000);
+    for (int i = 0; i < 3; ++i) server.holdNext(kLaunch);
     start();
     checkIn();
     int64_t begin = now();

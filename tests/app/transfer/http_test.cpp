@@ -76,8 +76,8 @@ TEST_F(TransferHttp, RequestWhileOneIsInProgressIsRefusedAndTheFirstGoesOn) {
 // previous one's callback gets its full time too.
 TEST_F(TransferHttp, TimeOutComesFiveSecondsAfterEachRequestStarts) {
     auto http = client();
-    server.delayNext("/echo", loopback::LoopbackServer::kMaxDelayMs);
-    server.delayNext("/echo", loopback::LoopbackServer::kMaxDelayMs);
+    server.holdNext("/echo");
+    server.holdNext("/echo");
     std::vector<std::pair<int64_t, MyHTTP::Reply>> replies;
     std::function<void(const MyHTTP::Reply&)> onReply = [&](const MyHTTP::Reply& r) {
         replies.emplace_back(runtime->clock().nowMs(), r);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the advertising scripts that need the maker's server against the loopback
 # server's app-API routes, each with its own storage folder and its own server, whose
-# house-advertisement page each script chooses.
+# house-advertisement page and advertising-unit replies each script chooses (a page, a
+# delay, a sequence of replies).
 # Usage: run_ad_scripts.sh GAME LOOPBACK WORKDIR
 set -euo pipefail
 game=$1 loopback=$2 work=$3
@@ -32,5 +33,7 @@ play() {  # SCRIPT SERVER-ARGS...
 }
 play house_good.play --reply "$house" "$good"
 play house_bad.play --reply "$house" "$bad"
+play house_2s.play --reply "$house" "$good" --delay "$house" 2000
 play house_slow.play --reply "$house" "$good" --delay "$house" 4000
+play units_status_500.play --sequence /api_v1/get_max.php 500,500
 play back_key_order.play --reply "$house" "$good"
