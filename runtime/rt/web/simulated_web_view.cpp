@@ -116,6 +116,7 @@ void SimulatedWebView::loadURL(const std::string& address) {
     HttpRequest req;
     req.url = url;
     req.timeoutMs = kTimeoutMs;
+    req.maxBodyBytes = kMaxPageBytes;
     std::weak_ptr<void> alive = lifetime();
     uint64_t load = ++loads_;
     request_ = runtime_.http().send(std::move(req), [this, alive, load](const HttpResponse& r) {

@@ -27,6 +27,9 @@ class TextField;
 class SimulatedWebView : public NativeWebView {
 public:
     static constexpr int kTimeoutMs = 30000;
+    // The largest page read, after decoding: the view keeps only its title and links,
+    // and a longer page fails to load like an unreachable one.
+    static constexpr size_t kMaxPageBytes = 1 << 20;
 
     // A view with the runtime's HTTP client and stage, placed at `viewPort`, visible.
     SimulatedWebView(Runtime& runtime, const Rect& viewPort);
