@@ -10,6 +10,7 @@ rm -rf "$work"
 mkdir -p "$work/snapshots"
 
 good='<html><head><title>おすすめアプリ</title></head><body><a href="https://store.example/app/1">app</a> <a href="/app_cm/300x250_disp_ver2.php?inview=2">ad</a></body></html>'
+badlink='<html><head><title>おすすめアプリ</title></head><body><a href="http:///127.0.0.1/app_cm/300x250_disp_ver2.php?inview=2">ad</a></body></html>'
 bad='<html><head><title>404 Not Found</title></head><body>Not Found</body></html>'
 house=/app_cm/300x250_disp_ver2.php
 
@@ -32,5 +33,6 @@ play() {  # SCRIPT SERVER-ARGS...
 }
 play house_good.play --reply "$house" "$good"
 play house_bad.play --reply "$house" "$bad"
+play house_bad_link.play --reply "$house" "$badlink"
 play house_slow.play --reply "$house" "$good" --delay "$house" 4000
 play back_key_order.play --reply "$house" "$good"
