@@ -73,6 +73,7 @@ int run(int argc, char** argv) {
 
     // Asset files the loader would refuse stop the start: the window shows the data-file
     // error screen naming them, a headless run ends with the first problem.
+    Main::registerAssetChecks(runtime->assets());
     if (std::vector<std::string> bad = runtime->assets().unusable(); !bad.empty()) {
         if (!window) {
             std::cerr << "zarvik5: " << bad.front() << "\n";
