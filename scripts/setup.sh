@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config clang-14
+  cmake g++ make pkg-config clang-14 lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
