@@ -8,6 +8,9 @@
 // ("METHOD PATH name=value&..." with the values decoded), when the server stops.
 // --reply PATH BODY changes the standing reply of one app-API route, --delay PATH MS
 // holds the first answer to PATH back for MS milliseconds (one-off).
+// --gzip PATH BYTES, --stream PATH BYTES and --redirect PATH STATUS URL make PATH answer
+// a gzip body decoding to BYTES, a plain reply of BYTES, or a redirect; PATH "all" means
+// every app-API route (for the clients' size caps and redirect rules).
 // --transfer serves the save-transfer endpoints (transfer_routes.h) besides /echo;
 // --transfer-codes makes their first issues hand out the given codes, in order, so a
 // script on another device knows what to type.
@@ -31,6 +34,7 @@
 
 #include "loopback_server.h"
 #include "app_routes.h"
+#include "hostile_replies.h"
 #include "transfer_routes.h"
 
 namespace {
@@ -55,7 +59,10 @@ int usage(const char* argv0) {
                  "  --app-garbage     the same, every one answering garbage\n"
                  "  --log FILE        write the requests received to FILE when stopping\n"
                  "  --reply PATH BODY the app-API route PATH answers BODY (implies --app)\n"
-                 "  --delay PATH MS   the first request to PATH is answered MS later\n",
+                 "  --delay PATH MS   the first request to PATH is answered MS later\n"
+                 "  --gzip PATH BYTES    PATH answers gzip decoding to BYTES (PATH all: every app-API route)\n"
+                 "  --stream PATH BYTES  PATH answers BYTES of plain text\n"
+                 "  --redirect PATH STATUS URL  PATH answers a redirect to URL\n",
                  argv0);
     return 2;
 }
@@ -72,6 +79,13 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> codes;
     std::vector<std::pair<std::string, std::string>> replies;
     std::vector<std::pair<std::string, int>> delays;
+    std::vector<std::pair<std::string, loopback::Reply>> fixed;
+    auto bytesOf = [](const char* text, size_t& out) {
+        char* end = nullptr;
+        unsigned long long v = std::strtoull(text, &end, 10);
+        out = static_cast<size_t>(v);
+        return *text != '\0' && *end == '\0';
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -93,6 +107,16 @@ int main(int argc, char** argv) {
             if (*end != '\0' || ms < 0) return usage(argv[0]);
             delays.emplace_back(argv[i + 1], static_cast<int>(ms));
             i += 2;
+        } else if ((arg == "--gzip" || arg == "--stream") && i + 2 < argc) {
+            size_t bytes = 0;
+            if (!bytesOf(argv[i + 2], bytes)) return usage(argv[0]);
+            fixed.emplace_back(argv[i + 1], arg == "--gzip" ? loopback::gzipBombReply(bytes) : loopback::streamedReply(bytes));
+            i += 2;
+        } else if (arg == "--redirect" && i + 3 < argc) {
+            size_t status = 0;
+            if (!bytesOf(argv[i + 2], status) || status < 300 || status > 399) return usage(argv[0]);
+            fixed.emplace_back(argv[i + 1], loopback::redirectReply(static_cast<int>(status), argv[i + 3]));
+            i += 3;
         } else if (arg == "--app-garbage") {
             app = appGarbage = true;
         } else if (arg == "--log" && i + 1 < argc) {
@@ -138,6 +162,13 @@ int main(int argc, char** argv) {
     for (const auto& [path, body] : replies) appRoutes.setReply(path, body);
     for (const auto& [path, ms] : delays) server.delayNext(path, ms);
     if (appGarbage) appRoutes.setAllReplies(loopback::LoopbackServer::garbageBody());
+    for (const auto& [path, reply] : fixed) {
+        if (path != "all") {
+            loopback::serveFixed(server, path, reply);
+            continue;
+        }
+        for (const std::string& route : loopback::AppRoutes::paths()) loopback::serveFixed(server, route, reply);
+    }
     const int bound = server.start(port);
     if (bound == 0) {
         std::fprintf(stderr, "zv-loopback: cannot listen on 127.0.0.1:%d\n", port);
