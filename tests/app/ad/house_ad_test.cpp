@@ -70,6 +70,14 @@ protected:
     rt::SimulatedWebView* view(const HouseAdLoader& loader) {
         return dynamic_cast<rt::SimulatedWebView*>(loader.webView->webview().get());
     }
+    // The full-screen advertisement shown with its page loaded; its view, or null.
+    rt::SimulatedWebView* shownPage() {
+        launchAds();
+        ad->showJishaZengamen();
+        run(100);
+        auto& loader = *ad->jishaZengamen->adZengamen;
+        return loader.compFlg == 1 ? view(loader) : nullptr;
+    }
 };
 
 TEST_F(HouseAds, PageInTwoSecondsIsShownOneAfterThreeIsNot) {
@@ -119,12 +127,7 @@ TEST_F(HouseAds, FailedPageVanishesAndLinksRoute) {
     shutdown();
 
     routes.setReply(AppRoutes::HOUSE_AD, kPage);
-    launchAds();
-    ad->showJishaZengamen();
-    run(100);
-    auto& loader = *ad->jishaZengamen->adZengamen;
-    ASSERT_EQ(loader.compFlg, 1);
-    auto* v = view(loader);
+    auto* v = shownPage();
     ASSERT_TRUE(v);
     ASSERT_EQ(v->links().size(), 2u);
     EXPECT_FALSE(v->navigate(v->links()[0])) << "a link out of the page goes to the browser";
@@ -187,13 +190,9 @@ TEST_F(HouseAds, LinksThatAreNoAddressOpenNothing) {
         "ftp://inview.example/ad",
         "mailto:ads@store.example",
     };
-    launchAds();
-    ad->showJishaZengamen();
-    run(100);
-    auto& loader = *ad->jishaZengamen->adZengamen;
-    ASSERT_EQ(loader.compFlg, 1);
-    auto* v = view(loader);
+    auto* v = shownPage();
     ASSERT_TRUE(v);
+    auto& loader = *ad->jishaZengamen->adZengamen;
     const std::string page = v->location();
     for (const char* link : links) {
         SCOPED_TRACE(link);

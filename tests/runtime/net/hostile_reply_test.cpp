@@ -14,13 +14,8 @@ namespace {
 
 using loopback::LoopbackServer;
 using loopback::Reply;
-using nettest::pollUntil;
-
 std::optional<rt::HttpResponse> fetch(rt::HttpClient& c, rt::HttpRequest req) {
-    std::optional<rt::HttpResponse> got;
-    c.send(std::move(req), [&](const rt::HttpResponse& r) { got = r; });
-    EXPECT_TRUE(pollUntil(c, [&] { return got.has_value(); }, std::chrono::seconds(20))) << "no reply";
-    return got;
+    return nettest::fetch(c, std::move(req), std::chrono::seconds(20));
 }
 
 Reply headerFlood(size_t bytes) {
