@@ -14,6 +14,7 @@
 #include "rt/headless/script.h"
 #include "rt/sdl/window_backend.h"
 #include "rt/text/font.h"
+#include "system/LaunchCheck.h"
 #include "system/SaveData/SaveErrorScreen.h"
 #include "system/TextFileManager.h"
 
@@ -71,10 +72,10 @@ int run(int argc, char** argv) {
         }
     }
 
-    // Asset files the loader would refuse stop the start: the window shows the data-file
-    // error screen naming them, a headless run ends with the first problem.
-    Main::registerAssetChecks(runtime->assets());
-    if (std::vector<std::string> bad = runtime->assets().unusable(); !bad.empty()) {
+    // Files the loader would refuse stop the start: the window shows the data-file error
+    // screen naming them, a headless run ends with the first problem. Files that passed
+    // unchanged at an earlier launch are not checked again.
+    if (std::vector<std::string> bad = LaunchCheck::run(*runtime, LaunchCheck::recordFolder(*runtime)); !bad.empty()) {
         if (!window) {
             std::cerr << "zarvik5: " << bad.front() << "\n";
             return 1;

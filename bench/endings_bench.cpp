@@ -1,6 +1,7 @@
 // Every ending of every landed stage replayed headless, one after another
-// (scripts/replay_endings.sh): the goal is all of them, about 150, in at most 60 s on
-// one core. The time is the whole replay; "endings" counts the scripts it found.
+// (scripts/replay_endings.sh): the goal is all of them, about 150, in at most 30 s of
+// CPU. The time is the whole replay; "endings" counts the scripts it found, "cpu_s" the
+// CPU time of the replays.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace {
 void BM_ReplayEveryEnding(benchmark::State& state) {
     const std::string command = std::string(ZV_SOURCE_DIR "/scripts/replay_endings.sh ") + ZV_GAME_BINARY + " 2>&1";
     int endings = 0;
+    double cpu = 0;
     for (auto _ : state) {
         FILE* p = ::popen(command.c_str(), "r");
         if (!p) {
@@ -24,9 +26,11 @@ void BM_ReplayEveryEnding(benchmark::State& state) {
             state.SkipWithError(("an ending failed: " + last).c_str());
             return;
         }
-        std::sscanf(last.c_str(), "%d endings", &endings);
+        double wall = 0;
+        std::sscanf(last.c_str(), "%d endings replayed in %lf s, %lf s of CPU", &endings, &wall, &cpu);
     }
     state.counters["endings"] = endings;
+    state.counters["cpu_s"] = cpu;
     state.counters["s_per_ending"] = endings ? benchmark::Counter(endings, benchmark::Counter::kIsIterationInvariantRate |
                                                                                benchmark::Counter::kInvert)
                                              : benchmark::Counter(0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Replays every ending of every landed stage headless, one after another on one core,
-# and prints how many there were and the total time. Every stage ending has its script
+# and prints how many there were, the total time and the CPU time they took. Every
+# stage ending has its script
 # tests/scripts/game/stages/TAG_ENDING.play (TAG: the stage's tag in the stage table;
 # ENDING: a name for the ending); each is also a test of its own (Script.stages.TAG_ENDING).
 # Fails when a script fails. Without GAME_BINARY it builds the release game first.
@@ -11,13 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -ge 1 ]; then
   game=$(realpath "$1")
 else
-  (
-    cd "$root"
-    ./scripts/setup.sh
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j"$(nproc)" --target zarvik5 >/dev/null
-  )
-  game="$root/build/release/app/zarvik5"
+  game=$("$root/scripts/release_game.sh")
 fi
 
 shopt -s nullglob
@@ -36,6 +31,9 @@ for script in "${scripts[@]}"; do
   fi
 done
 end=$(date +%s%N)
-awk -v n=${#scripts[@]} -v ns=$((end - start)) -v f=$failed \
-  'BEGIN { printf "%d endings replayed in %.1f s%s\n", n, ns / 1e9, f ? " (" f " failed)" : "" }'
+# The CPU time of everything the replays ran (the second line of `times`: user, system).
+times >"$work/times"  # in this shell: in a pipeline it would time only its subshell
+cpu=$(tail -n 1 "$work/times" | awk '{ for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%.1f", s }')
+awk -v n=${#scripts[@]} -v ns=$((end - start)) -v f=$failed -v cpu="$cpu" \
+  'BEGIN { printf "%d endings replayed in %.1f s, %.1f s of CPU%s\n", n, ns / 1e9, cpu, f ? " (" f " failed)" : "" }'
 [ "$failed" -eq 0 ]

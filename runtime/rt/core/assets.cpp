@@ -263,34 +263,48 @@ void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::string name = file.stem().string();
-        if (symbols_.count(name) || loadErrors_.count(name)) {
+        if (symbols_.count(name) || unread_.count(name) || loadErrors_.count(name)) {
             loadErrors_[file.string()] = "a second symbol named " + name;
             continue;
         }
-        std::string error;
-        auto j = readJson(file, error);
-        if (!j) {
-            loadErrors_[name] = error;
-            continue;
-        }
-        symbols_[name] = std::move(*j);
+        // Read when first asked for: a launch uses a fraction of the symbols.
+        unread_[name] = file;
         std::filesystem::path relative = file.lexically_relative(root_);
         files_[name] = (relative.empty() || *relative.begin() == ".." ? file : relative).generic_string();
     }
 }
 
+void AssetLibrary::read(std::map<std::string, std::filesystem::path>::iterator it) const {
+    std::string error;
+    if (auto j = readJson(it->second, error)) symbols_[it->first] = std::move(*j);
+    else loadErrors_[it->first] = error;
+    unread_.erase(it);
+}
+
+void AssetLibrary::readAll() const {
+    while (!unread_.empty()) read(unread_.begin());
+}
+
+void AssetLibrary::addSymbol(const std::string& className, nlohmann::json def) {
+    // A file of the same name is read first, so its load error (if any) is kept as before.
+    if (auto it = unread_.find(className); it != unread_.end()) read(it);
+    symbols_[className] = std::move(def);
+}
+
 void AssetLibrary::warn(const std::string& what) const { logLine("[Assets] <WARNING> " + what); }
 
 const json* AssetLibrary::symbol(const std::string& className) const {
+    if (auto u = unread_.find(className); u != unread_.end()) read(u);
     auto it = symbols_.find(className);
     return it == symbols_.end() ? nullptr : &it->second;
 }
 
-bool AssetLibrary::hasSymbol(const std::string& c) const { return symbols_.count(c) != 0; }
+bool AssetLibrary::hasSymbol(const std::string& c) const { return symbol(c) != nullptr; }
 bool AssetLibrary::hasBitmap(const std::string& n) const { return bitmaps_.is_object() && bitmaps_.contains(n); }
 bool AssetLibrary::hasSound(const std::string& n) const { return sounds_.is_object() && sounds_.contains(n); }
 
 std::vector<std::string> AssetLibrary::symbolNames() const {
+    readAll();
     std::vector<std::string> out;
     for (auto& [k, v] : symbols_) out.push_back(k);
     return out;
@@ -649,6 +663,7 @@ void AssetLibrary::symbolRefs(const json& def, std::vector<std::string>& out, in
 }
 
 AssetLibrary::Findings AssetLibrary::check() const {
+    readAll();
     Findings out;
     for (auto& [name, err] : loadErrors_) out.unusable.push_back(name + ": " + err);
     for (auto& [name, def] : symbols_) {

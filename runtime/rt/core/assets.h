@@ -40,8 +40,10 @@ public:
     // `root` is the assets folder: symbols/**/*.json, bitmaps.json (and bitmaps/*.json), sounds.json.
     explicit AssetLibrary(std::filesystem::path root);
 
-    // Reads every *.json under `dir` and its subfolders as a symbol named by the file's
+    // Takes every *.json under `dir` and its subfolders as a symbol named by the file's
     // stem; the folders only group files. A stem met twice is a load error (see lint()).
+    // A file is read when its symbol is first asked for (or by lint() and unusable()); one
+    // that does not parse is then no symbol, and a load error.
     void loadSymbols(const std::filesystem::path& dir);
 
     const std::filesystem::path& root() const { return root_; }
@@ -53,7 +55,7 @@ public:
     const nlohmann::json* definition(const std::string& className) const { return symbol(className); }
     // Adds (or replaces) a symbol from its definition: fixtures and tools that bring
     // scenes of their own next to the shipped ones.
-    void addSymbol(const std::string& className, nlohmann::json def) { symbols_[className] = std::move(def); }
+    void addSymbol(const std::string& className, nlohmann::json def);
 
     // A new clip of the named symbol, or nullptr (logged) when there is none, when its
     // file cannot be used (the message names the file and the field) or when the
@@ -114,6 +116,9 @@ public:
 
 private:
     const nlohmann::json* symbol(const std::string& className) const;
+    // Reads a file taken by loadSymbols into a symbol or a load error.
+    void read(std::map<std::string, std::filesystem::path>::iterator unread) const;
+    void readAll() const;
     // The symbol's file as problems name it, relative to the assets folder.
     std::string symbolFile(const std::string& className) const;
     // Builds a symbol into a clip; false (logged with the file and field) when the
@@ -134,9 +139,11 @@ private:
     void warn(const std::string& what) const;
 
     std::filesystem::path root_;
-    std::map<std::string, nlohmann::json> symbols_;
+    // Symbols are read on first use, so these change under const lookups.
+    mutable std::map<std::string, nlohmann::json> symbols_;
+    mutable std::map<std::string, std::filesystem::path> unread_;  // symbol name -> its file, not read yet
     std::map<std::string, std::string> files_;  // symbol name -> its file
-    std::map<std::string, std::string> loadErrors_;
+    mutable std::map<std::string, std::string> loadErrors_;
     nlohmann::json bitmaps_;
     nlohmann::json sounds_;
     std::map<std::string, std::shared_ptr<BitmapData>> bitmapCache_;

@@ -257,3 +257,41 @@ TEST(AssetLaunchCheck, CoversTextFilesAndRequiredSymbols) {
                         }));
     EXPECT_EQ(lib.lint().size(), problems.size());
 }
+
+// Symbol files are read when first asked for; what a file that cannot be read, or a
+// second file of the same name, means is the same whichever question comes first.
+TEST(AssetReading, UnreadableAndDuplicateFilesMeanTheSameInAnyOrder) {
+    enum class First { Lint, Use, Names };
+    for (First first : {First::Lint, First::Use, First::Names}) {
+        SCOPED_TRACE(int(first));
+        zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [](const std::filesystem::path& assets) {
+            write(assets, "symbols/a/Ok.json", R"({"children": [{"name": "p", "kind": "picture", "rect": [0, 0, 4, 4]}]})");
+            write(assets, "symbols/b/Ok.json", R"({"frames": "not used"})");
+            write(assets, "symbols/Broken.json", R"({"frames": )");
+        }}};
+        AssetLibrary& lib = rt->assets();
+        std::vector<std::string> problems;
+        auto use = [&] {
+            EXPECT_TRUE(lib.createClip("Ok")) << "the first file of a name counts";
+            EXPECT_EQ(lib.createClip("Broken"), nullptr);
+            EXPECT_TRUE(rt->log().contains("no symbol named Broken"));
+            EXPECT_FALSE(lib.hasSymbol("Broken"));
+            EXPECT_EQ(lib.definition("Broken"), nullptr);
+        };
+        auto names = [&] { EXPECT_EQ(lib.symbolNames(), std::vector<std::string>{"Ok"}); };
+        if (first == First::Lint) problems = lib.lint();
+        if (first == First::Use) use();
+        if (first == First::Names) names();
+        if (first != First::Lint) problems = lib.lint();
+        use();
+        names();
+        auto has = [&](const std::string& text) {
+            return std::any_of(problems.begin(), problems.end(),
+                               [&](const std::string& p) { return p.find(text) != std::string::npos; });
+        };
+        EXPECT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+        EXPECT_TRUE(has("Broken: Broken.json: ")) << testing::PrintToString(problems);
+        EXPECT_TRUE(has("b/Ok.json: a second symbol named Ok")) << testing::PrintToString(problems);
+        EXPECT_EQ(lib.unusable(), problems);
+    }
+}

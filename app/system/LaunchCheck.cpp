@@ -1,0 +1,164 @@
+#include "system/LaunchCheck.h"
+
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "Main.h"
+#include "rt/core/runtime.h"
+
+namespace LaunchCheck {
+
+namespace {
+
+// What a fingerprint holds, and the newest modification time it saw.
+struct Print {
+    std::string text;
+    int64_t newestNs = 0;
+    bool complete = true;  // every folder walked to its end
+};
+
+// Size and modification time (to the nanosecond) of a file, or "-" when it cannot be read.
+std::string stamp(const std::filesystem::path& p, int64_t& newestNs) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return "-";
+    newestNs = std::max(newestNs, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The program and its libraries: no build writes one twice within a tick of the clock,
+// so their times do not count as recent changes.
+int addLoaded(dl_phdr_info* info, size_t, void* data) {
+    auto& out = *static_cast<Print*>(data);
+    int64_t ignored = 0;
+    if (info->dlpi_name && *info->dlpi_name)
+        out.text += std::string("code ") + info->dlpi_name + ' ' + stamp(info->dlpi_name, ignored) + '\n';
+    return 0;
+}
+
+std::filesystem::path programPath() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
+}
+
+// One record per assets folder, so runs on different folders do not undo each other's.
+std::filesystem::path recordFile(const std::filesystem::path& folder, const std::filesystem::path& assetsDir) {
+    std::error_code ec;
+    std::string root = std::filesystem::weakly_canonical(assetsDir, ec).string();
+    if (ec) root = std::filesystem::absolute(assetsDir, ec).string();
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : root) h = (h ^ c) * 1099511628211ull;
+    char name[40];
+    std::snprintf(name, sizeof name, "assets-%016llx.checked", static_cast<unsigned long long>(h));
+    return folder / name;
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Written beside and renamed over, so a launch running at the same time reads either
+// the old record or the new one, never half of one.
+void writeRecord(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path tmp = file;
+    tmp += "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << text;
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
+
+}  // namespace
+
+std::vector<std::string> problems(rt::Runtime& runtime) {
+    // With the files the game opens besides the asset library's own: the data files and
+    // every class's symbol.
+    Main::registerAssetChecks(runtime.assets());
+    return runtime.assets().unusable();
+}
+
+namespace {
+
+Print take(const std::filesystem::path& assetsDir) {
+    Print out;
+    out.text = "launch check 1\n";
+    // The code that checks: a rebuilt program or library may check more than the one that
+    // wrote the record.
+    int64_t ignored = 0;
+    if (auto exe = programPath(); !exe.empty()) out.text += "code " + exe.string() + ' ' + stamp(exe, ignored) + '\n';
+    dl_iterate_phdr(addLoaded, &out);
+
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(assetsDir, ec);
+    if (ec) root = assetsDir;
+    out.text += "assets " + root.string() + '\n';
+    std::vector<std::string> lines;
+    const auto options = std::filesystem::directory_options::follow_directory_symlink;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, options, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        lines.push_back(it->path().lexically_relative(root).generic_string() + ' ' + stamp(it->path(), out.newestNs));
+    }
+    out.complete = !ec;
+    std::sort(lines.begin(), lines.end());
+    for (auto& l : lines) out.text += l + '\n';
+    return out;
+}
+
+// An asset file written in the last moments may be written again within the same tick of
+// the file system's clock, keeping its size and time: such files are not recorded as checked.
+constexpr int64_t kSettledNs = 2'000'000'000;
+
+bool settled(const Print& p) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return p.newestNs < int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - kSettledNs;
+}
+
+}  // namespace
+
+std::string fingerprint(const std::filesystem::path& assetsDir) { return take(assetsDir).text; }
+
+std::vector<std::string> run(rt::Runtime& runtime, const std::filesystem::path& folder) {
+    const std::filesystem::path assetsDir = runtime.options().assetsDir;
+    // Taken before the check, so a file changed while it runs makes the record stale.
+    const Print print = take(assetsDir);
+    const std::filesystem::path file = recordFile(folder, assetsDir);
+    if (print.complete && readAll(file) == print.text) return {};
+    std::vector<std::string> found = problems(runtime);
+    if (found.empty() && print.complete && settled(print)) writeRecord(file, print.text);
+    return found;
+}
+
+std::filesystem::path recordFolder(rt::Runtime& runtime) {
+    // A build has a link to the assets beside the program, and its folder is the build's own.
+    std::filesystem::path dir = programPath().parent_path();
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::exists(dir / "assets", ec) && ::access(dir.c_str(), W_OK) == 0)
+        return dir / "launch-check";
+    return runtime.files().storageDir() / "launch-check";
+}
+
+}  // namespace LaunchCheck
