@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Main.h"
 #include "rt/core/runtime.h"
 
 namespace LaunchCheck {
@@ -92,12 +91,7 @@ void writeRecord(const std::filesystem::path& file, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> problems(rt::Runtime& runtime) {
-    // With the files the game opens besides the asset library's own: the data files and
-    // every class's symbol.
-    Main::registerAssetChecks(runtime.assets());
-    return runtime.assets().unusable();
-}
+std::vector<std::string> problems(rt::Runtime& runtime) { return runtime.assets().unusable(); }
 
 namespace {
 

@@ -19,8 +19,7 @@ class Runtime;
 
 namespace LaunchCheck {
 
-// Every problem in the game's files, each naming its file (empty when all is well): the
-// asset library's check with the data files and the classes' symbols added to it.
+// Every problem in the game's files, each naming its file (empty when all is well).
 // Reads every file; the tests and the asset lint call this.
 std::vector<std::string> problems(rt::Runtime& runtime);
 
