@@ -50,10 +50,12 @@ void AppRoutes::setReply(const std::string& path, std::optional<std::string> bod
     else state_->replies.erase(path);
 }
 
+std::vector<std::string> AppRoutes::paths() {
+    return {APP_LAUNCH, GET_TIME, SEND_DEBUG_DATA, INSTALL, SEND_EVENT, TENJIN, SHINSEI, GET_MAX, HOUSE_AD, APP_WALL, PUSH_TOKEN};
+}
+
 void AppRoutes::setAllReplies(const std::string& body, int status) {
-    for (const char* path : {APP_LAUNCH, GET_TIME, SEND_DEBUG_DATA, INSTALL, SEND_EVENT, TENJIN, SHINSEI, GET_MAX,
-                             HOUSE_AD, APP_WALL, PUSH_TOKEN})
-        setReply(path, body, status);
+    for (const std::string& path : paths()) setReply(path, body, status);
 }
 
 void AppRoutes::setServerTime(long long epochSec) {

@@ -51,6 +51,8 @@ public:
 
     // Replaces the standing reply of a route (the status too); nullopt restores the default.
     void setReply(const std::string& path, std::optional<std::string> body, int status = 200);
+    // The paths of every route installed.
+    static std::vector<std::string> paths();
     // The same standing reply on every route.
     void setAllReplies(const std::string& body, int status = 200);
     // The server's clock as the check-in reports it (seconds since 1970); 0: the real clock.

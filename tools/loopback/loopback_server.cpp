@@ -141,6 +141,7 @@ int LoopbackServer::start(int port) {
         }
         Reply& reply = *answer;
         out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
         if (reply.streamBytes == 0) {
             out.set_content(reply.body, reply.contentType.c_str());
             return;

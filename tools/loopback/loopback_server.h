@@ -51,6 +51,8 @@ struct Reply {
     // out before the client hung up is streamedBytes().
     size_t streamBytes = 0;
     bool announceLength = true;
+    // Further response headers ("Location", "Content-Encoding"), sent as given.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 class LoopbackServer {

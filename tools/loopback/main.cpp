@@ -25,6 +25,7 @@
 
 #include "loopback_server.h"
 #include "app_routes.h"
+#include "hostile_replies.h"
 #include "transfer_routes.h"
 
 namespace {
@@ -42,7 +43,8 @@ int usage(const char* argv0) {
                  "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]\n"
                  "       [--app] [--app-garbage] [--reply PATH BODY]... [--server-time EPOCH] [--log FILE]\n"
                  "       [--status PATH CODE]... [--hold PATH]... [--close PATH]... [--delay PATH MS]...\n"
-                 "       [--sequence PATH STEP[,STEP...]]...\n"
+                 "       [--sequence PATH STEP[,STEP...]]... [--gzip PATH BYTES]... [--stream PATH BYTES]...\n"
+                 "       [--redirect PATH STATUS URL]...\n"
                  "  --port N            port on 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --no-stdin          do not stop at EOF on stdin\n"
                  "  --transfer          serve the save-transfer endpoints under /ikou_ver2/\n"
@@ -57,7 +59,10 @@ int usage(const char* argv0) {
                  "  --close PATH        requests to PATH have their connection closed at once, unanswered\n"
                  "  --delay PATH MS     every request to PATH waits MS milliseconds first\n"
                  "  --sequence PATH STEPS  the first requests to PATH meet STEPS in order, then the above:\n"
-                 "                      ok (the route), fail (500), a status code, garbage, hold or close\n",
+                 "                      ok (the route), fail (500), a status code, garbage, hold or close\n"
+                 "  --gzip PATH BYTES   PATH answers gzip decoding to BYTES (PATH all: every app-API route)\n"
+                 "  --stream PATH BYTES PATH answers BYTES of plain text\n"
+                 "  --redirect PATH STATUS URL  PATH answers a redirect to URL\n",
                  argv0);
     return 2;
 }
@@ -120,6 +125,13 @@ int main(int argc, char** argv) {
     // Per path: the standing behaviour, its delay, and the queued sequence.
     std::map<std::string, Behaviour> standing;
     std::vector<std::pair<std::string, Behaviour>> sequence;
+    std::vector<std::pair<std::string, loopback::Reply>> fixed;
+    auto bytesOf = [](const char* text, size_t& out) {
+        char* end = nullptr;
+        unsigned long long v = std::strtoull(text, &end, 10);
+        out = static_cast<size_t>(v);
+        return *text != '\0' && *end == '\0';
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const bool one = i + 1 < argc, two = i + 2 < argc;
@@ -161,6 +173,16 @@ int main(int argc, char** argv) {
                 sequence.emplace_back(argv[i + 1], *b);
             }
             i += 2;
+        } else if ((arg == "--gzip" || arg == "--stream") && i + 2 < argc) {
+            size_t bytes = 0;
+            if (!bytesOf(argv[i + 2], bytes)) return usage(argv[0]);
+            fixed.emplace_back(argv[i + 1], arg == "--gzip" ? loopback::gzipBombReply(bytes) : loopback::streamedReply(bytes));
+            i += 2;
+        } else if (arg == "--redirect" && i + 3 < argc) {
+            size_t status = 0;
+            if (!bytesOf(argv[i + 2], status) || status < 300 || status > 399) return usage(argv[0]);
+            fixed.emplace_back(argv[i + 1], loopback::redirectReply(static_cast<int>(status), argv[i + 3]));
+            i += 3;
         } else if (arg == "--app-garbage") {
             app = appGarbage = true;
         } else if (arg == "--log" && one) {
@@ -227,6 +249,13 @@ int main(int argc, char** argv) {
             std::fprintf(log, "%s %s %s %s\n", utcText(r.arrived).c_str(), r.method.c_str(), r.path.c_str(), pairs.c_str());
             std::fflush(log);
         });
+    }
+    for (const auto& [path, reply] : fixed) {
+        if (path != "all") {
+            loopback::serveFixed(server, path, reply);
+            continue;
+        }
+        for (const std::string& route : loopback::AppRoutes::paths()) loopback::serveFixed(server, route, reply);
     }
     const int bound = server.start(port);
     if (bound == 0) {

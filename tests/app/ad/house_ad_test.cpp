@@ -14,6 +14,7 @@
 #include "lib/TapEffect/TapEffectManager.h"
 #include "system/Ad/InterAdType.h"
 #include "system/SceneController.h"
+#include "hostile_replies.h"
 #include "rt/web/simulated_web_view.h"
 
 namespace {
@@ -74,6 +75,14 @@ protected:
     }
     rt::SimulatedWebView* view(const HouseAdLoader& loader) {
         return dynamic_cast<rt::SimulatedWebView*>(loader.webView->webview().get());
+    }
+    // The full-screen advertisement shown with its page loaded; its view, or null.
+    rt::SimulatedWebView* shownPage() {
+        launchAds();
+        ad->showJishaZengamen();
+        run(100);
+        auto& loader = *ad->jishaZengamen->adZengamen;
+        return loader.compFlg == 1 ? view(loader) : nullptr;
     }
 };
 
@@ -148,12 +157,7 @@ TEST_F(HouseAds, FailedPageVanishesAndLinksRoute) {
     shutdown();
 
     routes.setReply(AppRoutes::HOUSE_AD, kPage);
-    launchAds();
-    ad->showJishaZengamen();
-    run(100);
-    auto& loader = *ad->jishaZengamen->adZengamen;
-    ASSERT_EQ(loader.compFlg, 1);
-    auto* v = view(loader);
+    auto* v = shownPage();
     ASSERT_TRUE(v);
     ASSERT_EQ(v->links().size(), 2u);
     EXPECT_FALSE(v->navigate(v->links()[0])) << "a link out of the page goes to the browser";
@@ -278,3 +282,60 @@ TEST_F(HouseAds, TapRipplesWaitForNoCoverAndNoAdvertisement) {
 }
 
 }  // namespace
+
+// A link of the page that is no address, even one naming the allowed network, opens
+// nothing (neither in the view nor in the browser) and is logged; the page stays.
+TEST_F(HouseAds, LinksThatAreNoAddressOpenNothing) {
+    const char* const links[] = {
+        "http:///inview.example/app_cm/300x250_disp_ver2.php",
+        "https:///inview.example",
+        "http://:8080/inview.example",
+        "http://",
+        "javascript:open('inview.example')",
+        "ftp://inview.example/ad",
+        "mailto:ads@store.example",
+    };
+    auto* v = shownPage();
+    ASSERT_TRUE(v);
+    auto& loader = *ad->jishaZengamen->adZengamen;
+    const std::string page = v->location();
+    for (const char* link : links) {
+        SCOPED_TRACE(link);
+        runtime->log().clear();
+        bool went = true;
+        EXPECT_NO_THROW(went = v->navigate(link));
+        EXPECT_FALSE(went);
+        EXPECT_TRUE(logged(std::string("[WebView] <WARNING> a link that cannot be opened")));
+        EXPECT_FALSE(logged("openURL")) << "nothing opens in the browser either";
+        EXPECT_EQ(v->location(), page);
+        run(100);
+        EXPECT_TRUE(ad->isShownJishaZengamen());
+        EXPECT_EQ(loader.compFlg, 1);
+    }
+}
+
+// A house-advertisement page that would cost gigabytes fails to load like a missing
+// one: the view stops reading at its cap, and the advertisement gives up its place.
+TEST_F(HouseAds, PagesPastTheCapFailAsTheyArrive) {
+    struct Case {
+        const char* name;
+        loopback::Reply reply;
+    } cases[] = {
+        {"gzip decoding to 256 MB", loopback::gzipBombReply(size_t(256) << 20)},
+        {"a plain 3 GB page", loopback::streamedReply(size_t(3) << 30)},
+        {"a chunked 3 GB page", loopback::streamedReply(size_t(3) << 30, false)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback::serveFixed(server, AppRoutes::HOUSE_AD, c.reply);
+        launchAds();
+        ad->showJishaZengamen();
+        auto clip = ad->jishaZengamen;
+        ASSERT_TRUE(settle([&] { return clip->stat == Zengamen::STAT_SUCCESS || clip->stat == Zengamen::STAT_FAILURE; }));
+        EXPECT_EQ(clip->stat, Zengamen::STAT_FAILURE);
+        EXPECT_TRUE(logged("larger than " + std::to_string(rt::SimulatedWebView::kMaxPageBytes)));
+        EXPECT_LT(server.streamedBytes(), size_t(256) << 20);
+        clip.reset();
+        shutdown();
+    }
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_replies.h"
 #include "server_env.h"
 #include "system/ServerAccess/ApiHelper.h"
 
@@ -144,6 +145,43 @@ TEST_F(ApiHelperTest, FailureClassesReachTheErrorHandlerOnceWithRetryOff) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].description.rfind("IOError: ", 0), 0u);
     EXPECT_EQ(failures[0].status, -1);
+}
+
+// The app API answers a few hundred bytes: a reply past the helper's cap, counted
+// after gzip is decoded, is cut off as it arrives and fails like a transport error.
+TEST_F(ApiHelperTest, RepliesPastTheCapFailAsTheyArrive) {
+    constexpr size_t kCap = ApiHelper::kMaxReplyBytes;
+    struct Case {
+        const char* name;
+        loopback::Reply reply;
+        bool ok;
+    } cases[] = {
+        {"a gzip page decoding to 64 MB", loopback::gzipBombReply(size_t(64) << 20), false},
+        {"a plain 3 GB reply", loopback::streamedReply(size_t(3) << 30), false},
+        {"a chunked 3 GB reply", loopback::streamedReply(size_t(3) << 30, false), false},
+        {"one byte past the cap", loopback::streamedReply(kCap + 1), false},
+        {"gzip decoding to the cap exactly", loopback::gzipBombReply(kCap), true},
+    };
+    watchFailures();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        bodies.clear();
+        loopback::serveFixed(server, "/big", c.reply);
+        api->setUrl(server.baseUrl() + "/big", false);
+        api->sendRequest();
+        ASSERT_TRUE(settle([&] { return api->isFinished; }));
+        if (c.ok) {
+            ASSERT_EQ(bodies.size(), 1u);
+            EXPECT_EQ(bodies[0].size(), kCap);
+            EXPECT_TRUE(failures.empty());
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].description.rfind("IOError: ", 0), 0u) << failures[0].description;
+            EXPECT_TRUE(bodies.empty());
+        }
+        EXPECT_LT(server.streamedBytes(), size_t(64) << 20) << "the reply was read far past the cap";
+    }
 }
 
 TEST_F(ApiHelperTest, GarbageWithStatus200IsASuccessForTheOwnerToJudge) {

@@ -18,14 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using loopback::LoopbackServer;
 using loopback::Reply;
+using nettest::fetch;
 using nettest::pollUntil;
-
-std::optional<rt::HttpResponse> fetch(rt::HttpClient& c, rt::HttpRequest req) {
-    std::optional<rt::HttpResponse> got;
-    c.send(std::move(req), [&](const rt::HttpResponse& r) { got = r; });
-    EXPECT_TRUE(pollUntil(c, [&] { return got.has_value(); })) << "no reply";
-    return got;
-}
 
 rt::HttpRequest get(const LoopbackServer& s, const std::string& path) {
     rt::HttpRequest r;
