@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <set>
 
 #include "Main.h"
 #include "Tables.h"
@@ -10,6 +11,7 @@
 #include "lib/SoundMaster.h"
 #include "rt/raster/bitmap_data.h"
 #include "system/SaveData/BaseSaveStore.h"
+#include "system/SaveData/SaveKeyRules.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/Str.h"
 
@@ -25,6 +27,24 @@ void insertSorted(std::vector<int>& list, int n) {
 }
 
 std::string pad3(int n) { return Str::zeroPadding(n, 3); }
+
+// A stored number as the game reads it, or `fresh` (what a fresh install holds) when it
+// is none the game can use under its key; a fallback is logged once per key.
+class Usable {
+public:
+    int operator()(const char* key, const SaveValue& v, int fresh) {
+        const int n = v.toInt();
+        const SaveKeyRules::Rule* r = SaveKeyRules::find(key);
+        if (!r || SaveKeyRules::allows(*r, n)) return n;
+        if (warned_.insert(key).second)
+            Log::logWarning("Pro", std::string("the saved ") + key + " holds " + std::to_string(n) + ", which the game cannot use; " +
+                                       std::to_string(fresh) + " is used instead");
+        return fresh;
+    }
+
+private:
+    std::set<std::string> warned_;
+};
 
 }  // namespace
 
@@ -62,15 +82,16 @@ void Pro::createPlayData() {
         flushStore();
     }
     if (TEST_MODE > 0) *storeSlot("tutorial") = 1;
-    tutorialStat_ = stored("tutorial").toInt();
-    reviewStat_ = stored("review").toInt();
-    stickerCompleteStat_ = stored("stickerComplete").toInt();
-    clearpopState_ = stored("clearpopState").toInt();
-    resultDispAcquiredStickerStat_ = stored("resultDispAcquiredSticker").toInt();
-    edHasArrivedStat_ = stored("edHasArrived").toInt();
-    edHasntArrivedStat_ = stored("edHasntArrived").toInt();
-    regartingAdStat_ = stored("regartingAd").toInt();
-    lastStageNo_ = stored("lastStageNo").toInt();
+    Usable usable;
+    tutorialStat_ = usable("tutorial", stored("tutorial"), 0);
+    reviewStat_ = usable("review", stored("review"), ConstantTag::REVIEW_NOT);
+    stickerCompleteStat_ = usable("stickerComplete", stored("stickerComplete"), 0);
+    clearpopState_ = usable("clearpopState", stored("clearpopState"), 0);
+    resultDispAcquiredStickerStat_ = usable("resultDispAcquiredSticker", stored("resultDispAcquiredSticker"), 1);
+    edHasArrivedStat_ = usable("edHasArrived", stored("edHasArrived"), 0);
+    edHasntArrivedStat_ = usable("edHasntArrived", stored("edHasntArrived"), 0);
+    regartingAdStat_ = usable("regartingAd", stored("regartingAd"), 0);
+    lastStageNo_ = usable("lastStageNo", stored("lastStageNo"), 0);
 }
 
 void Pro::addToPlayData() {
@@ -104,6 +125,16 @@ void Pro::addToPlayData() {
     SaveValue* hints = storeSlot("hintReleases");
     SaveValue* cards = storeSlot("stickerReleases");
     SaveValue* stocks = storeSlot("releaseStageNoStocks");
+    // Only stage numbers the opening rule can record are kept.
+    if (const auto* rule = SaveKeyRules::find("releaseStageNoStocks")) {
+        SaveValue usableStocks = SaveValue::array();
+        for (const SaveValue& v : stocks->items())
+            if (SaveKeyRules::allows(*rule, v.toInt())) usableStocks.push(v);
+        if (usableStocks.size() != stocks->size() || !stocks->isList()) {
+            logWarning("addToPlayData() @ releaseStageNoStocks holds numbers that are no stage; they are dropped");
+            *stocks = usableStocks;
+        }
+    }
     for (int s = 1; s <= stageMax; ++s) {
         const size_t slot = size_t(slotOf(s));
         if (!slot || flags->at(slot).toInt() == 1) continue;
@@ -135,14 +166,18 @@ void Pro::addToPlayData() {
     stageStats.assign(size_t(MAX_SLOT) + 1, 0);
     hintReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>(size_t(ConstantTag::MAX_STAGE_HINT) + 1, 0));
     stickerReleases_.assign(size_t(MAX_SLOT) + 1, std::vector<int>());
+    Usable usable;
     for (int s = 1; s <= stageMax; ++s) {
         const size_t slot = size_t(slotOf(s));
         if (!slot) continue;
-        stageStats[slot] = stats->at(slot).toInt();
-        for (size_t h = 1; h <= size_t(ConstantTag::MAX_STAGE_HINT); ++h) hintReleases_[slot][h] = hints->at(slot).at(h).toInt();
+        const int fresh = s <= ConstantTag::INITIAL_RELEASE ? ConstantTag::STEP_TAIKI : ConstantTag::STEP_MIKAIHO;
+        stageStats[slot] = usable("stageStats", stats->at(slot), fresh);
+        for (size_t h = 1; h <= size_t(ConstantTag::MAX_STAGE_HINT); ++h)
+            hintReleases_[slot][h] = usable("hintReleases", hints->at(slot).at(h), 0);
         std::vector<int>& states = stickerReleases_[slot];
         states.assign(size_t(stickerCountOf(s)) + 1, 0);
-        for (size_t l = 1; l < states.size(); ++l) states[l] = cards->at(slot).at(l).toInt();
+        for (size_t l = 1; l < states.size(); ++l)
+            states[l] = usable("stickerReleases", cards->at(slot).at(l), ConstantTag::STICKER_STEP_HINT_KAIHO);
     }
     if (TEST_MODE > 0) {
         for (int s = 1; s <= stageMax && s <= ConstantTag::LAST_STAGE; ++s) {

@@ -75,7 +75,9 @@ public:
     // The current stage number (1 at launch).
     const int& stageSelectNo = stageSelectNo_;
     void setStageSelectNo(int stageNo);
-    int getLastStageNo() const { return lastStageNo_ == 0 ? 1 : lastStageNo_; }
+    // The stage the select page opens at: 1 until a stage was made current, and for a
+    // number that is no stage of the table.
+    int getLastStageNo() const { return lastStageNo_ < 1 || lastStageNo_ > stageMax ? 1 : lastStageNo_; }
     void setNextStageSelectNo();
 
     // ---- cards (album numbers unless said otherwise) ----

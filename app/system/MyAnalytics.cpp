@@ -5,6 +5,7 @@
 
 #include "Main.h"
 #include "system/MainShori.h"
+#include "system/SaveData/SaveKeyRules.h"
 #include "system/ServerAccess/ApiHelper.h"
 #include "tessary/utility/Device.h"
 #include "tessary/utility/FrameTick.h"
@@ -26,18 +27,29 @@ MyAnalytics::MyAnalytics(bool enableDebugLog) : SystemBaseClass("MyAnalytics", e
     isProduction = Device::isIos() || Device::isAndroid();
     apiHelper = std::make_shared<ApiHelper>("MyAnalytics_API");
     apiHelper->successHandler = [this](const std::string&) { onSent(); };
-    sentUniqueEventList = splitList(getFromDB(kSentUnique, SaveValue("")).toText());
-    sentUniqueStageEventList = splitList(getFromDB(kSentStage, SaveValue("")).toText());
-    for (const auto& stored : splitList(getFromDB(kWaiting, SaveValue("")).toText()))
-        waitingQueue.push_back(MyAnalyticsEvent::createFrom(stored));
+    sentUniqueEventList = loadList(kSentUnique);
+    sentUniqueStageEventList = loadList(kSentStage);
+    for (const auto& stored : loadList(kWaiting)) waitingQueue.push_back(MyAnalyticsEvent::createFrom(stored));
     tick_ = std::make_unique<FrameTick>([this] { sendingStep(); });
 }
 
 MyAnalytics::~MyAnalytics() = default;
 
-std::vector<std::string> MyAnalytics::splitList(const std::string& text) {
-    if (text.empty()) return {};
-    return Str::split(text, ",");
+std::vector<std::string> MyAnalytics::loadList(const char* key) {
+    bool cut = false;
+    std::vector<std::string> list =
+        SaveKeyRules::splitEntries(getFromDB(key, SaveValue("")).toText(), SaveKeyRules::kMaxEvents, &cut);
+    if (cut)
+        logWarning(std::string("MyAnalytics() @ ") + key + " holds more than " + std::to_string(SaveKeyRules::kMaxEvents) +
+                   " entries; the rest is dropped");
+    return list;
+}
+
+bool MyAnalytics::roomFor(size_t events, const std::string& eventName) {
+    size_t queued = waitingQueue.size() + (currentSendingEvent ? 1 : 0);
+    if (queued + events <= SaveKeyRules::kMaxEvents) return true;
+    logWarning("キューが満杯のため破棄します。 Event: " + eventName);
+    return false;
 }
 
 std::string MyAnalytics::joinList(const std::vector<std::string>& list) {
@@ -56,6 +68,7 @@ bool MyAnalytics::queueNamed(const std::string& caller, std::string eventName, b
         logWarning(caller + "() @ 使用不可の文字が含まれているためイベントのため送信しません。 Event: " + eventName);
         return false;
     }
+    if (!roomFor(1, eventName)) return false;
     waitingQueue.emplace_back(eventName, unique);
     storeQueue();
     return true;
@@ -68,6 +81,7 @@ void MyAnalytics::sendEventUnique(const std::string& eventName) { queueNamed("se
 void MyAnalytics::sendStageEvent(int stageNo, bool isClearEvent, bool sendTotalEvent) {
     std::string nnn = Str::zeroPadding(stageNo, 3);
     std::string ending = isClearEvent ? "Clear" : "Begin";
+    if (!roomFor(sendTotalEvent ? 2 : 1, "Stage-First-" + nnn + "-" + ending)) return;
     waitingQueue.emplace_back("Stage-First-" + nnn + "-" + ending, false, true);
     if (sendTotalEvent) waitingQueue.emplace_back("Stage-Total-" + nnn + "-" + ending, false, true);
     storeQueue();

@@ -7,6 +7,7 @@
 // whenever it changes, so an event survives a kill between being queued and being sent,
 // and one that was sent is no longer stored and is not sent again after a restart.
 // On the desktop build no request is made: each event counts as sent when taken.
+// The queue and the sent lists hold at most SaveKeyRules::kMaxEvents entries.
 #include <deque>
 #include <memory>
 #include <optional>
@@ -49,7 +50,10 @@ private:
     std::string eventUrl(const MyAnalyticsEvent& e);
     void onSent();
     void storeQueue();
-    static std::vector<std::string> splitList(const std::string& text);
+    // A stored list, at most SaveKeyRules::kMaxEvents entries (the rest is dropped).
+    std::vector<std::string> loadList(const char* key);
+    // Whether the queue takes `events` more; a full queue drops them with a warning.
+    bool roomFor(size_t events, const std::string& eventName);
     static std::string joinList(const std::vector<std::string>& list);
 
     std::shared_ptr<ApiHelper> apiHelper;

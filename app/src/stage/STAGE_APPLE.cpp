@@ -5,9 +5,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_APPLE::CLASS_NAME, text); }
-
 const char* const kCloseUps[] = {nullptr, "anim_keyboardOpen", "anim_keyboardClose"};
 
 std::string keyPath(int keyboard, int key) {
@@ -72,7 +69,7 @@ void STAGE_APPLE::init() {
                   "hitArea_key2", "hitArea_key3", "hitArea_key4", "hitArea_organDoor", "hitArea_itemCheese",
                   "hitArea_itemBread"});
     resetKey();
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_APPLE::advanceMoveAnim() { playSe("SE_STOMACH_SOUNDS"); }
@@ -95,7 +92,7 @@ void STAGE_APPLE::pushKey(int key) {
     ++keyPushedNum;
     keyPushed[key] = 1;
     if (keyAnss[keyPushedNum] != key) keyOrderClear = 0;
-    note("pushKey() @ 鍵盤 " + std::to_string(key) + "。");
+    logStage("pushKey() @ 鍵盤 " + std::to_string(key) + "。");
     if (keyPushedNum == MAX_KEY) {
         moveButtonHideCheck();
         changeAnimStat(STAT_KEY_CHECK);
@@ -134,7 +131,7 @@ void STAGE_APPLE::stateStep(int state) {
             startAnim(clip("endAnim_applePressed"));
             addReservationCard(ConstantTag::STICKER_BAD2);
             changeAnimStat(STAT_END_APPLE_PRESSED);
-            note("ending @ endAnim_applePressed");
+            logStage("ending @ endAnim_applePressed");
             return;
         }
         case STAT_SH_EAT:
@@ -145,7 +142,7 @@ void STAGE_APPLE::stateStep(int state) {
             showChild("mc_stomachMeterFrame");
             showChild("mc_stomachMeterLine");
             startAnim(clip("anim_stomachMeterUp" + std::to_string(shEatNum)));
-            note("stateStep() @ 満腹メーター " + std::to_string(shEatNum) + "。");
+            logStage("stateStep() @ 満腹メーター " + std::to_string(shEatNum) + "。");
             changeAnimStat(STAT_STOMACH_METER_UP);
             return;
         case STAT_STOMACH_METER_UP:
@@ -157,7 +154,7 @@ void STAGE_APPLE::stateStep(int state) {
                 startAnim(clip("endAnim_shFull"));
                 addReservationCard(ConstantTag::STICKER_GOOD);
                 changeAnimStat(STAT_END_SH_FULL);
-                note("ending @ endAnim_shFull");
+                logStage("ending @ endAnim_shFull");
                 return;
             }
             dispSh->setVisible(true);
@@ -168,12 +165,12 @@ void STAGE_APPLE::stateStep(int state) {
         case STAT_KEY_CHECK:
             if (!waited(1.0)) return;
             if (keyOrderClear == 0) {
-                note("stateStep() @ 鍵盤の順番ちがい。");
+                logStage("stateStep() @ 鍵盤の順番ちがい。");
                 endReaction();
                 resetKey();
                 return;
             }
-            note("stateStep() @ 鍵盤の順番正解。");
+            logStage("stateStep() @ 鍵盤の順番正解。");
             hideChildren({"hitArea_key1", "hitArea_key2", "hitArea_key3", "hitArea_key4"});
             stopAnim(clip("anim_keyboardOpen"));
             startAnim(clip("anim_keyboardClose"), false);
@@ -239,7 +236,7 @@ void STAGE_APPLE::onTap(int tapCode) {
             }
             startReaction(clip("anim_doorReOpen"), STAT_DOOR_RE_OPEN);
             playSe("SE_DOOR_CLOSE");
-            note("onTap() @ ドアを閉めた " + std::to_string(doorCloseCnt) + " 回目。");
+            logStage("onTap() @ ドアを閉めた " + std::to_string(doorCloseCnt) + " 回目。");
             break;
         case TAP_CHEST_DOOR: {
             const bool open = toggleSwitch(clip("mc_chestDoor"), DOOR_CLOSE, DOOR_OPEN, "SE_BAG_OPEN",
@@ -256,7 +253,7 @@ void STAGE_APPLE::onTap(int tapCode) {
             hideStomachMeter();
             startEnding(clip("endAnim_appleEat"), ConstantTag::STICKER_BAD1, STAT_END_APPLE_EAT);
             playSe("SE_HAVE");
-            note("ending @ endAnim_appleEat");
+            logStage("ending @ endAnim_appleEat");
             break;
         case TAP_KEYBOARD:
             showChild("hitArea_keyboard", false);
@@ -295,7 +292,7 @@ void STAGE_APPLE::onTap(int tapCode) {
 }
 
 bool STAGE_APPLE::onDrop(ItemMC& item) {
-    if (!dropOn(item, "hitArea_useItemSh")) return false;
+    if (!isDropOn("hitArea_useItemSh", item)) return false;
     switch (item.itemNo()) {
         case ITEM_JUICE:
             startMeal("anim_shEatJuice");
@@ -311,7 +308,7 @@ bool STAGE_APPLE::onDrop(ItemMC& item) {
             stopAnim(clip("anim_hangerEffect"));
             hideStomachMeter();
             startEnding(clip("endAnim_shEatTabasco"), ConstantTag::STICKER_BAD3, STAT_END_EAT_TABASCO);
-            note("ending @ endAnim_shEatTabasco");
+            logStage("ending @ endAnim_shEatTabasco");
             return true;
         default:
             return false;

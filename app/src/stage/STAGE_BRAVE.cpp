@@ -140,7 +140,7 @@ void STAGE_BRAVE::callBackItemGet(int itemNo) {
 bool STAGE_BRAVE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_HOE:
-            if (!dropOn(item, "hitArea_useHoeSh")) return false;
+            if (!isDropOn("hitArea_useHoeSh", item)) return false;
             swapRole(dispSh, clip("mc_shEquipHoe"));
             isShEquiHoe = 1;
             findByPath("hitArea_itemHoeSh")->setVisible(true);
@@ -148,7 +148,7 @@ bool STAGE_BRAVE::onDrop(ItemMC& item) {
             return true;
         case ITEM_POWER_CABLE:
             if (clip("mc_outlet")->currentFrame() == OUTLET_CLOSE) return false;
-            if (!dropOn(item, "hitArea_useCableWood") && !dropOn(item, "hitArea_useCablePedestal")) return false;
+            if (!isDropOn("hitArea_useCableWood", item) && !isDropOn("hitArea_useCablePedestal", item)) return false;
             isPowerOn = 1;
             // Connected: the outlet no longer switches.
             hideChildren({"mc_heroSwordPowerOff", "hitArea_outlet"});

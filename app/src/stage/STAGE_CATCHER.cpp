@@ -11,9 +11,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_CATCHER::CLASS_NAME, text); }
-
 const char* const kStills[] = {
     "mc_bg",          "mc_arcadeGame",         "mc_craneGame",       "mc_craneGameArm",
     "mc_craneGameCatcher", "mc_craneGameCatcherTop", "mc_craneGameHole", "mc_craneGameGlass",
@@ -95,17 +92,11 @@ void STAGE_CATCHER::hide(std::initializer_list<const char*> names) {
 
 // ---- the frame ----
 
-void STAGE_CATCHER::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_CATCHER::stateStep(int state) {
+    switch (state) {
         case STAT_HITOSI_RETRY: {
             playSe(frameLabel(hitosiRetry));
-            if (!atEnd(hitosiRetry)) return;
+            if (!atLastFrame(hitosiRetry)) return;
             const int ufoFrame = clip("anim_hitosiRetry.ufo")->currentFrame();
             stopAnim(hitosiRetry);
             // The prize left on the screen goes on from the frame the game's UFO had reached.
@@ -115,18 +106,18 @@ void STAGE_CATCHER::playLoop() {
             findByPath("hitArea_itemUfo")->setVisible(true);
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
-            note("ヒトシが UFO を獲得。");
+            logStage("ヒトシが UFO を獲得。");
             return;
         }
         case STAT_UFO_DOCKING:
             playSe(frameLabel(ufoDocking));
-            if (!atEnd(ufoDocking)) return;
+            if (!atLastFrame(ufoDocking)) return;
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_SH_CANT_GET_OUT:
             playSe(frameLabel(holeCantGetOut));
-            if (atEnd(holeCantGetOut)) gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
+            if (atLastFrame(holeCantGetOut)) gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
             return;
         case STAT_END_FAILURE:
             failureLoop();
@@ -137,13 +128,9 @@ void STAGE_CATCHER::playLoop() {
         case STAT_END_SH_RESCUE:
             rescueLoop();
             return;
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_CATCHER::failureLoop() {
@@ -151,9 +138,9 @@ void STAGE_CATCHER::failureLoop() {
     playSe(label);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
-        note("BGM フェードアウト。");
+        logStage("BGM フェードアウト。");
     }
-    if (!atEnd(failureEndAnim)) return;
+    if (!atLastFrame(failureEndAnim)) return;
     main->pro->playFadeBGM(BGM_MAIN);
     gotoResult(ConstantTag::RESULT_BAD, resultType);
 }
@@ -163,12 +150,12 @@ void STAGE_CATCHER::rescueLoop() {
     playSe(label);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
-        note("BGM フェードアウト。");
+        logStage("BGM フェードアウト。");
     } else if (label == "BGM_START") {
         main->pro->playBGM(BGM_MAIN);
-        note("BGM " + std::string(BGM_MAIN) + " 開始。");
+        logStage("BGM " + std::string(BGM_MAIN) + " 開始。");
     }
-    if (atEnd(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
+    if (atLastFrame(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
 }
 
 void STAGE_CATCHER::inhaleLoop() {
@@ -180,7 +167,7 @@ void STAGE_CATCHER::inhaleLoop() {
         hide({"mc_craneGamePlayNum", "mc_craneGameGlass", "mc_itemMoney", "mc_craneGameMoneySlotCover",
               "mc_craneGameMoneySlot", "mc_craneGameHole"});
     }
-    if (atEnd(ufoInhaleEverything) && atEnd(ufoInhaleEverythingBrothrt))
+    if (atLastFrame(ufoInhaleEverything) && atLastFrame(ufoInhaleEverythingBrothrt))
         gotoResult(ConstantTag::RESULT_BAD, RESULT_UFO_INHALE);
 }
 
@@ -236,7 +223,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         changeAnimStat(STAT_HITOSI_RETRY);
         main->soundMaster->playSE("SE_CHARA_REACTION");
         hitosiFlg = 1;
-        note("hitCheck() @ ヒトシにお金。");
+        logStage("hitCheck() @ ヒトシにお金。");
         return true;
     }
     if (isDropOn("hitArea_useMoneyInlet", item)) {
@@ -247,7 +234,7 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         dispCraneGamePlayMC->setVisible(true);
         main->soundMaster->playSE("SE_PUT_MONEY");
         main->soundMaster->playSE("SE_CREDIT");
-        note("hitCheck() @ クレジット " + std::to_string(creditNum));
+        logStage("hitCheck() @ クレジット " + std::to_string(creditNum));
         return true;
     }
     return false;
@@ -261,7 +248,7 @@ bool STAGE_CATCHER::dropUfo(ItemMC& item) {
         disableStartButton();
         changeAnimStat(STAT_UFO_DOCKING);
         main->soundMaster->playSE("SE_UFO");
-        note("hitCheck() @ UFO 合体。");
+        logStage("hitCheck() @ UFO 合体。");
         return true;
     }
     if (isDropOn("hitArea_useUfoBrother", item)) {
@@ -285,7 +272,7 @@ bool STAGE_CATCHER::goToStartGame() {
     hide({"mc_brotherStand", "mc_craneGamePlayNum", "mc_craneGameGlass", "mc_craneGameCatcherTop",
           "mc_craneGameCatcher", "mc_craneGameArm"});
     stopAnim(ufoDocking);
-    note("goToStartGame() @ クレジット " + std::to_string(creditNum) + (isUfoDocking ? "、UFO あり。" : "、UFO なし。"));
+    logStage("goToStartGame() @ クレジット " + std::to_string(creditNum) + (isUfoDocking ? "、UFO あり。" : "、UFO なし。"));
     if (creditNum >= MAX_CREDIT) {
         failureEndAnim = failureCredit2;
         resultType = RESULT_FAILURE2;
@@ -302,11 +289,8 @@ bool STAGE_CATCHER::goToStartGame() {
 }
 
 void STAGE_CATCHER::startEnding(const rt::MovieClipPtr& mc, int card, int state) {
-    startAnim(mc);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
-    note(mc->name() + " 開始。");
+    STAGE_BASE::startEnding(mc, card, state);
+    logStage(mc->name() + " 開始。");
 }
 
 void STAGE_CATCHER::remove() {

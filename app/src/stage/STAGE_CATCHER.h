@@ -42,7 +42,7 @@ public:
     ~STAGE_CATCHER() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool goToStartGame() override;
     bool hitCheck(ItemMC& item) override;
     void remove() override;
@@ -54,12 +54,13 @@ public:
     int hitosiFlg = 0;
 
 private:
-    void onTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void onMoneySlot();
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);
     void hide(std::initializer_list<const char*> names);
-    bool atEnd(const rt::MovieClipPtr& mc) const { return mc->currentFrame() == mc->totalFrames(); }
+    // The base's ending start, and its log line.
     void startEnding(const rt::MovieClipPtr& mc, int card, int state);
     void failureLoop();
     void rescueLoop();

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_FAMIRES::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {
     "mc_bg",          "mc_drinkBar",    "mc_partitionL",        "mc_partitionR",   "mc_tableR",
     "mc_tableNo11",   "mc_tableNo12",   "mc_chairBack1",        "mc_chairBack3",   "mc_chairBack4",
@@ -81,7 +78,7 @@ void STAGE_FAMIRES::init() {
     }
     for (const char* target : {"hitArea_useHamburgerUncle", "hitArea_useLeverDevice"}) {
         McUtil::disableTap(container(target));
-        setShown(target, false);
+        showChild(target, false);
     }
 
     dispSh = clip("mc_shStandStill");
@@ -92,12 +89,8 @@ void STAGE_FAMIRES::init() {
     setLever(LEVER_FULL_POWER);
     for (const char* hidden : {"mc_uncleDrawingWater", "mc_outputDevice", "mc_deviveLever", "mc_chairBack2",
                                "mc_tableOnPlate", "hitArea_slidingDoorR", "hitArea_deviceLever", "hitArea_itemLever"})
-        setShown(hidden, false);
-    note("init()");
-}
-
-void STAGE_FAMIRES::setShown(const std::string& name, bool on) {
-    if (auto area = findByPath(name)) area->setVisible(on);
+        showChild(hidden, false);
+    logStage("init()");
 }
 
 // The lever, the output device and the signboard always show the same frame.
@@ -119,40 +112,29 @@ void STAGE_FAMIRES::callBackItemGet(int itemNo) {
     startAnim(anim_noMoreDistractions);
     changeAnimStat(STAT_NO_MORE_DISTRACTIONS);
     main->soundMaster->playSE("SE_MACHINE_MOVE");
-    note("callBackItemGet() @ 兄弟とロボが引き下がる。");
+    logStage("callBackItemGet() @ 兄弟とロボが引き下がる。");
 }
 
 // ---- the frame ----
 
 // Plays the clip's sound cues; true once it stands on its last frame.
-bool STAGE_FAMIRES::playsOnToEnd(const rt::MovieClipPtr& mc) {
-    playSe(frameLabel(mc));
-    return mc->currentFrame() == mc->totalFrames();
-}
-
-void STAGE_FAMIRES::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_FAMIRES::stateStep(int state) {
+    switch (state) {
         case STAT_NO_MORE_DISTRACTIONS:
-            if (playsOnToEnd(anim_noMoreDistractions)) {
-                setShown("hitArea_slidingDoorR", true);
+            if (watchClip(anim_noMoreDistractions)) {
+                showChild("hitArea_slidingDoorR", true);
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
         case STAT_UNCLE_EAT:
-            if (playsOnToEnd(anim_uncleEat)) {
-                setShown("hitArea_switchWater", false);
+            if (watchClip(anim_uncleEat)) {
+                showChild("hitArea_switchWater", false);
                 stopAnim(anim_uncleEat);
                 dispUncle = clip("mc_uncleDrawingWater");
                 dispUncle->setVisible(true);
                 container("mc_tableL")->setVisible(true);
                 container("mc_tableOnPlate")->setVisible(true);
-                note("おじさんが水をくみに行く。");
+                logStage("おじさんが水をくみに行く。");
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
@@ -167,30 +149,23 @@ void STAGE_FAMIRES::playLoop() {
             }
             if (drinkEndAnim->currentFrame() != drinkEndAnim->totalFrames()) return;
             if (animStat == STAT_END_SH_DRINK_JUICE) {
-                note("GOOD 1");
+                logStage("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             } else {
-                note("BAD " + std::to_string(resultType));
+                logStage("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
         }
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_FAMIRES::startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state) {
     drinkEndAnim = endAnim;
-    startAnim(drinkEndAnim);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
-    note(drinkEndAnim->name() + " 開始。");
+    startEnding(drinkEndAnim, card, state);
+    logStage(drinkEndAnim->name() + " 開始。");
 }
 
 void STAGE_FAMIRES::switchJuice() {
@@ -210,7 +185,7 @@ void STAGE_FAMIRES::switchJuice() {
     }
 }
 
-void STAGE_FAMIRES::receptionLoop(int tap) {
+void STAGE_FAMIRES::onTap(int tap) {
     switch (tap) {
         case TAP_SWITCH_COFFEE:
             clearShCorner();
@@ -227,7 +202,7 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
             break;
         case TAP_SLIDING_DOOR_L:
             startAnim(anim_slidingDoorL);
-            setShown("hitArea_slidingDoorL", false);
+            showChild("hitArea_slidingDoorL", false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
             break;
         case TAP_SLIDING_DOOR_R:
@@ -235,26 +210,26 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
             isOpenSlidingDoorR = 1;
             mc_outputDevice->setVisible(true);
             startAnim(anim_slidingDoorR);
-            setShown("hitArea_slidingDoorR", false);
+            showChild("hitArea_slidingDoorR", false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
-            note("右の引き戸を開ける。");
+            logStage("右の引き戸を開ける。");
             break;
         case TAP_DEVICE_LEVER:
             setLever(mc_deviveLever->currentFrame() == LEVER_FULL_POWER ? LEVER_NORMAL : LEVER_FULL_POWER);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
-            note("レバー " + std::to_string(mc_deviveLever->currentFrame()));
+            logStage("レバー " + std::to_string(mc_deviveLever->currentFrame()));
             break;
         case TAP_ITEM_HAMBURGER:
             if (obtainItem(ITEM_HAMBURGER)) {
                 stopAnim(anim_itemHamburger);
-                setShown("hitArea_itemHamburger", false);
+                showChild("hitArea_itemHamburger", false);
             }
             break;
         case TAP_ITEM_LEVER:
             if (obtainItem(ITEM_LEVER)) {
                 container("mc_chairBack2")->setVisible(true);
                 container("mc_chairBack2Lever")->setVisible(false);
-                setShown("hitArea_itemLever", false);
+                showChild("hitArea_itemLever", false);
             }
             break;
         default:
@@ -264,25 +239,24 @@ void STAGE_FAMIRES::receptionLoop(int tap) {
 
 bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const auto at = [&](const char* target) { return findByPath(target)->hitTestPoint(item.x(), item.y()); };
     switch (item.itemNo()) {
         case ITEM_HAMBURGER:
-            if (!at("hitArea_useHamburgerUncle")) return false;
-            setShown("hitArea_itemLever", true);
+            if (!isDropOn("hitArea_useHamburgerUncle", item)) return false;
+            showChild("hitArea_itemLever", true);
             dispUncle->setVisible(false);
             container("mc_tableOnGlass")->setVisible(false);
             container("mc_tableL")->setVisible(false);
             startAnim(anim_uncleEat);
             changeAnimStat(STAT_UNCLE_EAT);
             main->soundMaster->playSE("SE_PUT");
-            note("hitCheck() @ ハンバーガーをおじさんに。");
+            logStage("hitCheck() @ ハンバーガーをおじさんに。");
             return true;
         case ITEM_LEVER:
-            if (isOpenSlidingDoorR != 1 || !at("hitArea_useLeverDevice")) return false;
+            if (isOpenSlidingDoorR != 1 || !isDropOn("hitArea_useLeverDevice", item)) return false;
             mc_deviveLever->setVisible(true);
-            setShown("hitArea_deviceLever", true);
+            showChild("hitArea_deviceLever", true);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
-            note("hitCheck() @ レバーを取り付ける。");
+            logStage("hitCheck() @ レバーを取り付ける。");
             return true;
         default:
             return false;

@@ -40,7 +40,7 @@ public:
     STAGE_FAMIRES();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void remove() override;
@@ -50,14 +50,13 @@ public:
     int isOpenSlidingDoorR = 0;
 
 private:
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void switchJuice();
     void startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state);
     // Hides the hero and the pieces of his corner that the drink endings draw again.
     void clearShCorner();
     void setLever(int frame);
-    void setShown(const std::string& name, bool on);
-    bool playsOnToEnd(const rt::MovieClipPtr& mc);
 
     rt::MovieClipPtr dispTetsu, dispTomo, dispSevingRobot, dispUncle, drinkEndAnim;
     rt::MovieClipPtr anim_noMoreDistractions, anim_itemHamburger, anim_uncleEat, anim_slidingDoorL, anim_slidingDoorR;

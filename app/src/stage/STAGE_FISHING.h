@@ -42,22 +42,23 @@ public:
     ~STAGE_FISHING() override;
 
     void init() override;
-    void playLoop() override;
-    bool hitCheck(ItemMC& item) override;
+    void playLoop() override { runFrame(); }
     void callBackItemGet(int itemNo) override;
     void advanceMoveAnim() override;
-    void remove() override;
 
 private:
-    void onTap(int tap);
-    // Hides the hero and his seat, starts the ending and sends the bar down.
-    void startEnding(const rt::MovieClipPtr& endClip, int card, int state, const char* sound);
-    // The fade between the two parts of the no-catch ending; true while it runs.
-    bool fadeLoop();
-    void pickUp(int itemNo, const rt::MovieClipPtr& picture, const rt::DisplayObjectPtr& area);
-    void endAtLastFrame(const rt::MovieClipPtr& endClip, const std::string& kind, int resultNo);
+    static const StageChild<STAGE_FISHING> kChildren[];
 
-    rt::MovieClipPtr bag, itemBait, itemRod, itemKentaRod, snowFall;
+    void stateStep(int state) override;
+    void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
+    bool onFadeDark(int from) override;
+    void onFadeDelayEnd(int from) override;
+    void onFadeCleared(int from) override;
+    // Hides the hero and his seat, starts the ending and sends the bar down.
+    void startSeatedEnding(const rt::MovieClipPtr& endClip, int card, int state, const char* sound);
+
+    rt::MovieClipPtr hut, mob, cloud, stoolChair, fishingHole, bucket, bag, itemBait, itemRod, itemKentaRod, snowFall;
     rt::MovieClipPtr endStickHandInHole, endNoCatchFirst, endNoCatchLatter, endCatchKenta, endFishBigCatch;
     rt::DisplayObjectPtr hitItemBait, hitItemRod, hitItemKentaRod, hitUseRodSh;
 };

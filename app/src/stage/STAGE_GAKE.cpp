@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_cliff", "mc_guardrail", "mc_branch", "mc_smallBranch", "mc_bicycle", "mc_birdNest", "mc_monkeyBag",
     "mc_itemIvy", "mc_itemBanana", "mc_itemNutritionDrink"
@@ -72,40 +71,27 @@ void STAGE_GAKE::advanceMoveAnim() {
 
 // ---- the frame ----
 
-void STAGE_GAKE::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_GAKE::stateStep(int state) {
+    switch (state) {
         case STAT_MONKEY_APPEARS:
             playSe(frameLabel(monkeyAppears));
             if (monkeyAppears->currentFrame() == monkeyAppears->totalFrames()) monkeyArrived();
             return;
         case STAT_END_SH_FALL:
-            endingLoop(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_IVY_TURN:
-            endingLoop(clip("endAnim_ivyTorn"), ConstantTag::RESULT_BAD, RESULT_SH_FALL);
+            watchEnding(clip("endAnim_ivyTorn"), ConstantTag::RESULT_BAD, RESULT_SH_FALL);
             return;
         case STAT_END_FIGHT_IPPATSU:
-            endingLoop(clip("endAnim_fightIppatsu"), ConstantTag::RESULT_GOOD, 1);
+            watchEnding(clip("endAnim_fightIppatsu"), ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) tapLoop(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_GAKE::endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo) {
-    playSe(frameLabel(endAnim));
-    if (endAnim->currentFrame() == endAnim->totalFrames()) gotoResult(kind, resultNo);
-}
-
-void STAGE_GAKE::tapLoop(int tap) {
+void STAGE_GAKE::onTap(int tap) {
     switch (tap) {
         case TAP_SH:
             startFall(clip("endAnim_shFall"), RESULT_SH_FALL, ConstantTag::STICKER_BAD1);
@@ -148,11 +134,7 @@ void STAGE_GAKE::startFall(const rt::MovieClipPtr& endAnim, int resultNo, int ca
     stopAnim(dispSh);
     hideScenery(true);
     shFallEndAnim = endAnim;
-    startAnim(shFallEndAnim);
-    resultType = resultNo;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_SH_FALL);
+    startEnding(shFallEndAnim, card, STAT_END_SH_FALL, resultNo);
 }
 
 void STAGE_GAKE::startIvyTorn() {
@@ -161,11 +143,7 @@ void STAGE_GAKE::startIvyTorn() {
     stopAnim(dispYuto);
     // The big branch stays: the ivy hangs from it.
     hideScenery(false);
-    startAnim(clip("endAnim_ivyTorn"));
-    resultType = RESULT_SH_FALL;
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_BAD2);
-    changeAnimStat(STAT_END_IVY_TURN);
+    startEnding(clip("endAnim_ivyTorn"), ConstantTag::STICKER_BAD2, STAT_END_IVY_TURN, RESULT_SH_FALL);
     playSe("SE_MUSTER_STRENGTH");
     playSe("SE_HAVE");
 }
@@ -175,10 +153,7 @@ void STAGE_GAKE::startFightIppatsu() {
     stopAnim(dispAkira);
     stopAnim(dispYuto);
     hideScenery(true);
-    startAnim(clip("endAnim_fightIppatsu"));
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_FIGHT_IPPATSU);
+    startEnding(clip("endAnim_fightIppatsu"), ConstantTag::STICKER_GOOD, STAT_END_FIGHT_IPPATSU);
 }
 
 // ---- drops ----

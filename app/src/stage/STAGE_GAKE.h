@@ -38,7 +38,7 @@ public:
     STAGE_GAKE();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     void advanceMoveAnim() override;
     bool hitCheck(ItemMC& item) override;
     void remove() override;
@@ -50,13 +50,13 @@ private:
     void onItemBanana() { buttonFlg = TAP_ITEM_BANANA; }
     void onItemNutritionDrink() { buttonFlg = TAP_ITEM_NUTRITION_DRINK; }
 
-    void tapLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void monkeyArrived();
     // The hero falls alone (the friends keep standing): the tap ending and the drink on him.
     void startFall(const rt::MovieClipPtr& endAnim, int resultNo, int card);
     void startIvyTorn();
     void startFightIppatsu();
-    void endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo);
     // Takes the pieces of the cliff that the ending clips draw again.
     void hideScenery(bool branchToo);
 

@@ -4,12 +4,6 @@
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 
-namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_GCAKE::CLASS_NAME, text); }
-
-}  // namespace
-
 StageScene::Rules STAGE_GCAKE::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
     return {.taps = {{TAP_NEWSPAPER, "hitArea_newspaper", CAMERA_2},
@@ -18,110 +12,90 @@ StageScene::Rules STAGE_GCAKE::sceneRules() {
                      {TAP_ITEM_CRAYON, "hitArea_itemCrayon", CAMERA_2},
                      {TAP_ITEM_INSECTICIDE, "hitArea_itemInsecticide", CAMERA_1},
                      {TAP_ITEM_DETERGENT, "hitArea_itemDetergent", CAMERA_1}},
-            .drops = {{"hitArea_useItemSh", CAMERA_1}, {"hitArea_useRemoconScreen", CAMERA_2}}};
+            .drops = {{USE_ITEM_SH, CAMERA_1}, {USE_REMOCON_SCREEN, CAMERA_2}}};
 }
 
-std::vector<std::string> STAGE_GCAKE::requiredNames() {
-    return withRuleNames({"dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_shStandStill", "mc_kitchen",
-                          "mc_kitchenRack", "mc_rug", "mc_cakeShelf", "mc_cake", "mc_tv", "mc_tvScreen", "mc_shelf",
-                          "mc_sketchbook", "mc_table", "mc_itemRemocon", "mc_itemCrayon", "mc_itemInsecticide",
-                          "mc_itemDetergent", "anim_brotherPainting", "anim_brotherNoticeTv", "anim_gStandStill",
-                          "anim_newspaperFlip", "anim_tvTurnOn", "endAnim_shFaceMosaic", "endAnim_cakeRuined",
-                          "endAnim_gCrushedBack", "endAnim_motherSummon"},
-                         sceneRules());
-}
+using S = STAGE_GCAKE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_shStandStill", Still, &S::dispSh},
+    {"mc_kitchen", Still}, {"mc_kitchenRack", Still}, {"mc_rug", Still}, {"mc_cakeShelf", Still},
+    {"mc_cake", Still, &S::cake}, {"mc_tv", Still}, {"mc_tvScreen", Still, &S::tvScreen}, {"mc_shelf", Still},
+    {"mc_sketchbook", Still}, {"mc_table", Still}, {"mc_itemRemocon", Hidden, &S::itemRemocon},
+    {"mc_itemCrayon", Hidden, &S::itemCrayon}, {"mc_itemInsecticide", Still, &S::itemInsecticide},
+    {"mc_itemDetergent", Still, &S::itemDetergent}, {"anim_brotherPainting", Playing, &S::brotherPainting},
+    {"anim_gStandStill", Playing, &S::gStandStill}, {"anim_brotherNoticeTv", Stopped, &S::brotherNoticeTv},
+    {"anim_tvTurnOn", Stopped, &S::tvTurnOn}, {"endAnim_shFaceMosaic", Stopped, &S::endFaceMosaic},
+    {"endAnim_cakeRuined", Stopped, &S::endCakeRuined}, {"endAnim_gCrushedBack", Stopped, &S::endCrushedBack},
+    {"endAnim_motherSummon", Stopped, &S::endMotherSummon}, {"anim_newspaperFlip", Resting, &S::newspaperFlip}};
+
+std::vector<std::string> STAGE_GCAKE::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_GCAKE::STAGE_GCAKE() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_GCAKE::init() {
-    initScene();
-    stillPictures({"mc_bg", "mc_shStandStill", "mc_kitchen", "mc_kitchenRack", "mc_rug", "mc_cakeShelf", "mc_cake",
-                   "mc_tv", "mc_tvScreen", "mc_shelf", "mc_sketchbook", "mc_table", "mc_itemRemocon",
-                   "mc_itemCrayon", "mc_itemInsecticide", "mc_itemDetergent"});
-    startAnims({"anim_brotherPainting", "anim_gStandStill"});
-    stopAnims({"anim_brotherNoticeTv", "anim_tvTurnOn", "endAnim_shFaceMosaic", "endAnim_cakeRuined",
-               "endAnim_gCrushedBack", "endAnim_motherSummon"});
-    setStopAnim(clip("anim_newspaperFlip"), true);
-    dispSh = clip("mc_shStandStill");
-    hideChildren({"mc_itemRemocon", "mc_itemCrayon", "hitArea_itemRemocon", "hitArea_itemCrayon"});
-    note("init() @ 開始。");
+    initScene(kChildren);
+    for (int area : {TAP_ITEM_REMOCON, TAP_ITEM_CRAYON}) showTapArea(area, false);
+    logStage("init() @ 開始。");
 }
 
 void STAGE_GCAKE::stateStep(int state) {
     switch (state) {
-        case STAT_NEWSPAPER_FLIP: {
-            auto flip = clip("anim_newspaperFlip");
-            labelSound(flip);
-            if (atLastFrame(flip)) endReaction();
+        case STAT_NEWSPAPER_FLIP:
+            if (watchClip(newspaperFlip)) endReaction();
             return;
-        }
-        case STAT_TV_TURN_ON: {
-            auto tv = clip("anim_tvTurnOn");
-            labelSound(tv);
-            if (!atLastFrame(tv)) return;
-            stopAnim(clip("anim_brotherPainting"));
+        case STAT_TV_TURN_ON:
+            if (!watchClip(tvTurnOn)) return;
+            stopAnim(brotherPainting);
             playSe("SE_REACTION");
             // The arrows stay hidden until the brother has turned round.
-            startReaction(clip("anim_brotherNoticeTv"), STAT_BROTHER_NOTICE_TV, false);
+            startReaction(brotherNoticeTv, STAT_BROTHER_NOTICE_TV, false);
             return;
-        }
-        case STAT_BROTHER_NOTICE_TV: {
-            auto notice = clip("anim_brotherNoticeTv");
-            labelSound(notice);
-            if (!atLastFrame(notice)) return;
-            showChild("mc_itemCrayon");
-            showChild("hitArea_itemCrayon");
-            note("stateStep() @ クレヨンが置かれた。");
+        case STAT_BROTHER_NOTICE_TV:
+            if (!watchClip(brotherNoticeTv)) return;
+            itemCrayon->setVisible(true);
+            showTapArea(TAP_ITEM_CRAYON);
+            logStage("stateStep() @ クレヨンが置かれた。");
             endReaction();
             return;
-        }
-        case STAT_END_SH_LOSE:
-            labelSound(shLoseEndAnim);
-            endAtLastFrame(shLoseEndAnim, ConstantTag::RESULT_BAD, resultType);
-            return;
-        case STAT_END_MOTHER_SUMMON: {
-            auto summon = clip("endAnim_motherSummon");
-            labelSound(summon);
-            endAtLastFrame(summon, ConstantTag::RESULT_GOOD, 1);
-            return;
-        }
+        case STAT_END_SH_LOSE: watchEnding(shLoseEndAnim, ConstantTag::RESULT_BAD, resultType); return;
+        case STAT_END_MOTHER_SUMMON: watchEnding(endMotherSummon, ConstantTag::RESULT_GOOD, 1); return;
         default:
             return;
     }
 }
 
-void STAGE_GCAKE::startShEnding(const char* endClip, int card, int state, int resultNo) {
+void STAGE_GCAKE::startShEnding(const rt::MovieClipPtr& endClip, int card, int state, int resultNo) {
     stopAnim(dispSh);
-    stopAnim(clip("anim_gStandStill"));
-    auto mc = clip(endClip);
-    if (state == STAT_END_SH_LOSE) shLoseEndAnim = mc;
-    startEnding(mc, card, state, resultNo);
-    note(std::string("ending @ ") + endClip);
+    stopAnim(gStandStill);
+    if (state == STAT_END_SH_LOSE) shLoseEndAnim = endClip;
+    startEnding(endClip, card, state, resultNo);
+    logStage("ending @ " + endClip->name());
 }
 
 void STAGE_GCAKE::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_NEWSPAPER:
-            startReaction(clip("anim_newspaperFlip"), STAT_NEWSPAPER_FLIP);
+            startReaction(newspaperFlip, STAT_NEWSPAPER_FLIP);
             playSe("SE_PAPER");
-            showChild("hitArea_newspaper", false);
-            showChild("mc_itemRemocon");
-            showChild("hitArea_itemRemocon");
+            showTapArea(TAP_NEWSPAPER, false);
+            itemRemocon->setVisible(true);
+            showTapArea(TAP_ITEM_REMOCON);
             break;
         case TAP_CAKE:
-            startShEnding("endAnim_shFaceMosaic", ConstantTag::STICKER_BAD1, STAT_END_SH_LOSE, RESULT_FACE_MOSAIC);
+            startShEnding(endFaceMosaic, ConstantTag::STICKER_BAD1, STAT_END_SH_LOSE, RESULT_FACE_MOSAIC);
             break;
         case TAP_ITEM_REMOCON:
-            pickUpItem(ITEM_REMOCON, "mc_itemRemocon", "hitArea_itemRemocon");
+            pickUpItem(ITEM_REMOCON, itemRemocon, tapAreaOf(TAP_ITEM_REMOCON));
             break;
         case TAP_ITEM_CRAYON:
-            pickUpItem(ITEM_CRAYON, "mc_itemCrayon", "hitArea_itemCrayon");
+            pickUpItem(ITEM_CRAYON, itemCrayon, tapAreaOf(TAP_ITEM_CRAYON));
             break;
         case TAP_ITEM_INSECTICIDE:
-            pickUpItem(ITEM_INSECTICIDE, "mc_itemInsecticide", "hitArea_itemInsecticide");
+            pickUpItem(ITEM_INSECTICIDE, itemInsecticide, tapAreaOf(TAP_ITEM_INSECTICIDE));
             break;
         case TAP_ITEM_DETERGENT:
-            pickUpItem(ITEM_DETERGENT, "mc_itemDetergent", "hitArea_itemDetergent");
+            pickUpItem(ITEM_DETERGENT, itemDetergent, tapAreaOf(TAP_ITEM_DETERGENT));
             break;
         default:
             break;
@@ -131,33 +105,28 @@ void STAGE_GCAKE::onTap(int tapCode) {
 bool STAGE_GCAKE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_REMOCON:
-            if (!dropOn(item, "hitArea_useRemoconScreen")) return false;
-            showChild("mc_tvScreen", false);
-            startReaction(clip("anim_tvTurnOn"), STAT_TV_TURN_ON);
+            if (!isDropOn(USE_REMOCON_SCREEN, item)) return false;
+            tvScreen->setVisible(false);
+            startReaction(tvTurnOn, STAT_TV_TURN_ON);
             playSe("SE_HERO_PROGRAM");
             return true;
         case ITEM_CRAYON:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
-            startShEnding("endAnim_motherSummon", ConstantTag::STICKER_GOOD, STAT_END_MOTHER_SUMMON);
+            if (!isDropOn(USE_ITEM_SH, item)) return false;
+            startShEnding(endMotherSummon, ConstantTag::STICKER_GOOD, STAT_END_MOTHER_SUMMON);
             playSe("SE_HAVE");
             return true;
         case ITEM_INSECTICIDE:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
-            showChild("mc_cake", false);
-            startShEnding("endAnim_cakeRuined", ConstantTag::STICKER_BAD2, STAT_END_SH_LOSE, RESULT_CAKE_RUINED);
+            if (!isDropOn(USE_ITEM_SH, item)) return false;
+            cake->setVisible(false);
+            startShEnding(endCakeRuined, ConstantTag::STICKER_BAD2, STAT_END_SH_LOSE, RESULT_CAKE_RUINED);
             playSe("SE_HAVE");
             return true;
         case ITEM_DETERGENT:
-            if (!dropOn(item, "hitArea_useItemSh")) return false;
-            startShEnding("endAnim_gCrushedBack", ConstantTag::STICKER_BAD3, STAT_END_SH_LOSE, RESULT_CRUSHED_BACK);
+            if (!isDropOn(USE_ITEM_SH, item)) return false;
+            startShEnding(endCrushedBack, ConstantTag::STICKER_BAD3, STAT_END_SH_LOSE, RESULT_CRUSHED_BACK);
             playSe("SE_HAVE");
             return true;
         default:
             return false;
     }
-}
-
-void STAGE_GCAKE::remove() {
-    shLoseEndAnim = nullptr;
-    MULTI_STAGE_BASE::remove();
 }

@@ -18,7 +18,6 @@ public:
     STAGE_GCAKE();
 
     void init() override;
-    void remove() override;
 
     static constexpr int ITEM_REMOCON = 1;
     static constexpr int ITEM_CRAYON = 2;
@@ -49,8 +48,14 @@ private:
     static constexpr int TAP_ITEM_INSECTICIDE = 13;
     static constexpr int TAP_ITEM_DETERGENT = 14;
 
-    // The hero and the cockroach give way to the ending clip.
-    void startShEnding(const char* endClip, int card, int state, int resultNo = 0);
+    static const StageChild<STAGE_GCAKE> kChildren[];
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static constexpr const char* USE_REMOCON_SCREEN = "hitArea_useRemoconScreen";
 
-    rt::MovieClipPtr shLoseEndAnim;
+    // The hero and the cockroach give way to the ending clip.
+    void startShEnding(const rt::MovieClipPtr& endClip, int card, int state, int resultNo = 0);
+
+    rt::MovieClipPtr shLoseEndAnim, cake, tvScreen, itemRemocon, itemCrayon, itemInsecticide, itemDetergent,
+        brotherPainting, gStandStill, brotherNoticeTv, tvTurnOn, endFaceMosaic, endCakeRuined, endCrushedBack,
+        endMotherSummon, newspaperFlip;
 };

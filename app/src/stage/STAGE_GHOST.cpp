@@ -5,9 +5,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_GHOST::CLASS_NAME, text); }
-
 // The standing clip of the hero's ghost on each column.
 const char* standingGhost(int tile) {
     switch (tile) {
@@ -102,7 +99,7 @@ void STAGE_GHOST::init() {
     dispWindow = clip("anim_windowLtoR");
     // Slower pans than the default give the ghost's walk its time, until the suction.
     changeCameraMoveSpeed(0.7);
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_GHOST::advanceMoveAnim() {
@@ -237,7 +234,7 @@ void STAGE_GHOST::onTap(int tapCode) {
             startAnim(clip("endAnim_shBuddhahoodEntity"));
             endState_ = STAT_END_BUDDHAHOOD;
             startEnding(clip("endAnim_shBuddhahoodGhost"), ConstantTag::STICKER_BAD1, STAT_END_BUDDHAHOOD);
-            note("ending @ 成仏");
+            logStage("ending @ 成仏");
             break;
         case TAP_PRE_PRIEST_PHOTO:
             isPrePriestSummon = 1;
@@ -293,19 +290,19 @@ void STAGE_GHOST::startBodyEnding(const char* ghost, const char* entity, int car
     startAnim(clip(entity));
     endState_ = state;
     startEnding(clip(ghost), card, state, resultNo);
-    note(std::string("ending @ ") + entity);
+    logStage(std::string("ending @ ") + entity);
 }
 
 bool STAGE_GHOST::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_PRE_PRIEST_GHOST:
-            if (dropOn(item, "hitArea_usePrePriestGhostSh")) {
+            if (isDropOn("hitArea_usePrePriestGhostSh", item)) {
                 startBodyEnding("endAnim_shHijackedGhost", "endAnim_shHijackedEntity", ConstantTag::STICKER_BAD2,
                                 STAT_END_HIJACKED, RESULT_HIJACKED);
                 playSe("SE_GHOST_APPEARANCE");
                 return true;
             }
-            if (!dropOn(item, "hitArea_usePrePriestGhostPriest")) return false;
+            if (!isDropOn("hitArea_usePrePriestGhostPriest", item)) return false;
             isMayoBrought = 1;
             showChild("mc_priestSit", false);
             showChild("hitArea_priest", false);
@@ -314,12 +311,12 @@ bool STAGE_GHOST::onDrop(ItemMC& item) {
             playSe("SE_GHOST_APPEARANCE");
             return true;
         case ITEM_MAYONNAISE:
-            if (dropOn(item, "hitArea_useMayoSh")) {
+            if (isDropOn("hitArea_useMayoSh", item)) {
                 startBodyEnding("endAnim_shMayoDrinkGhost", "endAnim_shMayoDrinkEntity", ConstantTag::STICKER_BAD3,
                                 STAT_END_MAYO_DRINK, RESULT_MAYO_DRINK);
                 return true;
             }
-            if (!dropOn(item, "hitArea_useMayoKids") || dispWindow->isPlaying() || windowWhichOne != WINDOW_RIGHT)
+            if (!isDropOn("hitArea_useMayoKids", item) || dispWindow->isPlaying() || windowWhichOne != WINDOW_RIGHT)
                 return false;
             isMayoMess = 1;
             stopAnim(clip("anim_kidsWhatLooking"));
@@ -339,7 +336,7 @@ bool STAGE_GHOST::onDrop(ItemMC& item) {
                  "hitArea_itemFilterR"},
             };
             for (const auto& p : places) {
-                if (!dropOn(item, p.target)) continue;
+                if (!isDropOn(p.target, item)) continue;
                 isShSuction = 1;
                 stopAnim(dispSh);
                 shSuctionGhostAnim = clip(p.ghost);
@@ -349,13 +346,13 @@ bool STAGE_GHOST::onDrop(ItemMC& item) {
                 moveButtonHideCheck();
                 playSe("SE_INHALE");
                 resetCameraMoveSpeed();
-                note(std::string("onDrop() @ 霊を吸い込んだ。") + p.target);
+                logStage(std::string("onDrop() @ 霊を吸い込んだ。") + p.target);
                 return true;
             }
             return false;
         }
         case ITEM_FILTER_SH:
-            if (!dropOn(item, "hitArea_useFilterSh")) return false;
+            if (!isDropOn("hitArea_useFilterSh", item)) return false;
             startBodyEnding("endAnim_shRevivalGhost", "endAnim_shRevivalEntity", ConstantTag::STICKER_GOOD,
                             STAT_END_SH_RVIVAL, 0);
             playSe("SE_CLOTH_GOSOGOSO");

@@ -9,10 +9,6 @@
 
 namespace {
 
-void note(const std::string& text) { Log::logInfo(STAGE_GRIMREAPER::CLASS_NAME, text); }
-
-bool atLastFrame(const rt::MovieClipPtr& mc) { return mc && mc->currentFrame() == mc->totalFrames(); }
-
 // The three clips of each soul take-out: the main one (hero, sounds, cues), the reaper, the soul.
 const char* const SOUL_TAKE_OUTS[] = {"endAnim_soulTakeOutDontNotice", "endAnim_soulTakeOutFaceGraffiti",
                                       "endAnim_soulTakeOutFaint"};
@@ -95,30 +91,12 @@ void STAGE_GRIMREAPER::init() {
 
     dispSh = clip("mc_shSleep");
     dispGrim = clip("mc_grimStand");
-    note("init()");
+    logStage("init()");
 }
 
 // ---- the frame ----
 
-void STAGE_GRIMREAPER::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
-        case STAT_RECEPTION:
-            receptionTap(tap);
-            STAGE_BASE::playLoop();
-            return;
-        default:
-            stateLoop();
-            return;
-    }
-}
-
-void STAGE_GRIMREAPER::stateLoop() {
+void STAGE_GRIMREAPER::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_BALLOON_GRAFFITI:
@@ -161,11 +139,6 @@ void STAGE_GRIMREAPER::stateLoop() {
         case STAT_END_BALLOON_TAKE_OUT:
             balloonTakeOutLoop();
             break;
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT:
-            fadeLoop();
-            break;
         case STAT_END_WAKE_UP:
             playSe(frameLabel(endAnim_wakeUp));
             if (atLastFrame(endAnim_wakeUp)) gotoResult(ConstantTag::RESULT_GOOD);
@@ -175,7 +148,7 @@ void STAGE_GRIMREAPER::stateLoop() {
     }
 }
 
-void STAGE_GRIMREAPER::receptionTap(int tap) {
+void STAGE_GRIMREAPER::onTap(int tap) {
     switch (tap) {
         case TAP_CURTAIN:
             mc_curtain->gotoAndStop(mc_curtain->currentFrame() == CURTAIN_CLOSE ? CURTAIN_OPEN : CURTAIN_CLOSE);
@@ -217,7 +190,7 @@ void STAGE_GRIMREAPER::grimMove(int delay) {
     startAnim(dispGrim);
     changeAnimStat(STAT_GRIM_MOVE);
     main->soundMaster->playSE("SE_GRIM_MOVE");
-    note("grimMove() @ 死神の位置 " + std::to_string(grimCloseness));
+    logStage("grimMove() @ 死神の位置 " + std::to_string(grimCloseness));
 }
 
 void STAGE_GRIMREAPER::clearGrimMove(int delay) {
@@ -232,7 +205,7 @@ void STAGE_GRIMREAPER::clearGrimMove(int delay) {
     grimCloseness = MAX_GRIM_CLOSENESS;
     changeAnimStat(STAT_GRIM_MOVE);
     main->soundMaster->playSE("SE_GRIM_MOVE");
-    note("clearGrimMove() @ 死神がベッドへ");
+    logStage("clearGrimMove() @ 死神がベッドへ");
 }
 
 void STAGE_GRIMREAPER::grimArrival() {
@@ -246,7 +219,7 @@ void STAGE_GRIMREAPER::grimArrival() {
         startAnim(endAnim_takeHomeBalloonGrim);
         addReservationCard(ConstantTag::STICKER_GOOD);
         changeAnimStat(STAT_END_BALLOON_TAKE_OUT);
-        note("grimArrival() @ 風船のお持ち帰り");
+        logStage("grimArrival() @ 風船のお持ち帰り");
         return;
     }
     if (isShGraffiti == 1)
@@ -279,7 +252,7 @@ void STAGE_GRIMREAPER::startSoulTakeOut(const std::string& ending, int result, i
     resultType = result;
     addReservationCard(card);
     changeAnimStat(STAT_END_SOUL_TAKE_OUT);
-    note("startSoulTakeOut() @ " + ending + " BAD " + std::to_string(result));
+    logStage("startSoulTakeOut() @ " + ending + " BAD " + std::to_string(result));
 }
 
 // ---- endings ----
@@ -315,56 +288,41 @@ void STAGE_GRIMREAPER::balloonTakeOutLoop() {
     playSe(label);
     if (label != "FADE_START") return;
     fadeStart();
-    note("balloonTakeOutLoop() @ フェード開始");
+    logStage("balloonTakeOutLoop() @ フェード開始");
 }
 
 // The morning after the balloon was taken home: black over the night, the morning set up
 // behind it, then the black lifts off the waking hero.
-void STAGE_GRIMREAPER::fadeLoop() {
-    switch (animStat) {
-        case STAT_FADE_IN:
-            if (!fadeInStep()) break;
-            McUtil::stopAllMovieClips(*this);
-            stopAnim(endAnim_takeHomeBalloon);
-            // Set directly: oldAnimStat keeps the ending's state through the fade.
-            animStat = STAT_FADE_DELAY;
-            break;
-        case STAT_FADE_DELAY:
-            if (!fadeDelayStep()) break;
-            mc_endBg->setVisible(true);
-            startAnim(endAnim_wakeUp);
-            main->soundMaster->playSE("SE_MORNING_BIRD");
-            animStat = STAT_FADE_OUT;
-            note("fadeLoop() @ 朝");
-            break;
-        case STAT_FADE_OUT:
-            if (fadeOutStep()) changeAnimStat(STAT_END_WAKE_UP);
-            break;
-        default:
-            break;
-    }
+bool STAGE_GRIMREAPER::onFadeDark(int) {
+    stopAnim(endAnim_takeHomeBalloon);
+    return true;
 }
+
+void STAGE_GRIMREAPER::onFadeDelayEnd(int) {
+    mc_endBg->setVisible(true);
+    startAnim(endAnim_wakeUp);
+    main->soundMaster->playSE("SE_MORNING_BIRD");
+    logStage("fadeLoop() @ 朝");
+}
+
+void STAGE_GRIMREAPER::onFadeCleared(int) { changeAnimStat(STAT_END_WAKE_UP); }
 
 // ---- drops and items ----
-
-bool STAGE_GRIMREAPER::dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const {
-    return target->hitTestPoint(item.x(), item.y());
-}
 
 bool STAGE_GRIMREAPER::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     const int half = int(main->fps * 0.5);
     switch (item.itemNo()) {
         case ITEM_PEN:
-            if (dropOn(hitArea_usePenBalloon, item)) {
+            if (isDropOn(hitArea_usePenBalloon, item)) {
                 isBalloonGraffiti = 1;
                 startAnim(anim_balloonGraffiti);
                 changeAnimStat(STAT_BALLOON_GRAFFITI);
-            } else if (shTiedBalloon == ITEM_BALLOON && dropOn(hitArea_usePen, item)) {
+            } else if (shTiedBalloon == ITEM_BALLOON && isDropOn(hitArea_usePen, item)) {
                 isBalloonGraffiti = 1;
                 startAnim(anim_balloonGraffiti_B);
                 changeAnimStat(STAT_BALLOON_GRAFFITI_B);
-            } else if (dropOn(hitArea_useItemSh, item)) {
+            } else if (isDropOn(hitArea_useItemSh, item)) {
                 isShGraffiti = 1;
                 dispSh->setVisible(false);
                 dispSh = anim_shGraffiti;
@@ -377,7 +335,7 @@ bool STAGE_GRIMREAPER::hitCheck(ItemMC& item) {
             return true;
         case ITEM_BALLOON:
         case ITEM_BALLOON_GRAFFITI: {
-            if (!dropOn(hitArea_useItemSh, item)) return false;
+            if (!isDropOn(hitArea_useItemSh, item)) return false;
             const bool drawn = item.itemNo() == ITEM_BALLOON_GRAFFITI;
             shTiedBalloon = item.itemNo();
             dispTiedBalloon = drawn ? mc_tiedBalloonGraffiti : mc_tiedBalloon;

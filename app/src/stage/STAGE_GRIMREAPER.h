@@ -50,7 +50,7 @@ public:
     STAGE_GRIMREAPER();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void startCameraProcess() override;
@@ -72,8 +72,8 @@ private:
     void onItemBalloon() { buttonFlg = TAP_ITEM_BALLOON; }
     void onItemPen() { buttonFlg = TAP_ITEM_PEN; }
 
-    void receptionTap(int tap);
-    void stateLoop();
+    void onTap(int tap) override;
+    void stateStep(int state) override;
     // One step nearer the bed, at once or `delay` frames later.
     void grimMove(int delay = 0);
     // Straight to the bed (the drawn balloon tied to the hero), at once or `delay` frames later.
@@ -83,8 +83,9 @@ private:
     void startSoulTakeOut(const std::string& ending, int result, int card);
     void soulTakeOutLoop();
     void balloonTakeOutLoop();
-    void fadeLoop();
-    bool dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const;
+    bool onFadeDark(int from) override;
+    void onFadeDelayEnd(int from) override;
+    void onFadeCleared(int from) override;
 
     rt::MovieClipPtr dispGrim;
     rt::MovieClipPtr dispTiedBalloon;

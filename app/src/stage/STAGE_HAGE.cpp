@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_HAGE::CLASS_NAME, text); }
-
 const char* const kStills[] = {"mc_bg",           "mc_newsPaper",           "mc_kitchen",
                                "mc_kitchenUtensils", "mc_refrigerator",     "mc_shStand",
                                "mc_refrigeratorDoor", "mc_itemMagnifyingGlass", "mc_itemHair",
@@ -97,14 +94,8 @@ void STAGE_HAGE::init() {
 
 // ---- the frame ----
 
-void STAGE_HAGE::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_HAGE::stateStep(int state) {
+    switch (state) {
         case STAT_HAIR_GROWTH:
             hairGrowthLoop();
             return;
@@ -127,10 +118,8 @@ void STAGE_HAGE::playLoop() {
             return;
         }
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) onTap(tap);
-    STAGE_BASE::playLoop();
 }
 
 // A growth step ends once the root and the hero have both reached their last frames;
@@ -147,11 +136,8 @@ void STAGE_HAGE::hairGrowthLoop() {
     stopAnim(dispSh);
     stopAnim(dispHairRootAnim);
     stopAnim(hairSpeechBubble);
-    startAnim(endHairBack);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_HAIR_BACK);
-    note("playLoop() @ 髪が戻った。");
+    startEnding(endHairBack, ConstantTag::STICKER_GOOD, STAT_END_HAIR_BACK);
+    logStage("playLoop() @ 髪が戻った。");
 }
 
 void STAGE_HAGE::growHairRoot() {
@@ -166,13 +152,7 @@ void STAGE_HAGE::growHairRoot() {
         dispSh = shHairBack;
         startAnim(shHairBack);
     }
-    note("onTap() @ 毛根 " + std::to_string(hairStat));
-}
-
-void STAGE_HAGE::pickUp(int itemNo, const char* picture, const rt::DisplayObjectPtr& area) {
-    if (!obtainItem(itemNo)) return;
-    findByPath(picture)->setVisible(false);
-    area->setVisible(false);
+    logStage("onTap() @ 毛根 " + std::to_string(hairStat));
 }
 
 void STAGE_HAGE::onTap(int tap) {
@@ -196,16 +176,16 @@ void STAGE_HAGE::onTap(int tap) {
             growHairRoot();
             break;
         case TAP_ITEM_CLIPPERS:
-            pickUp(ITEM_CLIPPERS, "mc_itemClippers", findByPath("hitArea_itemClippers"));
+            pickUpItem(ITEM_CLIPPERS, "mc_itemClippers", "hitArea_itemClippers");
             break;
         case TAP_ITEM_HAIR:
-            pickUp(ITEM_HAIR, "mc_itemHair", findByPath("hitArea_itemHair"));
+            pickUpItem(ITEM_HAIR, "mc_itemHair", "hitArea_itemHair");
             break;
         case TAP_ITEM_MAGNIFYING_GLASS:
-            pickUp(ITEM_MAGNIFYING_GLASS, "mc_itemMagnifyingGlass", findByPath("hitArea_itemMagnifyingGlass"));
+            pickUpItem(ITEM_MAGNIFYING_GLASS, "mc_itemMagnifyingGlass", "hitArea_itemMagnifyingGlass");
             break;
         case TAP_ITEM_HAIR_GROWTH_AGENT:
-            pickUp(ITEM_HAIR_GROWTH_AGENT, "mc_itemHairGrowthAgent", hitItemHairGrowthAgent);
+            pickUpItem(ITEM_HAIR_GROWTH_AGENT, findByPath("mc_itemHairGrowthAgent"), hitItemHairGrowthAgent);
             break;
         default:
             break;
@@ -213,12 +193,12 @@ void STAGE_HAGE::onTap(int tap) {
 }
 
 bool STAGE_HAGE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || !hitUseItemSh->hitTestPoint(item.x(), item.y())) return false;
+    if (animStat != STAT_RECEPTION || !isDropOn(hitUseItemSh, item)) return false;
     switch (item.itemNo()) {
         case ITEM_MAGNIFYING_GLASS:
             hitTapShHairRoot->setVisible(true);
             startAnim(hairSpeechBubble);
-            note("hitCheck() @ 虫めがねで毛根が見えた。");
+            logStage("hitCheck() @ 虫めがねで毛根が見えた。");
             return true;
         case ITEM_HAIR:
             startBadEnd(clip("endAnim_shWaste"), RESULT_SH_WASTE, ConstantTag::STICKER_BAD1, nullptr);
@@ -240,11 +220,7 @@ void STAGE_HAGE::startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int 
     stopAnim(dispHairRootAnim);
     stopAnim(hairSpeechBubble);
     hairBadEndAnim = endClip;
-    startAnim(endClip);
-    resultType = resultNo;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_HAIR_BAD);
+    startEnding(endClip, card, STAT_END_HAIR_BAD, resultNo);
     if (sound) main->soundMaster->playSE(sound);
 }
 

@@ -43,20 +43,20 @@ public:
     ~STAGE_HAGE() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     int hairStat = 1;
 
 private:
-    void onTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void growHairRoot();
     void hairGrowthLoop();
     void startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int card, const char* sound);
     // Clippers never picked up end on the floor when the hero gives up or lets go.
     void leaveClippers();
-    void pickUp(int itemNo, const char* picture, const rt::DisplayObjectPtr& area);
 
     rt::MovieClipPtr dispHairRootAnim;
     rt::MovieClipPtr hairBadEndAnim;

@@ -6,9 +6,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_HANSEL::CLASS_NAME, text); }
-
 constexpr const char* kFlourGroups[] = {"mc_flours1", "mc_flours2", "mc_flours3"};
 constexpr const char* kDustFlours[] = {"anim_dustFlour1", "anim_dustFlour2", "anim_dustFlour3"};
 
@@ -111,7 +108,7 @@ void STAGE_HANSEL::init() {
         }
         inputAnsBmps[n] = bmp;
     }
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 // ---- reaction and ending states ----
@@ -127,7 +124,7 @@ void STAGE_HANSEL::stateStep(int state) {
             showChild("hitArea_boxPopUpOpen");
             dispWitch = clip("anim_witchLookingAround");
             startAnim(dispWitch);
-            note("stateStep() @ 魔女が外に出た。");
+            logStage("stateStep() @ 魔女が外に出た。");
             endReaction();
             return;
         }
@@ -185,7 +182,7 @@ void STAGE_HANSEL::stateStep(int state) {
             showChild("mc_itemKey");
             showChild("hitArea_itemKey");
             playSe("SE_LOCKER_OPEN");
-            note("stateStep() @ 金庫が開いた。");
+            logStage("stateStep() @ 金庫が開いた。");
             endReaction();
             return;
         case STAT_WITCH_GOING_HOME:
@@ -194,7 +191,7 @@ void STAGE_HANSEL::stateStep(int state) {
             dispWitch = clip("mc_witchStand");
             dispWitch->setVisible(true);
             isWitchLookingAround = 0;
-            note("stateStep() @ 魔女が家に戻った。");
+            logStage("stateStep() @ 魔女が家に戻った。");
             endReaction();
             return;
         case STAT_CAGE_OPEN: {
@@ -288,7 +285,7 @@ void STAGE_HANSEL::onTap(int tapCode) {
             showChild("mc_houseDoorClose", false);
             startReaction(clip("anim_witchOutsideHouse"), STAT_WITCH_OUTSIDE_HOUSE);
             playSe("SE_DOOR_CHIME_PON");
-            note("onTap() @ インターホンが鳴った。");
+            logStage("onTap() @ インターホンが鳴った。");
             break;
         case TAP_CRACK_WALL: {
             auto crack = clip("mc_crackWall");
@@ -353,7 +350,7 @@ void STAGE_HANSEL::tapCheckFlour() {
         break;
     }
     playSe("SE_ON_SOIL_MOVE");
-    note("tapCheckFlour() @ 小麦粉 " + std::to_string(found) + " をはらった。");
+    logStage("tapCheckFlour() @ 小麦粉 " + std::to_string(found) + " をはらった。");
 }
 
 // ---- the safe's pad ----
@@ -389,7 +386,7 @@ void STAGE_HANSEL::tapInputKey() {
     setSlotPicture(inputNums, "HANSEL_INPUT_" + std::to_string(button), true);
     playSe("SE_SWITCH_DOWN");
     if (ansButtonNos[inputNums] != button) inpusAnsCheck = 0;
-    note("tapInputKey() @ ボタン " + std::to_string(button) + "。");
+    logStage("tapInputKey() @ ボタン " + std::to_string(button) + "。");
     if (inputNums < MAX_INPUT_SYMBOLS) return;
     if (inpusAnsCheck == 1) {
         showChild("hitArea_inputKey", false);
@@ -408,13 +405,13 @@ void STAGE_HANSEL::showSlotPictures(const std::string& prefix) {
 void STAGE_HANSEL::inputLoser() {
     showSlotPictures("HANSEL_INPUT_LOSER_");
     playSe("SE_INCORRECT");
-    note("inputLoser() @ 暗証番号がちがう。");
+    logStage("inputLoser() @ 暗証番号がちがう。");
 }
 
 void STAGE_HANSEL::inputWinner() {
     showSlotPictures("HANSEL_INPUT_WINNING_");
     playSe("SE_CORRECT");
-    note("inputWinner() @ 暗証番号が合った。");
+    logStage("inputWinner() @ 暗証番号が合った。");
 }
 
 // ---- items ----
@@ -431,7 +428,7 @@ void STAGE_HANSEL::callBackItemGet(int itemNo) {
 bool STAGE_HANSEL::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_FIREWOOD:
-            if (!dropOn(item, "hitArea_useFireWoodFire")) return false;
+            if (!isDropOn("hitArea_useFireWoodFire", item)) return false;
             showChild("mc_breadUndercooked", false);
             stopAnim(clip("anim_fireplaceLowFire"));
             startAnim(clip("anim_breadBaked"));
@@ -442,7 +439,7 @@ bool STAGE_HANSEL::onDrop(ItemMC& item) {
         case ITEM_BREAD:
             return breadDrop(item);
         case ITEM_KEY:
-            if (!dropOn(item, "hitArea_useKeyKeyhole")) return false;
+            if (!isDropOn("hitArea_useKeyKeyhole", item)) return false;
             showChild("mc_cageEntrance", false);
             startAnim(clip("anim_cageOpen"));
             playSe("SE_KEY_OPEN");
@@ -478,7 +475,7 @@ bool STAGE_HANSEL::breadDrop(const ItemMC& item) {
         showChild("mc_breadcrumb");
         showChild("mc_pigeon", false);
         startAnim(clip("anim_pigeonEat"));
-        note("onDrop() @ ハトがパンを食べた。");
+        logStage("onDrop() @ ハトがパンを食べた。");
         return true;
     }
     if (under("hitArea_useBreadSh")) {
@@ -500,7 +497,7 @@ void STAGE_HANSEL::startFatEnding(const char* endClip) {
     fatEndAnim = clip(endClip);
     startEnding(fatEndAnim, ConstantTag::STICKER_BAD2, STAT_END_SH_FAT);
     playSe("SE_HAVE");
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 void STAGE_HANSEL::startEscapeEnding() {
@@ -517,7 +514,7 @@ void STAGE_HANSEL::startEscapeEnding() {
     addReservationCard(fed ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD3);
     changeAnimStat(fed ? STAT_END_SH_ESCAPE : STAT_END_SH_ESCAPE_CAUGHT);
     playSe("SE_ON_SOIL_MOVE");
-    note(std::string("ending @ ") + (fed ? "endAnim_shEscape" : "endAnim_shEscapeCaught"));
+    logStage(std::string("ending @ ") + (fed ? "endAnim_shEscape" : "endAnim_shEscapeCaught"));
 }
 
 void STAGE_HANSEL::remove() {

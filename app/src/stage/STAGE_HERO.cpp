@@ -12,9 +12,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_HERO::CLASS_NAME, text); }
-
 constexpr int ROW_1 = 1, ROW_2 = 2;
 constexpr uint32_t TRANSPARENT_WHITE = 0x00FFFFFF;
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
@@ -115,7 +112,7 @@ void STAGE_HERO::init() {
     // The scene's arrow evaluation must not bring the button back before the hero has grown.
     disableMoveEndStartButtonVisibleCheck();
     screenShakeDelayCnt = int(main->fps * 2.5);
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_HERO::setUpTelevision() {
@@ -220,7 +217,7 @@ void STAGE_HERO::everyFrame() {
         screenShakeDelayCnt = 0;
         startShakeScreen();
         playSe("SE_BIG_FOOTSTEPS");
-        note("playLoop() @ 足音で揺れる。");
+        logStage("playLoop() @ 足音で揺れる。");
     }
 }
 
@@ -323,7 +320,7 @@ void STAGE_HERO::stateStep(int state) {
             moveButtonDispCheck();
             dispStartButton();
             changeAnimStat(STAT_RECEPTION);
-            note("stateStep() @ 巨大化した。");
+            logStage("stateStep() @ 巨大化した。");
             return;
         }
         case STAT_TV_SWITCH_ON:
@@ -445,7 +442,7 @@ void STAGE_HERO::beginEnding() {
 bool STAGE_HERO::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_BIG_DIGGER:
-            if (dropOn(item, "hitArea_useBigDiggerSh")) {
+            if (isDropOn("hitArea_useBigDiggerSh", item)) {
                 if (!onTile(ConstantTag::CAMERA_1, ROW_2)) return false;
                 isShGigantic = 1;
                 stopAnim(dispSh);
@@ -467,18 +464,18 @@ bool STAGE_HERO::onDrop(ItemMC& item) {
                     stopShakeAnim();
                     main->soundMaster->stopSE("SE_BIG_FOOTSTEPS");
                 }
-                note("hitCheck() @ ヒーローが巨大化ドリンクを飲む。");
+                logStage("hitCheck() @ ヒーローが巨大化ドリンクを飲む。");
                 return true;
             }
-            if (!dropOn(item, "hitArea_useBigDiggerMonster")) return false;
+            if (!isDropOn("hitArea_useBigDiggerMonster", item)) return false;
             beginEnding();
             playSe("SE_REACTION");
             startEnding(clip("endAnim_monsterDrink"), ConstantTag::STICKER_BAD2, STAT_END_MONSTER_DRINK1,
                         friendsTaken() ? RESULT_MONSTER_GIANT_NOT_FRIEND : RESULT_MONSTER_GIANT);
-            note("ending @ endAnim_monsterDrink");
+            logStage("ending @ endAnim_monsterDrink");
             return true;
         case ITEM_FRIENDS:
-            if (!dropOn(item, "hitArea_useFriendsPlace")) return false;
+            if (!isDropOn("hitArea_useFriendsPlace", item)) return false;
             if (isShGigantic) {
                 dispAkira = clip("anim_akiraSupportRootTop");
                 dispYuto = clip("anim_yutoSupportRootTop");
@@ -492,7 +489,7 @@ bool STAGE_HERO::onDrop(ItemMC& item) {
             playSe("SE_ON_SOIL_MOVE");
             return true;
         case ITEM_CAMERA: {
-            if (!isFriendRoofTop || !dropOn(item, "hitArea_useFriendsPlace")) return false;
+            if (!isFriendRoofTop || !isDropOn("hitArea_useFriendsPlace", item)) return false;
             isFriendEquipCamera = 1;
             stopAnim(dispFriends);
             stopAnim(dispAkira);
@@ -511,7 +508,7 @@ bool STAGE_HERO::onDrop(ItemMC& item) {
             applyTvAnimStep();
             changeAnimStat(STAT_TV_SWITCH_ON);
             playSe("SE_MONITOR_DISP");
-            note("hitCheck() @ カメラで中継開始。");
+            logStage("hitCheck() @ カメラで中継開始。");
             return true;
         }
         default:
@@ -538,7 +535,7 @@ bool STAGE_HERO::goToStartGame() {
                     RESULT_SH_PUNCH_LOSE);
     }
     startAnim(dispTv);
-    note("goToStartGame() @ 戦いが始まる。");
+    logStage("goToStartGame() @ 戦いが始まる。");
     // The stage's own requests hide the arrows and the button from the next frame on.
     return false;
 }

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_HIP::CLASS_NAME, text); }
-
 const char* const kStills[] = {"mc_bg",       "mc_tournamentTable", "mc_shop",           "mc_mobClerk",
                                "mc_mobStarter", "mc_debStand",      "mc_floatingIslands", "mc_shDontHave",
                                "mc_shHaveBall1", "mc_shHaveBall2",  "mc_yutoWaitingLines", "mc_itemMoney"};
@@ -78,14 +75,8 @@ void STAGE_HIP::init() {
 
 // ---- the frame ----
 
-void STAGE_HIP::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_HIP::stateStep(int state) {
+    switch (state) {
         case STAT_YUTO_RECEIVE_ICE:
             if (yutoReceiveIce->currentFrame() != yutoReceiveIce->totalFrames()) return;
             stopAnim(yutoReceiveIce);
@@ -109,13 +100,9 @@ void STAGE_HIP::playLoop() {
         case STAT_END_SH_HIP_WIN:
             endingLoop();
             return;
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_HIP::onTap(int tap) {
@@ -189,7 +176,7 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
         main->soundMaster->playSE("SE_REACTION");
         disableStartButton();
         changeAnimStat(STAT_YUTO_RECEIVE_ICE);
-        note("hitCheck() @ お金をユウトに。");
+        logStage("hitCheck() @ お金をユウトに。");
         return true;
     }
     if (isDropOn("hitArea_useMoneySh", item)) {
@@ -223,7 +210,7 @@ bool STAGE_HIP::dropBall(ItemMC& item) {
     } else {
         return false;
     }
-    note("hitCheck() @ ボール " + std::to_string(shHaveBallNum) + " 個。");
+    logStage("hitCheck() @ ボール " + std::to_string(shHaveBallNum) + " 個。");
     return true;
 }
 
@@ -233,7 +220,7 @@ bool STAGE_HIP::goToStartGame() {
     if (animStat != STAT_RECEPTION) return false;
     dispSh->setVisible(false);
     for (const char* gone : {"mc_debStand", "mc_mobStarter", "mc_floatingIslands"}) findByPath(gone)->setVisible(false);
-    note("goToStartGame() @ ボール " + std::to_string(shHaveBallNum) + " 個で勝負。");
+    logStage("goToStartGame() @ ボール " + std::to_string(shHaveBallNum) + " 個で勝負。");
     if (shHaveBallNum >= BALL_2)
         startEnding(hipWin, ConstantTag::STICKER_GOOD, STAT_END_SH_HIP_WIN);
     else if (shHaveBallNum == BALL_1)
@@ -245,11 +232,8 @@ bool STAGE_HIP::goToStartGame() {
 
 void STAGE_HIP::startEnding(const rt::MovieClipPtr& clip, int card, int state) {
     endAnim = clip;
-    startAnim(endAnim);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(state);
-    note(endAnim->name() + " 開始。");
+    STAGE_BASE::startEnding(endAnim, card, state);
+    logStage(endAnim->name() + " 開始。");
 }
 
 void STAGE_HIP::remove() {

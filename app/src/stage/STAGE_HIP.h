@@ -37,7 +37,7 @@ public:
     ~STAGE_HIP() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool goToStartGame() override;
     bool hitCheck(ItemMC& item) override;
     void remove() override;
@@ -46,7 +46,8 @@ public:
     int shHaveBallNum = BALL_0;
 
 private:
-    void onTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     bool dropMoney(ItemMC& item);
     bool dropBall(ItemMC& item);
     void startEnding(const rt::MovieClipPtr& clip, int card, int state);

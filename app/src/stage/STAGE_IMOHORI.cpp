@@ -6,9 +6,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_IMOHORI::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {"mc_bg", "mc_warehouse", "mc_diggedPotato", "mc_shSquat", "mc_shSquatHaveScoop",
                                    "mc_akiraStand", "mc_headmasterBackView", "mc_headmasterStand", "mc_wig",
                                    "mc_seedlingSmall", "mc_seedlingWormEaten", "mc_seedlingBig",
@@ -61,7 +58,7 @@ void STAGE_IMOHORI::init() {
     windowAnim = clip("anim_windowOpen");
     hideChildren({"mc_headmasterStand", "mc_wig", "mc_itemScoop", "mc_itemKey", "hitArea_seedlingBig", "hitArea_wig",
                   "hitArea_itemKey", "hitArea_itemScoop"});
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_IMOHORI::startHeadmasterNotice() {
@@ -70,7 +67,7 @@ void STAGE_IMOHORI::startHeadmasterNotice() {
     dispHeadmaster->setVisible(false);
     // The arrows stay hidden from the reaction that led here to the end of the turn.
     startReaction(clip("anim_headmasterNotice"), STAT_HEADMASTER_NOTICE, false);
-    note("stateStep() @ 校長先生が振り向く。");
+    logStage("stateStep() @ 校長先生が振り向く。");
 }
 
 void STAGE_IMOHORI::stateStep(int state) {
@@ -114,7 +111,7 @@ void STAGE_IMOHORI::stateStep(int state) {
                 isFallKey = 1;
                 showChild("mc_itemKey");
                 showChild("hitArea_itemKey");
-                note("stateStep() @ 鍵が落ちた。");
+                logStage("stateStep() @ 鍵が落ちた。");
             }
             endReaction();
             return;
@@ -144,7 +141,7 @@ void STAGE_IMOHORI::digBad(const char* seedling, const char* endClip, int result
     }
     moveButtonHideCheck();
     playSe("SE_MUSTER_STRENGTH");
-    note(std::string("onTap() @ ") + endClip);
+    logStage(std::string("onTap() @ ") + endClip);
 }
 
 void STAGE_IMOHORI::tapWindow() {
@@ -160,7 +157,7 @@ void STAGE_IMOHORI::tapWindow() {
         playSe("SE_WINDOW_OPEN");
     }
     startReaction(windowAnim, STAT_WINDOW_MOVE);
-    note(isWindowOpen ? "onTap() @ 窓を開けた。" : "onTap() @ 窓を閉めた。");
+    logStage(isWindowOpen ? "onTap() @ 窓を開けた。" : "onTap() @ 窓を閉めた。");
 }
 
 void STAGE_IMOHORI::onTap(int tapCode) {
@@ -177,11 +174,11 @@ void STAGE_IMOHORI::onTap(int tapCode) {
             if (isShHaveScoop) {
                 stopAnim(clip("anim_akiraPulledOut"));
                 startEnding(clip("endAnim_shGetBigPotato"), ConstantTag::STICKER_GOOD, STAT_END_GET_BIG_POTATO);
-                note("onTap() @ endAnim_shGetBigPotato");
+                logStage("onTap() @ endAnim_shGetBigPotato");
             } else {
                 dispEndAnim = clip("endAnim_seedlingBig");
                 startEnding(dispEndAnim, ConstantTag::STICKER_BAD3, STAT_END_BAD, RESULT_BAD_BIG);
-                note("onTap() @ endAnim_seedlingBig");
+                logStage("onTap() @ endAnim_seedlingBig");
             }
             moveButtonHideCheck();
             break;
@@ -193,7 +190,7 @@ void STAGE_IMOHORI::onTap(int tapCode) {
             addReservationCard(STICKER_NETA1);
             startReaction(clip("anim_akiraPulledOut"), STAT_AKIRA_PULLED_OUT);
             playSe("SE_MUSTER_STRENGTH");
-            note("onTap() @ アキラが変な苗を抜いた。");
+            logStage("onTap() @ アキラが変な苗を抜いた。");
             break;
         case TAP_WAREHOUSE_DOOR: {
             auto rattle = clip("anim_warehouseDoorNotOpen");
@@ -226,22 +223,22 @@ void STAGE_IMOHORI::onTap(int tapCode) {
 bool STAGE_IMOHORI::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_KEY:
-            if (!dropOn(item, "hitArea_useKeyWarehouse")) return false;
+            if (!isDropOn("hitArea_useKeyWarehouse", item)) return false;
             stopAnim(clip("anim_warehouseDoorNotOpen"));
             showChild("hitArea_warehouseDoor", false);
             showChild("mc_itemScoop");
             showChild("hitArea_itemScoop");
             startAnim(clip("anim_warehouseDoorOpen"));
             playSe("SE_KEY_OPEN");
-            note("hitCheck() @ 倉庫が開いた。");
+            logStage("hitCheck() @ 倉庫が開いた。");
             return true;
         case ITEM_SCOOP:
             // Only while the camera rests on column 1, not during a pan towards it.
-            if (!dropOn(item, "hitArea_useScoopSh") || x() != 0) return false;
+            if (!isDropOn("hitArea_useScoopSh", item) || x() != 0) return false;
             isShHaveScoop = 1;
             swapRole(dispSh, clip("mc_shSquatHaveScoop"));
             playSe("SE_HAVE");
-            note("hitCheck() @ スコップを持った。");
+            logStage("hitCheck() @ スコップを持った。");
             return true;
         default:
             return false;

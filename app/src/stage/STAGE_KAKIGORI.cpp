@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_table", "mc_coaster", "mc_microwaveStand", "mc_kitchen", "mc_spoon", "mc_teaOnCoasterCold",
     "mc_microwaveOven", "mc_itemBarleyTeaCold"
@@ -67,14 +66,8 @@ void STAGE_KAKIGORI::init() {
 
 // ---- the frame ----
 
-void STAGE_KAKIGORI::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_KAKIGORI::stateStep(int state) {
+    switch (state) {
         case STAT_SH_EAT_DELAY:
             if (++statDelayCnt >= int(main->fps * 0.5)) startEating();
             return;
@@ -94,28 +87,25 @@ void STAGE_KAKIGORI::playLoop() {
             return;
         }
         case STAT_END_UNWIND: {
-            const auto unwind = clip("endAnim_shUnwind");
-            playSe(frameLabel(unwind));
-            if (unwind->currentFrame() == unwind->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            watchEnding(clip("endAnim_shUnwind"), ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) receptionLoop(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_KAKIGORI::receptionLoop(int tap) {
+void STAGE_KAKIGORI::receptionStep() {
     // The hero stands still on his first frame here; its label is read every frame.
     playSe(frameLabel(dispSh));
-    if (isOvenAnim == 1) {
-        if (watchClip(ovenWarmUp)) {
-            isOvenAnim = 0;
-            findByPath("hitArea_itemBarleyTeaHot")->setVisible(true);
-            playSe("SE_OVEN_TIN");
-        }
+    if (isOvenAnim == 1 && watchClip(ovenWarmUp)) {
+        isOvenAnim = 0;
+        findByPath("hitArea_itemBarleyTeaHot")->setVisible(true);
+        playSe("SE_OVEN_TIN");
     }
+}
+
+void STAGE_KAKIGORI::onTap(int tap) {
     switch (tap) {
         case TAP_MICROWAVE_OVEN:
             toggleOven();

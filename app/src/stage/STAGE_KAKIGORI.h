@@ -37,7 +37,7 @@ public:
     STAGE_KAKIGORI();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
@@ -48,7 +48,9 @@ private:
     void onItemBarleyTeaHot() { buttonFlg = TAP_ITEM_BARLEY_TEA_HOT; }
     void onItemBarleyTeaOnCoaster() { buttonFlg = TAP_ITEM_BARLEY_TEA_ON_COASTER; }
 
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void receptionStep() override;
+    void onTap(int tap) override;
     void toggleOven();
     void startEating();
     // The hero has eaten: the ending follows from what stands on the coaster.

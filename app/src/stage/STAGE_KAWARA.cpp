@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_KAWARA::CLASS_NAME, text); }
-
 const char* const kPictures[] = {
     "mc_bg",           "mc_bricks",        "mc_poster",          "mc_tileInventoryAdult",
     "mc_shFeetClosed", "mc_shFeetOpening", "mc_equipGloveFeetClosed", "mc_equipGloveFeetOpening",
@@ -96,10 +93,8 @@ void STAGE_KAWARA::init() {
         findByPath(name)->setVisible(false);
     clip("mc_tileInventoryStorage")->gotoAndStop(INVENTORY_CLOSE);
     setStartButtonBmp("BMP_START_KAWARA");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
-
-bool STAGE_KAWARA::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
 
 rt::MovieClipPtr STAGE_KAWARA::byStance(const char* feetClosed, const char* feetOpening) const {
     return clip(isShFeetOpening ? feetOpening : feetClosed);
@@ -111,14 +106,8 @@ rt::MovieClipPtr STAGE_KAWARA::worriedMother() const {
 
 // ---- the frame ----
 
-void STAGE_KAWARA::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_KAWARA::stateStep(int state) {
+    switch (state) {
         case STAT_MASTER_GREETINGS:
             if (watchClip(clip("anim_masterGreetings"))) greetingsEnd();
             return;
@@ -138,13 +127,11 @@ void STAGE_KAWARA::playLoop() {
             if (watchClip(clip("endAnim_shSuccess"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) receptionTap(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_KAWARA::receptionTap(int tap) {
+void STAGE_KAWARA::onTap(int tap) {
     auto hide = [this](std::initializer_list<const char*> names) {
         for (const char* n : names) findByPath(n)->setVisible(false);
     };
@@ -155,7 +142,7 @@ void STAGE_KAWARA::receptionTap(int tap) {
             clip("mc_tileInventoryStorage")->gotoAndStop(INVENTORY_OPEN);
             findByPath("mc_itemBook")->setVisible(true);
             findByPath("hitArea_itemBook")->setVisible(true);
-            note("棚を開けました。");
+            logStage("棚を開けました。");
             break;
         case TAP_ITEM_GLOVE:
             if (!obtainItem(ITEM_GLOVE)) break;
@@ -179,7 +166,7 @@ void STAGE_KAWARA::receptionTap(int tap) {
             dispStackedTiles->setVisible(false);
             hide({"hitArea_itemTile"});
             disableStartButton();
-            note("ブロックが空になりました。");
+            logStage("ブロックが空になりました。");
             break;
         case TAP_ITEM_TILE_CHILD:
             if (!obtainItem(ITEM_TILE_CHILD)) break;
@@ -199,36 +186,35 @@ void STAGE_KAWARA::receptionTap(int tap) {
 
 bool STAGE_KAWARA::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const double x = item.x(), y = item.y();
     switch (item.itemNo()) {
         case ITEM_GLOVE:
-            if (!over("hitArea_useItemSh", x, y)) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             isShEquipGlove = 1;
             dispEquipGlove = byStance("mc_equipGloveFeetClosed", "mc_equipGloveFeetOpening");
             dispEquipGlove->setVisible(true);
             findByPath("hitArea_itemGloveSh")->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");
-            note("hitCheck() @ 手袋をはめました。");
+            logStage("hitCheck() @ 手袋をはめました。");
             return true;
         case ITEM_TILE_ADULT:
-            if (!over("hitArea_useTileBrick", x, y)) return false;
+            if (!isDropOn("hitArea_useTileBrick", item)) return false;
             putOnBricks(ITEM_TILE_ADULT, "mc_stackedTilesAdult", "SE_PLACE_TILE");
             return true;
         case ITEM_TILE_CHILD:
-            if (!over("hitArea_useTileBrick", x, y)) return false;
+            if (!isDropOn("hitArea_useTileBrick", item)) return false;
             putOnBricks(ITEM_TILE_CHILD, "mc_stackedTilesChild", "SE_PLACE_TILE");
             return true;
         case ITEM_TILE_CRACKERS:
             // The bricks come first where they and the master overlap.
-            if (over("hitArea_useTileBrick", x, y)) {
+            if (isDropOn("hitArea_useTileBrick", item)) {
                 putOnBricks(ITEM_TILE_CRACKERS, "mc_stackedTilesRiceCrackers", "SE_PLACE_SWEET");
                 return true;
             }
-            if (!over("hitArea_useCrackersMaster", x, y)) return false;
+            if (!isDropOn("hitArea_useCrackersMaster", item)) return false;
             startGreetings();
             return true;
         case ITEM_BOOK:
-            if (!over("hitArea_useItemSh", x, y)) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             startReading();
             return true;
         default:
@@ -246,7 +232,7 @@ void STAGE_KAWARA::putOnBricks(int itemNo, const char* picture, const char* soun
     setTiles = itemNo;
     enableStartButton();
     main->soundMaster->playSE(sound);
-    note(std::string("hitCheck() @ ブロックの上: ") + tilesName(setTiles));
+    logStage(std::string("hitCheck() @ ブロックの上: ") + tilesName(setTiles));
 }
 
 void STAGE_KAWARA::startGreetings() {
@@ -256,7 +242,7 @@ void STAGE_KAWARA::startGreetings() {
     disableStartButton();
     changeAnimStat(STAT_MASTER_GREETINGS);
     main->soundMaster->playSE("SE_REACTION");
-    note("hitCheck() @ 師匠にあいさつ。");
+    logStage("hitCheck() @ 師匠にあいさつ。");
 }
 
 void STAGE_KAWARA::greetingsEnd() {
@@ -269,7 +255,7 @@ void STAGE_KAWARA::greetingsEnd() {
     dispMother->setVisible(true);
     if (setTiles != 0) enableStartButton();
     changeAnimStat(STAT_RECEPTION);
-    note("あいさつが終わりました。");
+    logStage("あいさつが終わりました。");
 }
 
 void STAGE_KAWARA::startReading() {
@@ -281,7 +267,7 @@ void STAGE_KAWARA::startReading() {
     startAnim(clip("anim_shBookReading"));
     changeAnimStat(STAT_SH_BOOK_READING);
     main->soundMaster->playSE("SE_HAVE");
-    note("hitCheck() @ 本を読みます。");
+    logStage("hitCheck() @ 本を読みます。");
 }
 
 void STAGE_KAWARA::readingEnd() {
@@ -297,7 +283,7 @@ void STAGE_KAWARA::readingEnd() {
         dispEquipGlove->setVisible(true);
     }
     changeAnimStat(STAT_RECEPTION);
-    note("足を開きました。");
+    logStage("足を開きました。");
 }
 
 // ---- the strike ----
@@ -308,7 +294,7 @@ bool STAGE_KAWARA::goToStartGame() {
     for (const auto& shown : {dispSh, dispMother, dispMaster, clip("mc_bricks"), dispStackedTiles})
         shown->setVisible(false);
     if (isShEquipGlove) dispEquipGlove->setVisible(false);
-    note(std::string("goToStartGame() @ ") + tilesName(setTiles) + (isShEquipGlove ? "、手袋あり" : "、手袋なし") +
+    logStage(std::string("goToStartGame() @ ") + tilesName(setTiles) + (isShEquipGlove ? "、手袋あり" : "、手袋なし") +
          (isShFeetOpening ? "、足を開いて。" : "、足をとじて。"));
 
     if (setTiles == ITEM_TILE_CRACKERS) {

@@ -48,7 +48,7 @@ public:
     STAGE_KAWARA();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void remove() override;
@@ -60,8 +60,8 @@ public:
     int isMasterMove = 0;
 
 private:
-    void receptionTap(int tap);
-    bool over(const char* target, double x, double y) const;
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void putOnBricks(int itemNo, const char* picture, const char* sound);
     void startGreetings();
     void startReading();

@@ -10,9 +10,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_KENTA::CLASS_NAME, text); }
-
 const char* const kStills[] = {"mc_bg",      "mc_corridor",      "mc_corridorFrontDoor", "mc_char1",
                                "mc_char2",   "mc_desk1",         "mc_desk2",             "mc_shDesk",
                                "mc_subBag",  "mc_shelf",         "mc_flowerPot",         "mc_shSit",
@@ -82,15 +79,12 @@ void STAGE_KENTA::init() {
 
 // ---- the frame ----
 
-void STAGE_KENTA::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
+void STAGE_KENTA::everyFrame() {
     doorLoop();
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+}
+
+void STAGE_KENTA::stateStep(int state) {
+    switch (state) {
         case STAT_KENTA_TURN:
             turnLoop();
             return;
@@ -107,13 +101,9 @@ void STAGE_KENTA::playLoop() {
             if (shSendOff->currentFrame() == shSendOff->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD);
             return;
         }
-        case STAT_RECEPTION:
-            onTap(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 // Once Kenta carries both gifts the door rattles again after each rest of two seconds.
@@ -174,19 +164,16 @@ void STAGE_KENTA::onTap(int tap) {
             sound.playSE("SE_DOOR_WONT_OPEN");
             kentaMove();
             break;
-        case TAP_ITEM_STRAWBERRY: pickUp(ITEM_STRAWBERRY, "mc_itemStrawberry", "hitArea_itemStrawberry"); break;
-        case TAP_FLOWER1: pickUp(ITEM_FLOWER, "mc_itemFlower1", "hitArea_itemFlower1"); break;
-        case TAP_FLOWER2: pickUp(ITEM_FLOWER, "mc_itemFlower2", "hitArea_itemFlower2"); break;
-        case TAP_FLOWER3: pickUp(ITEM_FLOWER, "mc_itemFlower3", "hitArea_itemFlower3"); break;
+        case TAP_ITEM_STRAWBERRY: pickUpAndMove(ITEM_STRAWBERRY, "mc_itemStrawberry", "hitArea_itemStrawberry"); break;
+        case TAP_FLOWER1: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower1", "hitArea_itemFlower1"); break;
+        case TAP_FLOWER2: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower2", "hitArea_itemFlower2"); break;
+        case TAP_FLOWER3: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower3", "hitArea_itemFlower3"); break;
         default: break;
     }
 }
 
-void STAGE_KENTA::pickUp(int itemNo, const char* picture, const char* area) {
-    if (!obtainItem(itemNo)) return;
-    findByPath(picture)->setVisible(false);
-    findByPath(area)->setVisible(false);
-    kentaMove();
+void STAGE_KENTA::pickUpAndMove(int itemNo, const char* picture, const char* area) {
+    if (pickUpItem(itemNo, picture, area)) kentaMove();
 }
 
 // ---- turns ----
@@ -203,7 +190,7 @@ void STAGE_KENTA::kentaMove() {
     kentaEquipChange();
     startAnim(dispKentaAnim);
     changeAnimStat(STAT_KENTA_TURN);
-    note("kentaMove() @ ターン " + std::to_string(turnCnt));
+    logStage("kentaMove() @ ターン " + std::to_string(turnCnt));
 }
 
 void STAGE_KENTA::kentaEquipChange() {
@@ -244,7 +231,7 @@ bool STAGE_KENTA::hitCheck(ItemMC& item) {
     // Kenta takes a gift wherever it is let go over the scene.
     if (!hitTestPoint(item.x(), item.y())) return false;
     (itemNo == ITEM_STRAWBERRY ? isKentaStrawberryEquip : isKentaCrownEquip) = 1;
-    note(std::string("hitCheck() @ ") + (itemNo == ITEM_STRAWBERRY ? "いちご" : "花かんむり") + "をケンタに。");
+    logStage(std::string("hitCheck() @ ") + (itemNo == ITEM_STRAWBERRY ? "いちご" : "花かんむり") + "をケンタに。");
     if (dispKentaWalkAnim && turnCnt > 0) {
         kentaMoveTweens[size_t(turnCnt)]->removeChild(dispKentaWalkAnim.get());
         kentaEquipChange();
@@ -289,11 +276,8 @@ void STAGE_KENTA::startTakenAway() {
         shTakenAwayEndAnim = clip("endAnim_shTakenAway");
         resultType = RESULT_SH_TAKEN_AWAY;
     }
-    startAnim(shTakenAwayEndAnim);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_BAD1);
-    changeAnimStat(STAT_END_TAKEN_AWAY);
-    note(shTakenAwayEndAnim->name() + " 開始。");
+    startEnding(shTakenAwayEndAnim, ConstantTag::STICKER_BAD1, STAT_END_TAKEN_AWAY);
+    logStage(shTakenAwayEndAnim->name() + " 開始。");
 }
 
 void STAGE_KENTA::startSendOff() {
@@ -302,11 +286,8 @@ void STAGE_KENTA::startSendOff() {
     stopAnim(dispKentaAnim);
     stopAnim(door);
     stopAnim(misKentaGlimpse);
-    startAnim(shSendOff);
-    endFooterDown();
-    addReservationCard(ConstantTag::STICKER_GOOD);
-    changeAnimStat(STAT_END_SEND_OFF);
-    note("endAnim_shSendOff 開始。");
+    startEnding(shSendOff, ConstantTag::STICKER_GOOD, STAT_END_SEND_OFF);
+    logStage("endAnim_shSendOff 開始。");
 }
 
 void STAGE_KENTA::remove() {

@@ -54,7 +54,7 @@ public:
     ~STAGE_KENTA() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void remove() override;
@@ -69,8 +69,11 @@ public:
     bool isKentaFullEquip() const { return isKentaStrawberryEquip == 1 && isKentaCrownEquip == 1; }
 
 private:
-    void onTap(int tap);
-    void pickUp(int itemNo, const char* picture, const char* area);
+    void stateStep(int state) override;
+    void everyFrame() override;
+    void onTap(int tap) override;
+    // A pick-up that, when the bar took the item, moves Kenta on.
+    void pickUpAndMove(int itemNo, const char* picture, const char* area);
     void kentaMove();
     void kentaEquipChange();
     void startTakenAway();

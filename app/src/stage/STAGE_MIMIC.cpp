@@ -9,10 +9,6 @@
 
 namespace {
 
-void note(const std::string& text) { Log::logInfo(STAGE_MIMIC::CLASS_NAME, text); }
-
-bool atLastFrame(const rt::MovieClipPtr& mc) { return mc && mc->currentFrame() == mc->totalFrames(); }
-
 constexpr const char* STILLS[] = {"mc_bg", "mc_skeleton", "mc_holeCeiling", "mc_shStand", "mc_shEquipTorch",
                                   "mc_treasureChestUsually", "mc_deadLeavesF", "mc_deadLeavesB", "mc_floorHole",
                                   "mc_burntScumF", "mc_burntScumB", "mc_wallSwitchOff", "mc_wallSwitchOn",
@@ -108,30 +104,12 @@ void STAGE_MIMIC::init() {
     }
 
     dispSh = mc_shStand;
-    note("init()");
+    logStage("init()");
 }
 
 void STAGE_MIMIC::advanceMoveAnim() { startAnim(anim_candlestickIgnitionL); }
 
 // ---- the frame ----
-
-void STAGE_MIMIC::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
-        case STAT_RECEPTION:
-            receptionTap(tap);
-            STAGE_BASE::playLoop();
-            return;
-        default:
-            stateLoop();
-            return;
-    }
-}
 
 bool STAGE_MIMIC::interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds) {
     if (sounds) playSe(frameLabel(mc));
@@ -140,7 +118,7 @@ bool STAGE_MIMIC::interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds)
     return ++statDelayCnt >= wait;
 }
 
-void STAGE_MIMIC::stateLoop() {
+void STAGE_MIMIC::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_LIGHT_TORCH:
@@ -187,15 +165,10 @@ void STAGE_MIMIC::stateLoop() {
             playSe(label);
             if (label == "FADE_START") {
                 fadeStart();
-                note("endAnim_shHoleDive @ フェード開始");
+                logStage("endAnim_shHoleDive @ フェード開始");
             }
             break;
         }
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT:
-            fadeLoop();
-            break;
         case STAT_END_MOUNTAIN_TREASURE:
             endingFrame(endAnim_mountainTreasure, ConstantTag::RESULT_GOOD);
             break;
@@ -212,33 +185,19 @@ std::string STAGE_MIMIC::endingFrame(const rt::MovieClipPtr& ending, const std::
 }
 
 // The treasure behind the black: shown still while it is opaque, played once it has lifted.
-void STAGE_MIMIC::fadeLoop() {
-    switch (animStat) {
-        case STAT_FADE_IN:
-            if (!fadeInStep()) break;
-            McUtil::stopAllMovieClips(*this);
-            // Set directly: oldAnimStat keeps the dive's state through the fade.
-            animStat = STAT_FADE_DELAY;
-            break;
-        case STAT_FADE_DELAY:
-            if (!fadeDelayStep()) break;
-            endAnim_mountainTreasure->setVisible(true);
-            animStat = STAT_FADE_OUT;
-            break;
-        case STAT_FADE_OUT:
-            if (!fadeOutStep()) break;
-            startAnim(endAnim_mountainTreasure);
-            changeAnimStat(STAT_END_MOUNTAIN_TREASURE);
-            note("endAnim_mountainTreasure 開始");
-            break;
-        default:
-            break;
-    }
+bool STAGE_MIMIC::onFadeDark(int) { return true; }
+
+void STAGE_MIMIC::onFadeDelayEnd(int) { endAnim_mountainTreasure->setVisible(true); }
+
+void STAGE_MIMIC::onFadeCleared(int) {
+    startAnim(endAnim_mountainTreasure);
+    changeAnimStat(STAT_END_MOUNTAIN_TREASURE);
+    logStage("endAnim_mountainTreasure 開始");
 }
 
 // ---- taps ----
 
-void STAGE_MIMIC::receptionTap(int tap) {
+void STAGE_MIMIC::onTap(int tap) {
     switch (tap) {
         case TAP_TREASURE_CHEST:
             tapTreasureChest();
@@ -286,7 +245,7 @@ void STAGE_MIMIC::startEnding(const rt::MovieClipPtr& ending, int state, int car
     addReservationCard(card);
     if (result > 0) resultType = result;
     changeAnimStat(state);
-    note("startEnding() @ " + ending->name());
+    logStage("startEnding() @ " + ending->name());
 }
 
 void STAGE_MIMIC::tapTreasureChest() {
@@ -302,7 +261,7 @@ void STAGE_MIMIC::tapTreasureChest() {
         hitArea_floorHole->setVisible(true);
         startAnim(anim_mimicRepel);
         changeAnimStat(STAT_MIMIC_REPEL);
-        note("tapTreasureChest() @ ミミックを追い払う");
+        logStage("tapTreasureChest() @ ミミックを追い払う");
         return;
     }
     shEatenEndAnim = isShHaveTorch == 1 ? endAnim_shEatenStick : endAnim_shEatenOpen;
@@ -325,7 +284,7 @@ void STAGE_MIMIC::tapWallSwitch() {
         startAnim(anim_holeFireExtinguishing);
         changeAnimStat(STAT_HOLE_FIRE_EXTINGUISHING);
         main->soundMaster->playSE("SE_WATER_COME_SHORT");
-        note("tapWallSwitch() @ 穴の火を消す");
+        logStage("tapWallSwitch() @ 穴の火を消す");
         return;
     }
     startEnding(endAnim_mimicWaterInjection, STAT_END_MIMIC_WATER_INJECTION, ConstantTag::STICKER_BAD2,
@@ -347,19 +306,15 @@ void STAGE_MIMIC::tapFloorHole() {
 
 // ---- drops ----
 
-bool STAGE_MIMIC::dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const {
-    return target->hitTestPoint(item.x(), item.y());
-}
-
 bool STAGE_MIMIC::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     if (item.itemNo() == ITEM_TORCH) {
-        if (dropOn(hitArea_useTorchCandlestickL, item)) {
+        if (isDropOn(hitArea_useTorchCandlestickL, item)) {
             startAnim(anim_lightTorch);
             changeAnimStat(STAT_LIGHT_TORCH);
             return true;
         }
-        if (dropOn(hitArea_useTorchSh, item)) {
+        if (isDropOn(hitArea_useTorchSh, item)) {
             changeHero(mc_shEquipTorch, false);
             hitArea_itemTorchSh->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");
@@ -369,7 +324,7 @@ bool STAGE_MIMIC::hitCheck(ItemMC& item) {
         return false;
     }
     if (item.itemNo() == ITEM_TORCH_IGNITION) {
-        if (isCandlestickIgnitionR == 0 && dropOn(hitArea_useTorchCandlestickIgnitionR, item)) {
+        if (isCandlestickIgnitionR == 0 && isDropOn(hitArea_useTorchCandlestickIgnitionR, item)) {
             isCandlestickIgnitionR = 1;
             mc_darknessFilter1->setVisible(false);
             mc_candlestickR->setVisible(false);
@@ -381,7 +336,7 @@ bool STAGE_MIMIC::hitCheck(ItemMC& item) {
             // While the mimic is there the torch is still needed: it goes back to the bar.
             return isMimicRanAway == 1;
         }
-        if (dropOn(hitArea_useTorchSh, item)) {
+        if (isDropOn(hitArea_useTorchSh, item)) {
             changeHero(anim_shEquipTorchIgnition, true);
             hitArea_itemTorchIgnitionSh->setVisible(true);
             main->soundMaster->playSE("SE_HAVE");

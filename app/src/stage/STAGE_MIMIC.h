@@ -41,7 +41,7 @@ public:
     STAGE_MIMIC();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void advanceMoveAnim() override;
     void remove() override;
@@ -54,8 +54,8 @@ public:
     int isHoleFireExtinguishing = 0;
 
 private:
-    void receptionTap(int tap);
-    void stateLoop();
+    void onTap(int tap) override;
+    void stateStep(int state) override;
     void tapTreasureChest();
     void tapWallSwitch();
     void tapFloorHole();
@@ -68,8 +68,9 @@ private:
     std::string endingFrame(const rt::MovieClipPtr& ending, const std::string& kind);
     // An interim clip done: true once it has stood on its last frame for `wait` frames.
     bool interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds);
-    void fadeLoop();
-    bool dropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const;
+    bool onFadeDark(int from) override;
+    void onFadeDelayEnd(int from) override;
+    void onFadeCleared(int from) override;
 
     rt::MovieClipPtr shEatenEndAnim;  // the eaten ending chosen at the chest tap
 

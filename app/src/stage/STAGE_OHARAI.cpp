@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_OHARAI::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {"mc_bg",          "mc_fetishStand",     "mc_lacquerShelf",      "mc_foldingScreen",
                                    "mc_foldingScreenShadow", "mc_shStand", "mc_shConfident",       "mc_fetishJar",
                                    "mc_suspiciousBill", "mc_suspiciousCompany", "mc_lacquerShelfDoor", "mc_leftBehindDumpling",
@@ -71,43 +68,33 @@ void STAGE_OHARAI::init() {
     }
     for (const char* target : kTargets) {
         McUtil::disableTap(container(target));
-        setShown(target, false);
+        showChild(target, false);
     }
     for (const char* hidden : {"mc_shConfident", "mc_leftBehindDumpling", "mc_leftBehindBook", "mc_itemBook",
                                "mc_itemKey", "mc_itemMoldDumplings", "hitArea_itemBook", "hitArea_itemKey",
                                "hitArea_itemMoldDumplings"})
-        setShown(hidden, false);
+        showChild(hidden, false);
 
     mc_shStand = clip("mc_shStand");
     mc_shConfident = clip("mc_shConfident");
     mc_lacquerShelfDoor = clip("mc_lacquerShelfDoor");
     mc_lacquerShelfDoor->gotoAndStop(DOOR_LOCK);
     dispSh = mc_shStand;
-    note("init()");
-}
-
-void STAGE_OHARAI::setShown(const std::string& name, bool on) {
-    if (auto child = findByPath(name)) child->setVisible(on);
+    logStage("init()");
 }
 
 // ---- the frame ----
 
-void STAGE_OHARAI::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_OHARAI::stateStep(int state) {
+    switch (state) {
         case STAT_SH_LIFT_HAT:
-            liftHatLoop(tap);
+            liftHatLoop(latchedTap());
             return;
         case STAT_TIGER_ABDOMINAL_PAIN:
             if (watchClip(anim_tigerAbdominalPain)) {
                 stopAnim(anim_tigerAbdominalPain);
-                setShown("mc_leftBehindDumpling", true);
-                note("虎が鍵を残して逃げる。");
+                showChild("mc_leftBehindDumpling", true);
+                logStage("虎が鍵を残して逃げる。");
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
@@ -117,29 +104,25 @@ void STAGE_OHARAI::playLoop() {
                 dispSh = mc_shConfident;
                 dispSh->setVisible(true);
                 startAnim(anim_shAura);
-                note("お祓いを覚えた。");
+                logStage("お祓いを覚えた。");
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
         case STAT_END_BAD:
             if (watchClip(badEndAnim)) {
-                note("BAD " + std::to_string(resultType));
+                logStage("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
         case STAT_END_GOOD:
             if (watchClip(endAnim_successExorcism)) {
-                note("GOOD 1");
+                logStage("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             }
             return;
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
 // The cue is applied before the tap, so a tap made while the dumplings showed still takes
@@ -147,59 +130,53 @@ void STAGE_OHARAI::playLoop() {
 void STAGE_OHARAI::liftHatLoop(int tap) {
     const std::string label = frameLabel(dispSh);
     if (label == "DISP_DUMPLINGS" && !isItemObtained(ITEM_MOLD_DUMPLINGS)) {
-        setShown("mc_itemMoldDumplings", true);
-        setShown("hitArea_itemMoldDumplings", true);
+        showChild("mc_itemMoldDumplings", true);
+        showChild("hitArea_itemMoldDumplings", true);
     } else if (label == "HIDE_DUMPLINGS") {
-        setShown("mc_itemMoldDumplings", false);
-        setShown("hitArea_itemMoldDumplings", false);
+        showChild("mc_itemMoldDumplings", false);
+        showChild("hitArea_itemMoldDumplings", false);
     }
     if (tap == TAP_ITEM_DUMPLINGS && obtainItem(ITEM_MOLD_DUMPLINGS)) {
-        setShown("mc_itemMoldDumplings", false);
-        setShown("hitArea_itemMoldDumplings", false);
+        showChild("mc_itemMoldDumplings", false);
+        showChild("hitArea_itemMoldDumplings", false);
         dispSh->gotoAndPlay("WEAR_HAT");
-        note("カビた団子を取る。");
+        logStage("カビた団子を取る。");
     }
     if (dispSh->currentFrame() == dispSh->totalFrames()) {
         stopAnim(dispSh);
         dispSh = mc_shStand;
         dispSh->setVisible(true);
-        setShown("hitArea_shHat", true);
+        showChild("hitArea_shHat", true);
         changeAnimStat(STAT_RECEPTION);
     }
 }
 
-void STAGE_OHARAI::pickUp(int itemNo, const char* picture, const char* area) {
-    if (!obtainItem(itemNo)) return;
-    setShown(picture, false);
-    setShown(area, false);
-}
-
-void STAGE_OHARAI::receptionLoop(int tap) {
+void STAGE_OHARAI::onTap(int tap) {
     switch (tap) {
         case TAP_SUSPICIOUS_BILL:
             dispSh->setVisible(false);
-            setShown("mc_suspiciousBill", false);
-            setShown("mc_suspiciousCompany", false);
-            if (isShLearned == 1) setShown("mc_leftBehindBook", true);
+            showChild("mc_suspiciousBill", false);
+            showChild("mc_suspiciousCompany", false);
+            if (isShLearned == 1) showChild("mc_leftBehindBook", true);
             stopAnim(anim_shAura);
             startBadEnding(endAnim_peelOffTalisman, RESULT_PEEL_OFF_TALISMAN, ConstantTag::STICKER_BAD1);
             break;
         case TAP_SH_HAT:
             dispSh->setVisible(false);
-            setShown("hitArea_shHat", false);
+            showChild("hitArea_shHat", false);
             dispSh = anim_shLiftHat;
             startAnim(dispSh);
             changeAnimStat(STAT_SH_LIFT_HAT);
-            note("帽子を持ち上げる。");
+            logStage("帽子を持ち上げる。");
             break;
         case TAP_ITEM_BOOK:
-            pickUp(ITEM_EXORCISM_BOOK, "mc_itemBook", "hitArea_itemBook");
+            pickUpItem(ITEM_EXORCISM_BOOK, "mc_itemBook", "hitArea_itemBook");
             break;
         case TAP_ITEM_Bill:
-            pickUp(ITEM_EXORCISM_BILL, "mc_itemBill", "hitArea_itemBill");
+            pickUpItem(ITEM_EXORCISM_BILL, "mc_itemBill", "hitArea_itemBill");
             break;
         case TAP_ITEM_KEY:
-            pickUp(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
+            pickUpItem(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
             break;
         default:  // the dumplings are taken only while the hat is lifted
             break;
@@ -208,69 +185,61 @@ void STAGE_OHARAI::receptionLoop(int tap) {
 
 void STAGE_OHARAI::startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card) {
     badEndAnim = endAnim;
-    startAnim(badEndAnim);
-    resultType = result;
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_BAD);
-    note(badEndAnim->name() + " 開始。");
+    startEnding(badEndAnim, card, STAT_END_BAD, result);
+    logStage(badEndAnim->name() + " 開始。");
 }
 
 bool STAGE_OHARAI::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
-    const auto at = [&](const char* target) { return findByPath(target)->hitTestPoint(item.x(), item.y()); };
     switch (item.itemNo()) {
         case ITEM_MOLD_DUMPLINGS:
-            if (at("hitArea_useItemSh")) {
+            if (isDropOn("hitArea_useItemSh", item)) {
                 dispSh->setVisible(false);
                 startBadEnding(endAnim_shAbdominalPain, RESULT_ABDOMINAL_PAIN, ConstantTag::STICKER_BAD3);
                 return true;
             }
-            if (at("hitArea_useDumplingsTiger")) {
+            if (isDropOn("hitArea_useDumplingsTiger", item)) {
                 stopAnim(anim_tigerHunger);
-                setShown("mc_itemKey", true);
-                setShown("hitArea_itemKey", true);
+                showChild("mc_itemKey", true);
+                showChild("hitArea_itemKey", true);
                 startAnim(anim_tigerAbdominalPain);
                 main->soundMaster->playSE("SE_MOTIVATION");
                 changeAnimStat(STAT_TIGER_ABDOMINAL_PAIN);
-                note("hitCheck() @ 団子を虎に。");
+                logStage("hitCheck() @ 団子を虎に。");
                 return true;
             }
             return false;
         case ITEM_EXORCISM_BILL:
-            if (!at("hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             dispSh->setVisible(false);
-            setShown("mc_fetishJar", false);
+            showChild("mc_fetishJar", false);
             if (isShLearned == 0) {
                 startBadEnding(endAnim_shHijacked, RESULT_HIJACKED, ConstantTag::STICKER_BAD2);
             } else {
                 stopAnim(anim_fetishAura);
-                startAnim(endAnim_successExorcism);
-                endFooterDown();
-                addReservationCard(ConstantTag::STICKER_GOOD);
-                changeAnimStat(STAT_END_GOOD);
-                note("endAnim_successExorcism 開始。");
+                startEnding(endAnim_successExorcism, ConstantTag::STICKER_GOOD, STAT_END_GOOD);
+                logStage("endAnim_successExorcism 開始。");
             }
             main->soundMaster->playSE("SE_HAVE");
             return true;
         case ITEM_KEY:
-            if (!at("hitArea_useKeyDoor")) return false;
+            if (!isDropOn("hitArea_useKeyDoor", item)) return false;
             mc_lacquerShelfDoor->gotoAndStop(DOOR_OPEN);
-            setShown("mc_itemBook", true);
-            setShown("hitArea_itemBook", true);
+            showChild("mc_itemBook", true);
+            showChild("hitArea_itemBook", true);
             main->soundMaster->playSE("SE_KEY_OPEN");
             main->soundMaster->playSE("SE_BAG_OPEN");
-            note("hitCheck() @ 棚を開ける。");
+            logStage("hitCheck() @ 棚を開ける。");
             return true;
         case ITEM_EXORCISM_BOOK:
-            if (!at("hitArea_useItemSh")) return false;
+            if (!isDropOn("hitArea_useItemSh", item)) return false;
             isShLearned = 1;
             dispSh->setVisible(false);
-            setShown("hitArea_shHat", false);
+            showChild("hitArea_shHat", false);
             startAnim(anim_shLearned);
             main->soundMaster->playSE("SE_HAVE");
             changeAnimStat(STAT_SH_LEARNED);
-            note("hitCheck() @ 本を読む。");
+            logStage("hitCheck() @ 本を読む。");
             return true;
         default:
             return false;

@@ -39,7 +39,7 @@ public:
     STAGE_OHARAI();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
@@ -47,12 +47,10 @@ public:
     int isShLearned = 0;
 
 private:
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void liftHatLoop(int tap);
     void startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card);
-    // Takes an item lying in the scene: its picture and tap area go once the bar has it.
-    void pickUp(int itemNo, const char* picture, const char* area);
-    void setShown(const std::string& name, bool on);
 
     rt::MovieClipPtr badEndAnim;
     rt::MovieClipPtr anim_shLiftHat, anim_shLearned, anim_shAura, anim_fetishAura, anim_tigerHunger,

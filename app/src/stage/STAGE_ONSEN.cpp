@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_ONSEN::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {"mc_bg",        "mc_monkeyInFront", "mc_monkeyTakingBath", "mc_hotSpringInFront",
                                    "mc_hotSpringBack", "mc_bucket",    "mc_stoolChair",       "mc_shStand"};
 
@@ -62,7 +59,7 @@ void STAGE_ONSEN::init() {
     isTemperatureRising = 1;
     changeWaterTemperature();
     obtainNoPopItem(ITEM_SOAP);
-    note("init()");
+    logStage("init()");
 }
 
 void STAGE_ONSEN::advanceMoveAnim() { startAnim(anim_hotSpringSteam); }
@@ -92,7 +89,7 @@ void STAGE_ONSEN::changeWaterTemperature() {
     }
     handlePopInFrame->gotoAndStop(waterTemperature);
     handlePopOutFrame->gotoAndStop(waterTemperature);
-    note("changeWaterTemperature() @ 温度 " + std::to_string(waterTemperature));
+    logStage("changeWaterTemperature() @ 温度 " + std::to_string(waterTemperature));
 }
 
 void STAGE_ONSEN::closeHandlePopup() {
@@ -103,14 +100,8 @@ void STAGE_ONSEN::closeHandlePopup() {
 
 // ---- the frame ----
 
-void STAGE_ONSEN::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_ONSEN::stateStep(int state) {
+    switch (state) {
         case STAT_END_MONKEY_THREAT: {
             const std::string label = frameLabel(monkeyThreatEndAnim);
             playSe(label);
@@ -118,7 +109,7 @@ void STAGE_ONSEN::playLoop() {
             if (label == "CHANGE_HANDLE" && waterTemperature != TEMPERATURE_JUST_RIGHT)
                 main->soundMaster->playSE("SE_TURN_ON_FAUCET");
             if (monkeyThreatEndAnim->currentFrame() == monkeyThreatEndAnim->totalFrames()) {
-                note("BAD " + std::to_string(RESULT_MONKEY_THREAT));
+                logStage("BAD " + std::to_string(RESULT_MONKEY_THREAT));
                 gotoResult(ConstantTag::RESULT_BAD, RESULT_MONKEY_THREAT);
             }
             return;
@@ -131,7 +122,7 @@ void STAGE_ONSEN::playLoop() {
                 main->soundMaster->playSE("SE_EVAPORATION");
             }
             if (bossMonkeyShowerEndAnim->currentFrame() == bossMonkeyShowerEndAnim->totalFrames()) {
-                note("BAD " + std::to_string(resultType));
+                logStage("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
@@ -143,25 +134,21 @@ void STAGE_ONSEN::playLoop() {
             setTapArea("hitArea_handle", false);
             setTapArea("hitArea_handleExpansion", false);
             isBossMonkeyBathing = 1;
-            note("ボス猿と仲良し。");
+            logStage("ボス猿と仲良し。");
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_BATHING:
             if (watchClip(endAnim_shBathing)) {
-                note("GOOD 1");
+                logStage("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
             }
             return;
-        case STAT_RECEPTION:
-            receptionLoop(tap);
-            break;
         default:
-            break;
+            return;
     }
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_ONSEN::receptionLoop(int tap) {
+void STAGE_ONSEN::onTap(int tap) {
     switch (tap) {
         case TAP_HANDLE_EXPANSION:
             if (isExpansionHandle == 1) break;
@@ -169,7 +156,7 @@ void STAGE_ONSEN::receptionLoop(int tap) {
             // Without its children, so that the temperature picture keeps its frame.
             startAnim(anim_handlePopIn, false);
             main->soundMaster->playSE("SE_BUTTON");
-            note("蛇口のアップを開く。");
+            logStage("蛇口のアップを開く。");
             break;
         case TAP_HANDLE:
             if (isExpansionHandle != 1 || anim_handlePopIn->isPlaying() || anim_handlePopOut->isPlaying()) break;
@@ -190,7 +177,7 @@ void STAGE_ONSEN::tapOnsen() {
         stopAnim(endAnim_bossMonkeyBathing);
         startAnim(endAnim_shBathing);
         changeAnimStat(STAT_END_BATHING);
-        note("endAnim_shBathing 開始。");
+        logStage("endAnim_shBathing 開始。");
     } else {
         for (const char* layer : {"mc_hotSpringInFront", "mc_hotSpringBack", "mc_monkeyInFront", "mc_monkeyTakingBath"})
             container(layer)->setVisible(false);
@@ -199,7 +186,7 @@ void STAGE_ONSEN::tapOnsen() {
         startAnim(monkeyThreatEndAnim);
         addReservationCard(ConstantTag::STICKER_BAD1);
         changeAnimStat(STAT_END_MONKEY_THREAT);
-        note("endAnim_monkeyThreat 開始。");
+        logStage("endAnim_monkeyThreat 開始。");
     }
     closeHandlePopup();
     endFooterDown();
@@ -207,7 +194,7 @@ void STAGE_ONSEN::tapOnsen() {
 
 bool STAGE_ONSEN::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION || item.itemNo() != ITEM_SOAP) return false;
-    if (!findByPath("hitArea_useSoapSh")->hitTestPoint(item.x(), item.y())) return false;
+    if (!isDropOn("hitArea_useSoapSh", item)) return false;
     stopAnim(dispSh);
     stopAnim(anim_bossMonkeySit);
     switch (waterTemperature) {
@@ -234,7 +221,7 @@ bool STAGE_ONSEN::hitCheck(ItemMC& item) {
     endFooterDown();
     closeHandlePopup();
     isExpansionHandle = 0;
-    note("hitCheck() @ 石けん、温度 " + std::to_string(waterTemperature));
+    logStage("hitCheck() @ 石けん、温度 " + std::to_string(waterTemperature));
     return true;
 }
 

@@ -35,7 +35,7 @@ public:
     STAGE_ONSEN();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void advanceMoveAnim() override;
     void remove() override;
@@ -48,7 +48,8 @@ public:
 
 private:
     void changeWaterTemperature();
-    void receptionLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void tapOnsen();
     void closeHandlePopup();
     void setTapArea(const std::string& name, bool on);

@@ -5,9 +5,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_PRISON::CLASS_NAME, text); }
-
 constexpr const char* kStills[] = {
     "mc_bg", "mc_shCaught", "mc_shCaughtHand", "mc_shAkiraAppears", "mc_akiraHideTights", "mc_akiraHideUniform",
     "mc_akiraSeeOff", "mc_prisonGuardStand", "mc_floorTiles", "mc_crackWall", "mc_bed", "mc_chair", "mc_table",
@@ -62,7 +59,7 @@ void STAGE_PRISON::init() {
     dispPrisonGuard = clip("mc_prisonGuardStand");
     hideChildren({"mc_shAkiraAppears", "mc_akiraHideUniform", "mc_akiraSeeOff", "mc_itemUniform",
                   "hitArea_itemUniform", "hitArea_itemKey"});
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 // ---- per frame ----
@@ -96,7 +93,7 @@ void STAGE_PRISON::stateStep(int state) {
             clip("mc_breakRoomDoor")->gotoAndStop(DOOR_CLOSE);
             showChild("hitArea_breakRoomDoor");
             endLabelCameraMove();
-            note("stateStep() @ アキラが看守と交代した。");
+            logStage("stateStep() @ アキラが看守と交代した。");
             endReaction();
             return;
         }
@@ -109,7 +106,7 @@ void STAGE_PRISON::stateStep(int state) {
             startAnim(clip("anim_itemKey"));
             showChild("hitArea_itemKey");
             playSe("SE_COLLAPSE_FUTON");
-            note("stateStep() @ 看守が眠った。");
+            logStage("stateStep() @ 看守が眠った。");
             endReaction();
             return;
         case STAT_END_JUMP_INTO_TILES1:
@@ -186,7 +183,7 @@ void STAGE_PRISON::startJumpIntoTiles() {
     }
     startEnding(clip("endAnim_jumpIntoTiles1"), ConstantTag::STICKER_BAD1, STAT_END_JUMP_INTO_TILES1);
     playSe("SE_STONE_SLIDE");
-    note("ending @ endAnim_jumpIntoTiles1");
+    logStage("ending @ endAnim_jumpIntoTiles1");
 }
 
 void STAGE_PRISON::startAkiraGetCaught() {
@@ -197,7 +194,7 @@ void STAGE_PRISON::startAkiraGetCaught() {
     hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor", "hitArea_akira"});
     startEnding(clip("endAnim_akiraGetCaught"), ConstantTag::STICKER_BAD3, STAT_END_AKIRA_GET_CAUGHT);
     playSe("SE_ON_SOIL_MOVE");
-    note("ending @ endAnim_akiraGetCaught");
+    logStage("ending @ endAnim_akiraGetCaught");
 }
 
 // Before Akira has come out the guard finds the hero digging (one part); with Akira on
@@ -219,7 +216,7 @@ void STAGE_PRISON::startDigsIntoWall() {
     }
     startEnding(digsIntoWallEndAnim, card, STAT_END_DIGS_INTO_WALL1);
     playSe("SE_HAVE");
-    note("ending @ " + digsIntoWallEndAnim->name());
+    logStage("ending @ " + digsIntoWallEndAnim->name());
 }
 
 void STAGE_PRISON::startEscape() {
@@ -228,7 +225,7 @@ void STAGE_PRISON::startEscape() {
     hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor"});
     startEnding(clip("endAnim_shEscape1"), ConstantTag::STICKER_GOOD, STAT_END_SH_ESCAPE1);
     playSe("SE_CLANGING_KEYS");
-    note("ending @ endAnim_shEscape1");
+    logStage("ending @ endAnim_shEscape1");
 }
 
 // ---- reactions ----
@@ -243,7 +240,7 @@ void STAGE_PRISON::giveUniform() {
     hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor", "hitArea_akira"});
     isPrisonGuardBreakTime = 1;
     startReaction(clip("anim_akiraAppears"), STAT_AKIRA_APPEARS);
-    note("hitCheck() @ アキラに制服を渡した。");
+    logStage("hitCheck() @ アキラに制服を渡した。");
 }
 
 void STAGE_PRISON::giveSpoonToGuard() {
@@ -251,7 +248,7 @@ void STAGE_PRISON::giveSpoonToGuard() {
     dispPrisonGuard = clip("anim_prisonGuardEat");
     startReaction(dispPrisonGuard, STAT_PRISON_GUARD_EAT);
     playSe("SE_HAVE");
-    note("hitCheck() @ 看守にスプーンを渡した。");
+    logStage("hitCheck() @ 看守にスプーンを渡した。");
 }
 
 // ---- taps ----
@@ -297,22 +294,22 @@ void STAGE_PRISON::onTap(int tapCode) {
 bool STAGE_PRISON::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SPOON:
-            if (dropOn(item, "hitArea_useItemSh")) {
+            if (isDropOn("hitArea_useItemSh", item)) {
                 startDigsIntoWall();
                 return true;
             }
             // The guard takes it only on his break, with the break-room door open.
             if (!isPrisonGuardBreakTime || clip("mc_breakRoomDoor")->currentFrame() != DOOR_OPEN ||
-                !dropOn(item, "hitArea_useSpoonPrisonSecurity"))
+                !isDropOn("hitArea_useSpoonPrisonSecurity", item))
                 return false;
             giveSpoonToGuard();
             return true;
         case ITEM_UNIFORM:
-            if (!dropOn(item, "hitArea_useUniformAkira")) return false;
+            if (!isDropOn("hitArea_useUniformAkira", item)) return false;
             giveUniform();
             return true;
         case ITEM_KEY:
-            if (!dropOn(item, "hitArea_useKeySh")) return false;
+            if (!isDropOn("hitArea_useKeySh", item)) return false;
             startEscape();
             return true;
         default:

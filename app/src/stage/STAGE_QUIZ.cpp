@@ -18,9 +18,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_QUIZ::CLASS_NAME, text); }
-
 constexpr double LIGHT_EASING = 0.85;
 
 }  // namespace
@@ -115,13 +112,13 @@ void STAGE_QUIZ::init() {
         currentQuestion = std::clamp(pro.quizRetryPoint() - 1, 0, MAX_QUESTION - 1);
         for (int q = 1; q <= currentQuestion; ++q) questions[size_t(q)]->setVisible(true);
         if (pro.isQuizInCorrect()) lastTimeIncorrect = 1;
-        note("init() @ 再挑戦。問題 " + std::to_string(currentQuestion + 1) + " から。");
+        logStage("init() @ 再挑戦。問題 " + std::to_string(currentQuestion + 1) + " から。");
         startQuestion();
     } else {
         pro.resetQuizPoint();
         main->soundMaster->stopFadeBGM(1000);
         changeAnimStat(STAT_START_JINGLE);
-        note("init() @ 開始。");
+        logStage("init() @ 開始。");
     }
 }
 
@@ -201,7 +198,7 @@ void STAGE_QUIZ::stateLoop(int tap) {
             playSe(frameLabel(endAnim_shSpin));
             if (endAnim_shSpin->currentFrame() == endAnim_shSpin->totalFrames()) {
                 main->pro->playFadeBGM("BGM_MAIN");
-                note("BAD " + std::to_string(RESULT_SH_CRY) + " @ 問題 " + std::to_string(currentQuestion));
+                logStage("BAD " + std::to_string(RESULT_SH_CRY) + " @ 問題 " + std::to_string(currentQuestion));
                 gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             }
             break;
@@ -212,7 +209,7 @@ void STAGE_QUIZ::stateLoop(int tap) {
             if (endAnim_clear->currentFrame() == endAnim_clear->totalFrames()) {
                 button_select->setVisible(true);
                 main->pro->stageEnd(ConstantTag::RESULT_GOOD);
-                note("全問正解。");
+                logStage("全問正解。");
                 changeAnimStat(STAT_END_SELECT_RECEPTION);
             }
             break;
@@ -277,7 +274,7 @@ void STAGE_QUIZ::startQuestion() {
         changeAnimStat(STAT_END_CLEAR);
         main->soundMaster->stopFadeBGM(1000);
         questionFrame->setVisible(false);
-        note("endAnim_clear 開始。");
+        logStage("endAnim_clear 開始。");
         return;
     }
     Pro& pro = *main->pro;
@@ -310,7 +307,7 @@ void STAGE_QUIZ::startQuestion() {
 
     changeAnimStat(STAT_QUESTION_WRITING);
     main->soundMaster->playSE("SE_QUIZ_QUESTIONS");
-    note("startQuestion() @ 問題 " + std::to_string(currentQuestion));
+    logStage("startQuestion() @ 問題 " + std::to_string(currentQuestion));
 }
 
 void STAGE_QUIZ::dispAnswerPanel() {
@@ -318,11 +315,11 @@ void STAGE_QUIZ::dispAnswerPanel() {
         ansPanels[size_t(p)]->changePanel(currentQuestion);
         ansPanels[size_t(p)]->displayAnswer();
     }
-    note("dispAnswerPanel() @ 問題 " + std::to_string(currentQuestion));
+    logStage("dispAnswerPanel() @ 問題 " + std::to_string(currentQuestion));
     if (lastTimeIncorrect == 1) {
         lastTimeIncorrect = 0;
         ansPanels[size_t(rightPanel())]->activeHintMode();
-        note("dispAnswerPanel() @ ヒント: パネル " + std::to_string(rightPanel()));
+        logStage("dispAnswerPanel() @ ヒント: パネル " + std::to_string(rightPanel()));
     }
 }
 
@@ -348,7 +345,7 @@ void STAGE_QUIZ::choiceTapCheck() {
     changeAnimStat(STAT_CHOICE_ANIM);
     main->soundMaster->stopSE("SE_THINKING_TIME");
     main->soundMaster->stopFadeBGM(1000);
-    note("choiceTapCheck() @ 問題 " + std::to_string(currentQuestion) + " パネル " + std::to_string(choicePanelNo));
+    logStage("choiceTapCheck() @ 問題 " + std::to_string(currentQuestion) + " パネル " + std::to_string(choicePanelNo));
 }
 
 void STAGE_QUIZ::answerCheck() {
@@ -360,7 +357,7 @@ void STAGE_QUIZ::answerCheck() {
         changeAnimStat(STAT_END_INCORRECT);
         main->soundMaster->playSE("SE_INCORRECT");
         main->soundMaster->stopFadeBGM(1000);
-        note("answerCheck() @ 問題 " + std::to_string(currentQuestion) + " 不正解");
+        logStage("answerCheck() @ 問題 " + std::to_string(currentQuestion) + " 不正解");
         return;
     }
     stopAnim(dispSh);
@@ -375,7 +372,7 @@ void STAGE_QUIZ::answerCheck() {
     main->soundMaster->playSE("SE_QUIZ_CORRECT");
     static constexpr const char* cheers[] = {"SE_QUIZ_CHEERS1", "SE_QUIZ_CHEERS2", "SE_QUIZ_CHEERS3"};
     main->soundMaster->playSE(cheers[(currentQuestion - 1) / 2]);
-    note("answerCheck() @ 問題 " + std::to_string(currentQuestion) + " 正解");
+    logStage("answerCheck() @ 問題 " + std::to_string(currentQuestion) + " 正解");
 }
 
 void STAGE_QUIZ::remove() {

@@ -1,87 +1,40 @@
 #include "src/stage/STAGE_RAIN.h"
 
 #include "Main.h"
-#include "src/game/ItemMC.h"
-#include "lib/AnimHelper/AnimHelperManager.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
-#include "system/MyClickManager.h"
-#include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
+#include "src/game/ItemMC.h"
 
-namespace {
+using S = STAGE_RAIN;
+using enum Prep;
+// The umbrella's endings are drawn, but this scene never hands the umbrella out: hidden
+// and still for good.
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_signboard", Still}, {"mc_manhole", Still},
+    {"mc_manholeLid", Still, &S::manholeLid}, {"mc_shStandard", Still, &S::shStandard},
+    {"mc_shRainCoat", Hidden, &S::shRainCoat}, {"mc_shUmbrella", Hidden}, {"mc_shRainCoatUmbrella", Hidden},
+    {"raincoat", Still, &S::raincoat}, {"anim_cloud", Playing, &S::cloud}, {"anim_rain", Stopped, &S::rain},
+    {"anim_lightningStrike", Stopped, &S::lightningStrike}, {"anim_puddle", Stopped, &S::puddle},
+    {"anim_puddle2", Stopped, &S::puddle2}, {"endAnim_shSoakingWet", Stopped, &S::endSoakingWet},
+    {"endAnim_shSurprisedThunder", Stopped, &S::endSurprisedThunder},
+    {"endAnim_shManhole1", Stopped, &S::endManhole1}, {"endAnim_shManhole2", Stopped, &S::endManhole2},
+    {"endAnim_shEscape1", Stopped, &S::endEscape1}, {"endAnim_shEscape2", Stopped, &S::endEscape2},
+    {"manholeOpen", Stopped, &S::manholeOpen}, {"yubi_cappa", Stopped, &S::yubiCappa},
+    {"yubi_itemSwipe", Stopped, &S::yubiItemSwipe}, {"yubi_manhole", Stopped, &S::yubiManhole},
+    {"endAnim_shLightningStrike", Stopped}, {"endAnim_shRainCoatLightningStrike", Stopped},
+    {"endAnim_shManholeUmbrella1", Stopped}, {"endAnim_shManholeUmbrella2", Stopped},
+    {"endAnim_shManholeUmbrellaRainCoat1", Stopped}, {"endAnim_shManholeUmbrellaRainCoat2", Stopped},
+    {"hitArea_manhole", TAP_MANHOLE, &S::hitManhole},
+    {"hitArea_itemRainCoat", TAP_ITEM_RAIN_COAT, &S::hitItemRainCoat},
+    {"hitArea_useRainCoatSh", Target, &S::hitUseRainCoatSh}, {"hitArea_useUmbrellaSh", Target}};
 
-void note(const std::string& text) { Log::logInfo(STAGE_RAIN::CLASS_NAME, text); }
-
-const char* const kStills[] = {"mc_bg", "mc_signboard", "mc_manhole", "mc_manholeLid", "mc_shStandard",
-                               "mc_shRainCoat", "mc_shUmbrella", "mc_shRainCoatUmbrella", "raincoat"};
-// Drawn for the umbrella, which this scene never hands out: hidden and still for good.
-const char* const kUmbrellaEndings[] = {"endAnim_shLightningStrike", "endAnim_shRainCoatLightningStrike",
-                                        "endAnim_shManholeUmbrella1", "endAnim_shManholeUmbrella2",
-                                        "endAnim_shManholeUmbrellaRainCoat1", "endAnim_shManholeUmbrellaRainCoat2"};
-
-}  // namespace
-
-std::vector<std::string> STAGE_RAIN::requiredNames() {
-    std::vector<std::string> names = {"mc_fade", "mc_bg", "mc_signboard", "mc_manhole", "mc_manholeLid",
-                                      "mc_shStandard", "mc_shRainCoat", "mc_shUmbrella", "mc_shRainCoatUmbrella",
-                                      "raincoat", "anim_cloud", "anim_rain", "anim_lightningStrike", "anim_puddle",
-                                      "anim_puddle2", "manholeOpen", "yubi_cappa", "yubi_itemSwipe", "yubi_manhole",
-                                      "endAnim_shSoakingWet", "endAnim_shSurprisedThunder", "endAnim_shManhole1",
-                                      "endAnim_shManhole2", "endAnim_shEscape1", "endAnim_shEscape2",
-                                      "hitArea_manhole", "hitArea_itemRainCoat", "hitArea_useRainCoatSh",
-                                      "hitArea_useUmbrellaSh"};
-    names.insert(names.end(), std::begin(kUmbrellaEndings), std::end(kUmbrellaEndings));
-    return names;
-}
+std::vector<std::string> STAGE_RAIN::requiredNames() { return namesOf(kChildren); }
 
 STAGE_RAIN::STAGE_RAIN() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }
-STAGE_RAIN::~STAGE_RAIN() = default;
 
 void STAGE_RAIN::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    shStandard = clip("mc_shStandard");
-    shRainCoat = clip("mc_shRainCoat");
-    manholeLid = clip("mc_manholeLid");
-    raincoat = clip("raincoat");
-    for (const char* hidden : {"mc_shRainCoat", "mc_shUmbrella", "mc_shRainCoatUmbrella"}) clip(hidden)->setVisible(false);
+    bindChildren(kChildren);
     shRainCoat->gotoAndStop(1);
-
-    cloud = clip("anim_cloud");
-    rain = clip("anim_rain");
-    lightningStrike = clip("anim_lightningStrike");
-    puddle = clip("anim_puddle");
-    puddle2 = clip("anim_puddle2");
-    manholeOpen = clip("manholeOpen");
-    yubiCappa = clip("yubi_cappa");
-    yubiItemSwipe = clip("yubi_itemSwipe");
-    yubiManhole = clip("yubi_manhole");
-    endSoakingWet = clip("endAnim_shSoakingWet");
-    endSurprisedThunder = clip("endAnim_shSurprisedThunder");
-    endManhole1 = clip("endAnim_shManhole1");
-    endManhole2 = clip("endAnim_shManhole2");
-    endEscape1 = clip("endAnim_shEscape1");
-    endEscape2 = clip("endAnim_shEscape2");
-    setStartAnim(cloud);
-    for (const auto& mc : {rain, lightningStrike, puddle, puddle2, endSoakingWet, endSurprisedThunder, endManhole1,
-                           endManhole2, endEscape1, endEscape2, manholeOpen, yubiCappa, yubiItemSwipe, yubiManhole})
-        setStopAnim(mc);
-    for (const char* name : kUmbrellaEndings) setStopAnim(clip(name));
-
-    hitManhole = findByPath("hitArea_manhole");
-    hitItemRainCoat = findByPath("hitArea_itemRainCoat");
-    hitUseRainCoatSh = findByPath("hitArea_useRainCoatSh");
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(hitManhole, [this](rt::MouseEvent&) { buttonFlg = TAP_MANHOLE; });
-    clicks.addEventListener(hitItemRainCoat, [this](rt::MouseEvent&) { buttonFlg = TAP_ITEM_RAIN_COAT; });
-    for (const char* target : {"hitArea_useRainCoatSh", "hitArea_useUmbrellaSh"}) {
-        findByPath(target)->setVisible(false);
-        McUtil::disableTap(container(target));
-    }
-
     if (main->pro->checkStageStat(stageNo) < ConstantTag::STEP_CLEAR_TAIKI) {
         firstFlg = 1;
         cloud->stop();
@@ -93,7 +46,7 @@ void STAGE_RAIN::init() {
 
     checkShEquip();
     isRainActive = 1;
-    note(firstFlg ? "init() @ チュートリアル開始。" : "init() @ 開始。");
+    logStage(firstFlg ? "init() @ チュートリアル開始。" : "init() @ 開始。");
 }
 
 void STAGE_RAIN::checkShEquip() {
@@ -108,11 +61,7 @@ void STAGE_RAIN::checkShEquip() {
 
 // ---- the frame ----
 
-void STAGE_RAIN::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-
+void STAGE_RAIN::everyFrame() {
     if (firstFlg == 1) tutorialFinger();
 
     // The lid's slide sounds once as the clip arrives on its frame, not while it rests there.
@@ -122,7 +71,7 @@ void STAGE_RAIN::playLoop() {
     lastManholeOpenFrame = openFrame;
 
     // The tutorial's end: once the manhole is open and the raincoat on, the hero jumps in.
-    if (firstFlg == 1 && openFrame == MANHOLE_OPEN_WAIT_FRAME && shRainCoat->currentFrame() == shRainCoat->totalFrames()) {
+    if (firstFlg == 1 && openFrame == MANHOLE_OPEN_WAIT_FRAME && atLastFrame(shRainCoat)) {
         dispSh->setVisible(false);
         isManholeIn = 1;
         addReservationCard(ConstantTag::STICKER_GOOD);
@@ -132,38 +81,27 @@ void STAGE_RAIN::playLoop() {
         firstFlg = 0;
         tutoStep = TUTO_END;
         tutoCnt = 0;
-        note("playLoop() @ チュートリアル: マンホールに飛び込む。");
+        logStage("playLoop() @ チュートリアル: マンホールに飛び込む。");
     }
 
     if (firstFlg == 0) rainEnterFrame();
+}
 
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
-        case STAT_END_BAD:
-            playSe(frameLabel(badEndAnim));
-            if (badEndAnim->currentFrame() == badEndAnim->totalFrames()) gotoResult(ConstantTag::RESULT_BAD, resultType);
-            return;
-        case STAT_END_MANHOLE_1:
-            playSe(frameLabel(badEndAnim));
-            return;
+void STAGE_RAIN::stateStep(int state) {
+    switch (state) {
+        case STAT_END_BAD: watchEnding(badEndAnim, ConstantTag::RESULT_BAD, resultType); return;
+        case STAT_END_MANHOLE_1: labelSound(badEndAnim); return;
         case STAT_END_MANHOLE_2:
             endingCues(badEndAnim);
-            if (badEndAnim->currentFrame() == badEndAnim->totalFrames()) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(badEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
-        case STAT_END_ESCAPE_1:
-            playSe(frameLabel(endEscape1));
-            return;
+        case STAT_END_ESCAPE_1: labelSound(endEscape1); return;
         case STAT_END_ESCAPE_2:
             endingCues(endEscape2);
-            if (endEscape2->currentFrame() == endEscape2->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            endAtLastFrame(endEscape2, ConstantTag::RESULT_GOOD, 1);
             return;
-        default:
-            break;
+        default: return;
     }
-    if (animStat == STAT_RECEPTION) onTap(tap);
-    STAGE_BASE::playLoop();
 }
 
 void STAGE_RAIN::tutorialFinger() {
@@ -176,25 +114,21 @@ void STAGE_RAIN::tutorialFinger() {
     if (!finger) return;
     finger->setVisible(true);
     finger->gotoAndPlay(1);
-    note("playLoop() @ チュートリアル: 指 " + finger->name() + " 表示。");
+    logStage("playLoop() @ チュートリアル: 指 " + finger->name() + " 表示。");
 }
 
 void STAGE_RAIN::endingCues(const rt::MovieClipPtr& endClip) {
-    const std::string label = frameLabel(endClip);
-    playSe(label);
-    if (label == "MANHOLE_OPEN") {
-        main->soundMaster->playSE("SE_STONE_SLIDE");
-        main->soundMaster->playSE("SE_DIVE_WATER");
-    }
+    if (labelSound(endClip) != "MANHOLE_OPEN") return;
+    main->soundMaster->playSE("SE_STONE_SLIDE");
+    main->soundMaster->playSE("SE_DIVE_WATER");
 }
-
 void STAGE_RAIN::rainEnterFrame() {
     if (isRainActive == 0) return;
     ++gameAnimCnt;
     cloudAnimHelper->play_loop();
     rain->setX(cloud->x());
     auto weather = [this](const std::string& what) {
-        note("rainEnterFrame() @ 天気 " + std::to_string(gameAnimCnt) + " " + what);
+        logStage("rainEnterFrame() @ 天気 " + std::to_string(gameAnimCnt) + " " + what);
     };
     switch (gameAnimCnt) {
         case FRAME_RAIN_START:
@@ -205,14 +139,11 @@ void STAGE_RAIN::rainEnterFrame() {
         case FRAME_ZUBUNURE:
             weather("ずぶ濡れの時。");
             if (isManholeIn == 0 && isRainCoatEquip == 0) {
-                dispSh->setVisible(false);
-                startBadEnd(endSoakingWet, ConstantTag::STICKER_BAD1);
-                resultType = RESULT_SOAKING_WET;
+                startBadEnd(endSoakingWet, ConstantTag::STICKER_BAD1, RESULT_SOAKING_WET);
             }
             break;
         case FRAME_PUDDLE:
-            startAnim(puddle);
-            startAnim(puddle2);
+            for (const auto& mc : {puddle, puddle2}) startAnim(mc);
             weather("水たまり。");
             break;
         case FRAME_LIGHTNING:
@@ -221,9 +152,7 @@ void STAGE_RAIN::rainEnterFrame() {
                 startAnim(lightningStrike);
                 main->soundMaster->playSE("SE_LIGHTNING_STRIKE");
             } else if (isRainCoatEquip == 1) {
-                dispSh->setVisible(false);
-                resultType = RESULT_SURPRISED_THUNDER;
-                startBadEnd(endSurprisedThunder, ConstantTag::STICKER_BAD3);
+                startBadEnd(endSurprisedThunder, ConstantTag::STICKER_BAD3, RESULT_SURPRISED_THUNDER);
                 main->soundMaster->playSE("SE_LIGHTNING_STRIKE");
             }
             break;
@@ -247,24 +176,22 @@ void STAGE_RAIN::rainEnterFrame() {
                 changeAnimStat(STAT_END_ESCAPE_2);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-void STAGE_RAIN::startBadEnd(const rt::MovieClipPtr& endClip, int card) {
+
+void STAGE_RAIN::startBadEnd(const rt::MovieClipPtr& endClip, int card, int resultNo) {
+    dispSh->setVisible(false);
     badEndAnim = endClip;
-    startAnim(endClip);
-    endFooterDown();
-    addReservationCard(card);
-    changeAnimStat(STAT_END_BAD);
+    startEnding(endClip, card, STAT_END_BAD, resultNo);
 }
 
 void STAGE_RAIN::onTap(int tap) {
     switch (tap) {
         case TAP_MANHOLE:
+            manholeLid->setVisible(false);
             if (firstFlg == 1) {
-                manholeLid->setVisible(false);
                 startAnim(manholeOpen);
                 hitManhole->setVisible(false);
                 if (tutoStep == TUTO_TAP_MANHOLE) {
@@ -275,17 +202,11 @@ void STAGE_RAIN::onTap(int tap) {
             } else {
                 isManholeIn = 1;
                 dispSh->setVisible(false);
-                manholeLid->setVisible(false);
-                endFooterDown();
                 if (isRainCoatEquip == 1) {
-                    addReservationCard(ConstantTag::STICKER_GOOD);
-                    startAnim(endEscape1);
-                    changeAnimStat(STAT_END_ESCAPE_1);
+                    startEnding(endEscape1, ConstantTag::STICKER_GOOD, STAT_END_ESCAPE_1);
                 } else {
                     badEndAnim = endManhole1;
-                    addReservationCard(ConstantTag::STICKER_BAD2);
-                    startAnim(endManhole1);
-                    changeAnimStat(STAT_END_MANHOLE_1);
+                    startEnding(endManhole1, ConstantTag::STICKER_BAD2, STAT_END_MANHOLE_1);
                 }
             }
             main->soundMaster->playSE("SE_STONE_SLIDE");
@@ -293,19 +214,16 @@ void STAGE_RAIN::onTap(int tap) {
         case TAP_ITEM_RAIN_COAT:
             tutoStep = TUTO_WEAR_RAIN_COAT;
             tutoCnt = 0;
-            yubiCappa->setVisible(false);
-            raincoat->setVisible(false);
+            for (const auto& gone : {yubiCappa, raincoat}) gone->setVisible(false);
             hitItemRainCoat->setVisible(false);
             obtainItem(ITEM_RAIN_COAT);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-bool STAGE_RAIN::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
-    if (item.itemNo() != ITEM_RAIN_COAT || !hitUseRainCoatSh->hitTestPoint(item.x(), item.y())) return false;
+bool STAGE_RAIN::onDrop(ItemMC& item) {
+    if (item.itemNo() != ITEM_RAIN_COAT || !isDropOn(hitUseRainCoatSh, item)) return false;
     tutoStep = TUTO_TAP_MANHOLE;
     tutoCnt = 0;
     yubiItemSwipe->setVisible(false);
@@ -320,12 +238,5 @@ void STAGE_RAIN::remove() {
     if (cloudAnimHelper) cloudAnimHelper->remove();
     cloudAnimHelper.reset();
     badEndAnim.reset();
-    for (auto* mc : {&shStandard, &shRainCoat, &manholeLid, &raincoat, &cloud, &rain, &lightningStrike, &puddle,
-                     &puddle2, &manholeOpen, &yubiCappa, &yubiItemSwipe, &yubiManhole, &endSoakingWet,
-                     &endSurprisedThunder, &endManhole1, &endManhole2, &endEscape1, &endEscape2})
-        mc->reset();
-    hitManhole.reset();
-    hitItemRainCoat.reset();
-    hitUseRainCoatSh.reset();
     STAGE_BASE::remove();
 }

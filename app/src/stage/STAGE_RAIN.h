@@ -14,78 +14,58 @@
 #include <string>
 #include <vector>
 
+#include "lib/AnimHelper/AnimHelperManager.h"
 #include "src/stage/base/STAGE_BASE.h"
-
-class AnimHelperManager;
 
 class STAGE_RAIN : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_RAIN";
     static std::vector<std::string> requiredNames();
 
-    static constexpr int STAT_END_BAD = 101;
-    static constexpr int STAT_END_MANHOLE_1 = 102;
-    static constexpr int STAT_END_MANHOLE_2 = 103;
-    static constexpr int STAT_END_ESCAPE_1 = 201;
-    static constexpr int STAT_END_ESCAPE_2 = 202;
+    static constexpr int STAT_END_BAD = 101, STAT_END_MANHOLE_1 = 102, STAT_END_MANHOLE_2 = 103;
+    static constexpr int STAT_END_ESCAPE_1 = 201, STAT_END_ESCAPE_2 = 202;
 
     static constexpr int ITEM_UMBRELLA = 1;  // drawn, but the scene never hands it out
-    static constexpr int ITEM_RAIN_COAT = 2;
-    static constexpr int ITEM_MAX = 2;
-
-    static constexpr int TAP_MANHOLE = 1;
-    static constexpr int TAP_ITEM_UMBRELLA = 11;
-    static constexpr int TAP_ITEM_RAIN_COAT = 12;
-
-    static constexpr int RESULT_SOAKING_WET = 1;
-    static constexpr int RESULT_MANHOLE_WET = 2;
-    static constexpr int RESULT_SURPRISED_THUNDER = 4;
+    static constexpr int ITEM_RAIN_COAT = 2, ITEM_MAX = 2;
+    static constexpr int TAP_MANHOLE = 1, TAP_ITEM_UMBRELLA = 11, TAP_ITEM_RAIN_COAT = 12;
+    static constexpr int RESULT_SOAKING_WET = 1, RESULT_MANHOLE_WET = 2, RESULT_SURPRISED_THUNDER = 4;
 
     // The weather timeline, in weather steps (plain frames, whatever the frame rate).
-    static constexpr int FRAME_RAIN_START = 162;
-    static constexpr int FRAME_ZUBUNURE = 275;
-    static constexpr int FRAME_PUDDLE = 290;
-    static constexpr int FRAME_LIGHTNING = 322;
-    static constexpr int FRAME_RAIN_SE_STOP = 560;
-    static constexpr int TOTAL_GAME_FRAME = 600;
+    static constexpr int FRAME_RAIN_START = 162, FRAME_ZUBUNURE = 275, FRAME_PUDDLE = 290, FRAME_LIGHTNING = 322;
+    static constexpr int FRAME_RAIN_SE_STOP = 560, TOTAL_GAME_FRAME = 600;
     static constexpr int CLOUD_MOVE_LENGTH = 2945;  // px to the left over TOTAL_GAME_FRAME steps
 
     // The tutorial starts its weather this far on, with the cloud where that many steps
     // would have brought it; each finger shows this many frames after its step began.
-    static constexpr int TUTORIAL_START_COUNT = 120;
-    static constexpr int TUTORIAL_FINGER_DELAY = 72;
+    static constexpr int TUTORIAL_START_COUNT = 120, TUTORIAL_FINGER_DELAY = 72;
     static constexpr int MANHOLE_OPEN_WAIT_FRAME = 24;  // manholeOpen rests here until the hero jumps
     static constexpr int MANHOLE_OPEN_SLIDE_FRAME = 46;
 
-    static constexpr int TUTO_TAKE_RAIN_COAT = 0;
-    static constexpr int TUTO_WEAR_RAIN_COAT = 1;
-    static constexpr int TUTO_TAP_MANHOLE = 2;
-    static constexpr int TUTO_MANHOLE_OPENED = 3;
-    static constexpr int TUTO_END = 10;
+    static constexpr int TUTO_TAKE_RAIN_COAT = 0, TUTO_WEAR_RAIN_COAT = 1, TUTO_TAP_MANHOLE = 2;
+    static constexpr int TUTO_MANHOLE_OPENED = 3, TUTO_END = 10;
 
     STAGE_RAIN();
-    ~STAGE_RAIN() override;
 
     void init() override;
-    void playLoop() override;
-    bool hitCheck(ItemMC& item) override;
+    void playLoop() override { runFrame(); }
     void remove() override;
 
     // ---- play state (public for tests) ----
-    int firstFlg = 0;
-    int gameAnimCnt = 0;
-    int isRainActive = 0;
-    int isRainCoatEquip = 0;
-    int isManholeIn = 0;
-    int tutoStep = TUTO_TAKE_RAIN_COAT;
-    int tutoCnt = 0;
+    int firstFlg = 0, gameAnimCnt = 0, isRainActive = 0, isRainCoatEquip = 0, isManholeIn = 0;
+    int tutoStep = TUTO_TAKE_RAIN_COAT, tutoCnt = 0;
 
 private:
+    static const StageChild<STAGE_RAIN> kChildren[];
+
+    void everyFrame() override;
+    void stateStep(int state) override;
+    void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void rainEnterFrame();
     void checkShEquip();
     void tutorialFinger();
-    void onTap(int tap);
-    void startBadEnd(const rt::MovieClipPtr& endClip, int card);
+    // Hides the hero and starts a BAD ending that plays out to its last frame.
+    void startBadEnd(const rt::MovieClipPtr& endClip, int card, int resultNo);
     // The sounds of an ending clip's frame, and the manhole's own at its MANHOLE_OPEN cue.
     void endingCues(const rt::MovieClipPtr& endClip);
 

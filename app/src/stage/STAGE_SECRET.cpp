@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_SECRET::CLASS_NAME, text); }
-
 // Every picture but the fade overlay and the hero with the mittens on, which keeps its
 // taps as drawn.
 constexpr const char* kStills[] = {
@@ -114,12 +111,12 @@ void STAGE_SECRET::init() {
     ovenCloseSwitchLow = clip("anim_ovenBubbleClose.mc_switchs.mc_switchLow");
     setStartButtonBmp("BMP_START_SECRET");
     ovenSwitching();
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_SECRET::setStep(int step) {
     shWantStat = step;
-    note("setStep() @ ステップ " + std::to_string(step));
+    logStage("setStep() @ ステップ " + std::to_string(step));
 }
 
 void STAGE_SECRET::startWantBubble() {
@@ -311,13 +308,13 @@ void STAGE_SECRET::bake() {
     stopAnim(clip("anim_ovenBubbleClose"));
     const bool low = firePower == FIRE_POWER_LOW;
     if (isShEquipMittens && low) {
-        note("bake() @ こんがり焼けた。");
+        logStage("bake() @ こんがり焼けた。");
         startReaction(clip("anim_shGoodBaked"), STAT_GOOD_BAKE, false);
     } else if (isShEquipMittens) {
-        note("bake() @ 強火で焦げた。");
+        logStage("bake() @ 強火で焦げた。");
         startEnding(clip("endAnim_shOvercooked"), ConstantTag::STICKER_BAD3, STAT_END_OVERCOOCKED, RESULT_OVERCOOCKED);
     } else {
-        note(std::string("bake() @ 素手でやけど（") + (low ? "弱火" : "強火") + "）。");
+        logStage(std::string("bake() @ 素手でやけど（") + (low ? "弱火" : "強火") + "）。");
         burnEndAnim = clip(low ? "endAnim_shBurn" : "endAnim_shBurnOvercooked");
         startEnding(burnEndAnim, ConstantTag::STICKER_BAD2, STAT_END_BURN, RESULT_BURN);
     }
@@ -344,7 +341,7 @@ void STAGE_SECRET::toggleDoor(const rt::MovieClipPtr& door, bool upper) {
 bool STAGE_SECRET::pickUp(int itemNo, const char* picture, const char* area) {
     if (pickUpItem(itemNo, picture, area)) return true;
     // The bar is full: the thing stays where it lies until a slot is free.
-    note("pickUp() @ アイテム " + std::to_string(itemNo) + " は持てません。");
+    logStage("pickUp() @ アイテム " + std::to_string(itemNo) + " は持てません。");
     return false;
 }
 
@@ -367,7 +364,7 @@ void STAGE_SECRET::onTap(int tapCode) {
             firePower = firePower == FIRE_POWER_HIGH ? FIRE_POWER_LOW : FIRE_POWER_HIGH;
             playSe("SE_SWITCH_DOWN");
             ovenSwitching();
-            note(std::string("ovenSwitching() @ ") + (firePower == FIRE_POWER_HIGH ? "強火" : "弱火"));
+            logStage(std::string("ovenSwitching() @ ") + (firePower == FIRE_POWER_HIGH ? "強火" : "弱火"));
             break;
         case TAP_STRAWBERRY:
             startSnacking();
@@ -419,7 +416,7 @@ void STAGE_SECRET::startSnacking() {
     snackingEndAnim2 = clip(sponge ? "endAnim_shSnackingSponge2" : "endAnim_shSnackingBowl2");
     playSe("SE_REACTION");
     startEnding(snackingEndAnim1, ConstantTag::STICKER_BAD1, STAT_END_SNACKING1);
-    note("startSnacking() @ ステップ " + std::to_string(shWantStat) + " でつまみ食い。");
+    logStage("startSnacking() @ ステップ " + std::to_string(shWantStat) + " でつまみ食い。");
 }
 
 // ---- drops ----
@@ -445,13 +442,13 @@ void STAGE_SECRET::shakeHeadAtStep() {
 bool STAGE_SECRET::onDrop(ItemMC& item) {
     if (!onTile(ConstantTag::CAMERA_1)) return false;
     const int no = item.itemNo();
-    if (!dropOn(item, "hitArea_useItemSh")) {
-        if (no != ITEM_EGG || !itemEggArea->hitTestPoint(item.x(), item.y())) return false;
+    if (!isDropOn("hitArea_useItemSh", item)) {
+        if (no != ITEM_EGG || !isDropOn(itemEggArea, item)) return false;
         // The egg laid back in its rack, door open or closed.
         storageInEgg = 1;
         showChild("mc_itemEgg");
         showChild("hitArea_itemEgg");
-        note("hitCheck() @ 卵を戻した。");
+        logStage("hitCheck() @ 卵を戻した。");
         return true;
     }
     auto takeIt = [&](const char* anim, int state) {
@@ -462,7 +459,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
     // Not wanted at this step: no reaction, a head shake at the bowl, or the shake the step gives.
     enum class Shake { None, Bowl, ByStep };
     const auto refuse = [&](Shake shake) {
-        note("hitCheck() @ アイテム " + std::to_string(no) + " はいらない。");
+        logStage("hitCheck() @ アイテム " + std::to_string(no) + " はいらない。");
         if (shake == Shake::Bowl) startShakeHead(clip("anim_shShakeHeadBowl"));
         if (shake == Shake::ByStep) shakeHeadAtStep();
         return false;
@@ -484,7 +481,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
             isShEquipMittens = 1;
             swapRole(dispSh, clip("mc_shWaitingBakingMittens"));
             playSe("SE_CLOTH_BASATTO");
-            note("hitCheck() @ ミトンをはめた。");
+            logStage("hitCheck() @ ミトンをはめた。");
             return true;
         case ITEM_CREAM:
             if (shWantStat != WANT_4_CREAM) return refuse(Shake::ByStep);
@@ -499,7 +496,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
             takeIt(sugar ? "anim_shAddSugar" : "anim_shAddSalt", sugar ? STAT_ADD_SUGAR : STAT_ADD_SALT);
             endFooterDown();
             addReservationCard(sugar ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD4);
-            note(std::string("hitCheck() @ ") + (sugar ? "砂糖" : "塩") + "をクリームへ。");
+            logStage(std::string("hitCheck() @ ") + (sugar ? "砂糖" : "塩") + "をクリームへ。");
             return true;
         }
         default:
@@ -512,7 +509,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
 bool STAGE_SECRET::goToStartGame() {
     if (!onTile(ConstantTag::CAMERA_1) || animStat != STAT_RECEPTION ||
         shWantStat != WANT_3_BAKING) {
-        note("goToStartGame() @ まだ焼けません。");
+        logStage("goToStartGame() @ まだ焼けません。");
         return false;
     }
     stopAnim(dispSh);
@@ -525,7 +522,7 @@ bool STAGE_SECRET::goToStartGame() {
     moveButtonHideCheck();
     hideStartButton();
     changeAnimStat(STAT_OVEN_IN);
-    note(std::string("goToStartGame() @ オーブンへ（") + (isShEquipMittens ? "ミトン" : "素手") + "、" +
+    logStage(std::string("goToStartGame() @ オーブンへ（") + (isShEquipMittens ? "ミトン" : "素手") + "、" +
          (firePower == FIRE_POWER_HIGH ? "強火" : "弱火") + "）。");
     // The stage hides the arrows and the button itself: it needs the arrows again after a good bake.
     return false;

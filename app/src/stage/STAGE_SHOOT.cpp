@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_SHOOT::CLASS_NAME, text); }
-
 const char* const kPictures[] = {"mc_bg",           "mc_flowerPot1",     "mc_flowerPot2",      "mc_flowerPot3",
                                  "mc_soccerBall",   "mc_soccerGoal",     "mc_shStand",         "mc_shStandWithA",
                                  "mc_shStandWithY", "mc_shStandWithD",   "mc_soulStandAkira",  "mc_soulStandYuto",
@@ -85,21 +82,13 @@ void STAGE_SHOOT::init() {
     dispTeacher = clip("anim_teacherStand");
     shPossessedSoul = SOUL_NONE;
     setStartButtonBmp("BMP_START_SHOOT");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
-
-bool STAGE_SHOOT::over(const char* target, double x, double y) const { return findByPath(target)->hitTestPoint(x, y); }
 
 // ---- the frame ----
 
-void STAGE_SHOOT::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_SHOOT::stateStep(int state) {
+    switch (state) {
         case STAT_HIT_PAPER_FAN:
             if (watchClip(hitPaperFanAnim)) hitPaperFanEnd();
             return;
@@ -119,18 +108,13 @@ void STAGE_SHOOT::playLoop() {
             if (watchClip(clip("endAnim_doubleShoot"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) receptionTap(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_SHOOT::receptionTap(int tap) {
+void STAGE_SHOOT::onTap(int tap) {
     if (tap == TAP_ITEM_PAPER_FAN) {
-        if (obtainItem(ITEM_PAPER_FAN)) {
-            findByPath("mc_itemPaperFan")->setVisible(false);
-            findByPath("hitArea_itemPaperFan")->setVisible(false);
-        }
+        pickUpItem(ITEM_PAPER_FAN, "mc_itemPaperFan", "hitArea_itemPaperFan");
     } else if (tap == TAP_GET_SOUL) {
         takeBackSoul();
     }
@@ -157,7 +141,7 @@ void STAGE_SHOOT::takeBackSoul() {
         gageFlg = GAGE_DOWN;
     }
     dispSh->setVisible(true);
-    note(std::string("takeBackSoul() @ 憑依: ") + kSoulNames[shPossessedSoul]);
+    logStage(std::string("takeBackSoul() @ 憑依: ") + kSoulNames[shPossessedSoul]);
 }
 
 // ---- drops ----
@@ -165,26 +149,26 @@ void STAGE_SHOOT::takeBackSoul() {
 bool STAGE_SHOOT::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     const int itemNo = item.itemNo();
-    if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item.x(), item.y());
-    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && over("hitArea_useSoulSh", item.x(), item.y()))
+    if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item);
+    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn("hitArea_useSoulSh", item))
         return dropSoul(itemNo);
     return false;
 }
 
-bool STAGE_SHOOT::dropPaperFan(double x, double y) {
-    if (!isAkiraFaint && over("hitArea_usePaperFanAkira", x, y)) {
+bool STAGE_SHOOT::dropPaperFan(const ItemMC& item) {
+    if (!isAkiraFaint && isDropOn("hitArea_usePaperFanAkira", item)) {
         hitFriend(isAkiraFaint, dispAkira, "anim_akiraHitPaperFan", TARGET_AKIRA);
-        note("hitCheck() @ ハリセン: アキラ");
-    } else if (!isYutoFaint && over("hitArea_usePaperFanYuto", x, y)) {
+        logStage("hitCheck() @ ハリセン: アキラ");
+    } else if (!isYutoFaint && isDropOn("hitArea_usePaperFanYuto", item)) {
         hitFriend(isYutoFaint, dispYuto, "anim_yutoHitPaperFan", TARGET_YUTO);
-        note("hitCheck() @ ハリセン: ユウト");
-    } else if (over("hitArea_usePaperFanFutosi", x, y)) {
+        logStage("hitCheck() @ ハリセン: ユウト");
+    } else if (isDropOn("hitArea_usePaperFanFutosi", item)) {
         hitWith(dispFutosi, "anim_futosiHitPaperFan", TARGET_FUTOSI);
-        note("hitCheck() @ ハリセン: フトシ");
-    } else if (over("hitArea_usePaperFanTeacher", x, y)) {
+        logStage("hitCheck() @ ハリセン: フトシ");
+    } else if (isDropOn("hitArea_usePaperFanTeacher", item)) {
         hitWith(dispTeacher, "anim_teacherHitPaperFan", TARGET_TEACHER);
-        note("hitCheck() @ ハリセン: 先生");
-    } else if (over("hitArea_usePaperFanSh", x, y)) {
+        logStage("hitCheck() @ ハリセン: 先生");
+    } else if (isDropOn("hitArea_usePaperFanSh", item)) {
         paperFanOnSh();
         return true;
     }
@@ -264,7 +248,7 @@ bool STAGE_SHOOT::dropSoul(int itemNo) {
     disableStartButton();
     changeAnimStat(STAT_SH_POSSESSION);
     main->soundMaster->playSE("SE_GHOST_APPEARANCE");
-    note(std::string("hitCheck() @ 魂 ") + (akira ? "アキラ" : "ユウト") + ": 憑依: " + kSoulNames[shPossessedSoul]);
+    logStage(std::string("hitCheck() @ 魂 ") + (akira ? "アキラ" : "ユウト") + ": 憑依: " + kSoulNames[shPossessedSoul]);
     return true;
 }
 
@@ -293,12 +277,12 @@ void STAGE_SHOOT::gageLoop() {
         main->soundMaster->playSE(up ? "SE_HYOI_R" : "SE_HYOI");
         gageLevel->gotoAndPlay(from);
         gageFlg = GAGE_NON;
-        note("gageLoop() @ ゲージ " + std::to_string(from) + " から。");
+        logStage("gageLoop() @ ゲージ " + std::to_string(from) + " から。");
     }
     if (gageLevel->isPlaying()) return;
     enableStartButton();
     changeAnimStat(STAT_RECEPTION);
-    note("gageLoop() @ ゲージ " + std::to_string(gageLevel->currentFrame()) + " で止まりました。");
+    logStage("gageLoop() @ ゲージ " + std::to_string(gageLevel->currentFrame()) + " で止まりました。");
 }
 
 // ---- endings ----
@@ -345,12 +329,12 @@ void STAGE_SHOOT::paperFanOnSh() {
     endFooterDown();
     addReservationCard(ConstantTag::STICKER_BAD2);
     changeAnimStat(STAT_END_SH_HIT_PAPER_FAN);
-    note(std::string("hitCheck() @ ハリセン: 主人公 (憑依: ") + kSoulNames[shPossessedSoul] + ")");
+    logStage(std::string("hitCheck() @ ハリセン: 主人公 (憑依: ") + kSoulNames[shPossessedSoul] + ")");
 }
 
 bool STAGE_SHOOT::goToStartGame() {
     if (animStat != STAT_RECEPTION) {
-        note("goToStartGame() @ いまはシュートできません。");
+        logStage("goToStartGame() @ いまはシュートできません。");
         return false;
     }
     dispFutosi->setVisible(false);
@@ -359,7 +343,7 @@ bool STAGE_SHOOT::goToStartGame() {
     gage->setVisible(false);
     stopAnim(dispSh);
     stopAnim(dispTeacher);
-    note(std::string("goToStartGame() @ シュート (憑依: ") + kSoulNames[shPossessedSoul] + ")");
+    logStage(std::string("goToStartGame() @ シュート (憑依: ") + kSoulNames[shPossessedSoul] + ")");
     switch (shPossessedSoul) {
         case SOUL_NONE:
             shootStoppedEndAnim = clip("endAnim_frontShootStopped");

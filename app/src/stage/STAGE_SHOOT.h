@@ -67,7 +67,7 @@ public:
     STAGE_SHOOT();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void startCameraProcess() override;
@@ -85,9 +85,10 @@ private:
     void onItemPaperFan() { buttonFlg = TAP_ITEM_PAPER_FAN; }
     void onItemGetSoul() { buttonFlg = TAP_GET_SOUL; }
 
-    void receptionTap(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void takeBackSoul();
-    bool dropPaperFan(double x, double y);
+    bool dropPaperFan(const ItemMC& item);
     bool dropSoul(int itemNo);
     void hitFriend(int& faint, rt::MovieClipPtr& friendClip, const char* hitClip, int target);
     void hitWith(const rt::MovieClipPtr& shown, const char* hitClip, int target);
@@ -96,7 +97,6 @@ private:
     void possessionEnd();
     void gageLoop();
     void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction);
-    bool over(const char* target, double x, double y) const;
 
     rt::MovieClipPtr gage, gageLevel;
     rt::MovieClipPtr dispSoul, dispFutosi, dispTeacher;

@@ -1,14 +1,6 @@
 #include "src/stage/STAGE_STORM.h"
 
-#include "Main.h"
 #include "src/game/ItemMC.h"
-#include "tessary/core/Log.h"
-
-namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_STORM::CLASS_NAME, text); }
-
-}  // namespace
 
 StageScene::Rules STAGE_STORM::sceneRules() {
     constexpr int COLUMN_1 = ConstantTag::CAMERA_1, COLUMN_2 = ConstantTag::CAMERA_2;
@@ -19,65 +11,50 @@ StageScene::Rules STAGE_STORM::sceneRules() {
                      {TAP_ITEM_TOWEL, "hitArea_itemTowel", COLUMN_1, ROW_2},
                      {TAP_ITEM_PLUG, "hitArea_itemPlug", COLUMN_2, ROW_2}},
             // The cord's end reaches over both columns of row 2.
-            .drops = {{"hitArea_usePlugExtensionCode", 0, ROW_2},
-                      {"hitArea_useTowelWindGod", COLUMN_2, ROW_1},
-                      {"hitArea_useTowelSh", COLUMN_2, ROW_2}}};
+            .drops = {{USE_PLUG, 0, ROW_2}, {USE_TOWEL_WIND_GOD, COLUMN_2, ROW_1}, {USE_TOWEL_SH, COLUMN_2, ROW_2}}};
 }
 
-std::vector<std::string> STAGE_STORM::requiredNames() {
-    return withRuleNames(
-        {"dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_bgSky", "mc_cloud", "mc_road", "mc_slide", "mc_flowerBed",
-         "mc_vendingMachineLightOn", "mc_vendingMachineLightOff", "mc_itemPlug", "mc_laundryLightOff",
-         "mc_laundryLightOn", "mc_laundryDoor", "mc_laundryExterior", "mc_washingMachineEmpty",
-         "mc_washingMachineBeforeWashing", "mc_washingMachineAfterWashing", "mc_extensionCordAbove",
-         "mc_connectedPlug", "mc_overheadCord", "mc_tree", "anim_shAboutBlownAway", "anim_windGodHairDry",
-         "anim_treeSwaying", "anim_electrostaticCharge", "anim_effectStrongWinds", "anim_effectRain",
-         "anim_extensionCordTookDown", "anim_extensionCordComesDown", "anim_laundryLightUp", "anim_handsomeVisitor",
-         "anim_handsomeWashing", "endAnim_shBlownAway", "endAnim_shElectricShock", "endAnim_shTowel",
-         "endAnim_windGodTowelDry", "endAnim_shWindStopHappy"},
-        sceneRules());
-}
+using S = STAGE_STORM;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_bgSky", Still}, {"mc_cloud", Still},
+    {"mc_road", Still}, {"mc_slide", Still}, {"mc_flowerBed", Still},
+    {"mc_vendingMachineLightOn", Still, &S::vendingLightOn},
+    {"mc_vendingMachineLightOff", Hidden, &S::vendingLightOff}, {"mc_itemPlug", Still, &S::itemPlug},
+    {"mc_laundryLightOff", Still, &S::laundryLightOff}, {"mc_laundryLightOn", Hidden, &S::laundryLightOn},
+    {"mc_laundryDoor", Still, &S::laundryDoor}, {"mc_laundryExterior", Still, &S::laundryExterior},
+    {"mc_washingMachineEmpty", Still, &S::washingEmpty}, {"mc_washingMachineBeforeWashing", Hidden},
+    {"mc_washingMachineAfterWashing", Hidden, &S::washingAfter}, {"mc_extensionCordAbove", Hidden, &S::cordAbove},
+    {"mc_connectedPlug", Hidden, &S::connectedPlug}, {"mc_overheadCord", Still, &S::overheadCord},
+    {"mc_tree", Hidden, &S::tree}, {"anim_shAboutBlownAway", Playing, &S::dispSh},
+    {"anim_windGodHairDry", Playing, &S::windGodHairDry}, {"anim_treeSwaying", Playing, &S::treeSwaying},
+    {"anim_electrostaticCharge", Playing, &S::electrostaticCharge},
+    {"anim_effectStrongWinds", Playing, &S::effectStrongWinds}, {"anim_effectRain", Playing, &S::effectRain},
+    {"anim_extensionCordComesDown", Stopped, &S::cordComesDown}, {"anim_laundryLightUp", Stopped, &S::laundryLightUp},
+    {"anim_handsomeVisitor", Stopped, &S::handsomeVisitor}, {"anim_handsomeWashing", Stopped, &S::handsomeWashing},
+    {"endAnim_shBlownAway", Stopped, &S::endBlownAway}, {"endAnim_shElectricShock", Stopped, &S::endElectricShock},
+    {"endAnim_shTowel", Stopped, &S::endTowel}, {"endAnim_windGodTowelDry", Stopped, &S::endWindGodTowelDry},
+    {"endAnim_shWindStopHappy", Stopped, &S::endWindStopHappy},
+    // The cord lies on the cloud until it is pulled, and stays where the pull left it.
+    {"anim_extensionCordTookDown", Resting, &S::cordTookDown}};
 
-STAGE_STORM::STAGE_STORM() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
+std::vector<std::string> STAGE_STORM::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
+
+STAGE_STORM::STAGE_STORM() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {
+    // The up and down arrows stand right of where the scene draws them.
+    upDownButtonShiftX = 150;
+}
 
 void STAGE_STORM::init() {
-    initScene();
-    stillPictures({"mc_bg", "mc_bgSky", "mc_cloud", "mc_road", "mc_slide", "mc_flowerBed",
-                   "mc_vendingMachineLightOn", "mc_vendingMachineLightOff", "mc_itemPlug", "mc_laundryLightOff",
-                   "mc_laundryLightOn", "mc_laundryDoor", "mc_laundryExterior", "mc_washingMachineEmpty",
-                   "mc_washingMachineBeforeWashing", "mc_washingMachineAfterWashing", "mc_extensionCordAbove",
-                   "mc_connectedPlug", "mc_overheadCord", "mc_tree", "anim_shAboutBlownAway", "anim_windGodHairDry",
-                   "anim_treeSwaying", "anim_electrostaticCharge", "anim_effectStrongWinds", "anim_effectRain",
-                   "anim_extensionCordTookDown", "anim_extensionCordComesDown", "anim_laundryLightUp",
-                   "anim_handsomeVisitor", "anim_handsomeWashing", "endAnim_shBlownAway", "endAnim_shElectricShock",
-                   "endAnim_shTowel", "endAnim_windGodTowelDry", "endAnim_shWindStopHappy"});
-    startAnims({"anim_shAboutBlownAway", "anim_windGodHairDry", "anim_treeSwaying", "anim_electrostaticCharge",
-                "anim_effectStrongWinds", "anim_effectRain"});
-    stopAnims({"anim_extensionCordComesDown", "anim_laundryLightUp", "anim_handsomeVisitor", "anim_handsomeWashing",
-               "endAnim_shBlownAway", "endAnim_shElectricShock", "endAnim_shTowel", "endAnim_windGodTowelDry",
-               "endAnim_shWindStopHappy"});
-    // The cord lies on the cloud until it is pulled, and stays where the pull left it.
-    setStopAnim(clip("anim_extensionCordTookDown"), true);
-    hideChildren({"mc_vendingMachineLightOff", "mc_laundryLightOn", "mc_washingMachineBeforeWashing",
-                  "mc_washingMachineAfterWashing", "mc_extensionCordAbove", "mc_connectedPlug", "mc_tree",
-                  "hitArea_itemTowel"});
-    dispSh = clip("anim_shAboutBlownAway");
-    dispWashingMachine = clip("mc_washingMachineEmpty");
-    note("init() @ 開始。");
+    initScene(kChildren);
+    showTapArea(TAP_ITEM_TOWEL, false);
+    dispWashingMachine = washingEmpty;
+    logStage("init() @ 開始。");
 }
 
 void STAGE_STORM::advanceMoveAnim() {
-    startAnim(clip("anim_shAboutBlownAway"));
-    startAnim(clip("anim_effectStrongWinds"));
-    startAnim(clip("anim_effectRain"));
+    for (const auto& mc : {dispSh, effectStrongWinds, effectRain}) startAnim(mc);
     playSe("SE_WIND_BLOWING");
-}
-
-void STAGE_STORM::setUpDownButton(const std::shared_ptr<rt::DisplayObjectContainer>& up,
-                                  const std::shared_ptr<rt::DisplayObjectContainer>& down) {
-    MULTI_STAGE_BASE::setUpDownButton(up, down);
-    for (const auto& button : {up, down})
-        if (button) button->setX(button->x() + UP_DOWN_BUTTON_SHIFT_X);
 }
 
 void STAGE_STORM::cameraMoveEnd() {
@@ -85,156 +62,120 @@ void STAGE_STORM::cameraMoveEnd() {
     // Tile (1,1) is never to be reached.
     if (currentUpDownCameraNo == 1) hideMoveLeftButton();
     if (currentLeftRightCameraNo == 1) hideMoveUpButton();
-    if (currentLeftRightCameraNo == 1 && currentUpDownCameraNo == 2 &&
-        extensionCodeComesDown == EXTENSION_CODE_TOOK_DOWN) {
-        startAnim(clip("anim_extensionCordComesDown"));
+    if (onTile(ConstantTag::CAMERA_1, 2) && extensionCodeComesDown == EXTENSION_CODE_TOOK_DOWN) {
+        startAnim(cordComesDown);
         extensionCodeComesDown = EXTENSION_CODE_COMES_DOWN;
         moveButtonHideCheck();
         changeAnimStat(STAT_EXTENSION_CORD_COMES_DOWN);
-        note("cameraMoveEnd() @ 延長コードが落ちてきた。");
+        logStage("cameraMoveEnd() @ 延長コードが落ちてきた。");
     }
-}
-
-bool STAGE_STORM::endedFor(const rt::MovieClipPtr& mc, double seconds) {
-    return atLastFrame(mc) && waited(seconds);
 }
 
 void STAGE_STORM::stateStep(int state) {
     switch (state) {
-        case STAT_EXTENSION_CORD_TOOK_DOWN: {
-            auto cord = clip("anim_extensionCordTookDown");
-            labelSound(cord);
-            if (!endedFor(cord, 0.5)) return;
+        case STAT_EXTENSION_CORD_TOOK_DOWN:
+            if (!watchedFor(cordTookDown, 0.5)) return;
             extensionCodeComesDown = EXTENSION_CODE_TOOK_DOWN;
             dispMoveDownButton();
             changeAnimStat(STAT_RECEPTION);
             return;
-        }
-        case STAT_EXTENSION_CORD_COMES_DOWN: {
-            auto cord = clip("anim_extensionCordComesDown");
-            labelSound(cord);
-            if (!endedFor(cord, 0.5)) return;
-            stopAnim(cord);
-            showChild("mc_extensionCordAbove");
+        case STAT_EXTENSION_CORD_COMES_DOWN:
+            if (!watchedFor(cordComesDown, 0.5)) return;
+            stopAnim(cordComesDown);
+            cordAbove->setVisible(true);
             dispMoveRightButton();
             changeAnimStat(STAT_RECEPTION);
             return;
-        }
-        case STAT_LAUNDRY_LIGHT_UP: {
-            auto light = clip("anim_laundryLightUp");
-            labelSound(light);
-            if (!endedFor(light, 0.8)) return;
-            showChild("mc_laundryDoor", false);
-            showChild("mc_laundryExterior", false);
-            dispWashingMachine->setVisible(false);
-            stopAnim(light);
-            showChild("mc_laundryLightOn");
-            startAnim(clip("anim_handsomeVisitor"));
+        case STAT_LAUNDRY_LIGHT_UP:
+            if (!watchedFor(laundryLightUp, 0.8)) return;
+            for (const auto& gone : {laundryDoor, laundryExterior, dispWashingMachine}) gone->setVisible(false);
+            stopAnim(laundryLightUp);
+            laundryLightOn->setVisible(true);
+            startAnim(handsomeVisitor);
             changeAnimStat(STAT_HANDSOME_VISITOR);
             playSe("SE_SNOW_RUN");
             return;
-        }
-        case STAT_HANDSOME_VISITOR: {
-            auto visitor = clip("anim_handsomeVisitor");
-            labelSound(visitor);
-            if (!endedFor(visitor, 0.8)) return;
-            stopAnim(visitor);
-            showChild("mc_laundryExterior", false);
-            dispWashingMachine->setVisible(false);
-            startAnim(clip("anim_handsomeWashing"));
+        case STAT_HANDSOME_VISITOR:
+            if (!watchedFor(handsomeVisitor, 0.8)) return;
+            stopAnim(handsomeVisitor);
+            for (const auto& gone : {laundryExterior, dispWashingMachine}) gone->setVisible(false);
+            startAnim(handsomeWashing);
             moveButtonHideCheck();
             changeAnimStat(STAT_HANDSOME_WASHING);
             playSe("SE_WASHING_MACHINE");
             return;
-        }
-        case STAT_HANDSOME_WASHING: {
-            auto washing = clip("anim_handsomeWashing");
-            labelSound(washing);
-            if (!endedFor(washing, 0.8)) return;
-            stopAnim(washing);
-            showChild("mc_laundryExterior");
-            showChild("mc_laundryDoor");
-            swapRole(dispWashingMachine, clip("mc_washingMachineAfterWashing"));
-            showChild("hitArea_itemTowel");
+        case STAT_HANDSOME_WASHING:
+            if (!watchedFor(handsomeWashing, 0.8)) return;
+            stopAnim(handsomeWashing);
+            for (const auto& back : {laundryExterior, laundryDoor}) back->setVisible(true);
+            swapRole(dispWashingMachine, washingAfter);
+            showTapArea(TAP_ITEM_TOWEL);
             enableMoveEndButtonVisibleCheck();
             dispMoveRightButton();
             changeAnimStat(STAT_RECEPTION);
-            note("stateStep() @ 洗たくが終わった。");
+            logStage("stateStep() @ 洗たくが終わった。");
             return;
-        }
-        case STAT_END_SH_BAD:
-            labelSound(shBadEndAnim);
-            endAtLastFrame(shBadEndAnim, ConstantTag::RESULT_BAD, resultType);
-            return;
-        case STAT_END_WIND_GOD_TOWEL_DRY: {
-            auto dry = clip("endAnim_windGodTowelDry");
-            labelSound(dry);
-            if (!atLastFrame(dry)) return;
-            stopAnim(clip("anim_electrostaticCharge"));
-            showChild("mc_tree");
-            startAnim(clip("endAnim_shWindStopHappy"));
+        case STAT_END_SH_BAD: watchEnding(shBadEndAnim, ConstantTag::RESULT_BAD, resultType); return;
+        case STAT_END_WIND_GOD_TOWEL_DRY:
+            if (!watchClip(endWindGodTowelDry)) return;
+            stopAnim(electrostaticCharge);
+            tree->setVisible(true);
+            startAnim(endWindStopHappy);
             changeAnimStat(STAT_END_RAIN_STOP);
             disableMoveEndButtonVisibleCheck();
             moveCameraDown();
             return;
-        }
-        case STAT_END_RAIN_STOP: {
-            auto happy = clip("endAnim_shWindStopHappy");
-            labelSound(happy);
-            endAtLastFrame(happy, ConstantTag::RESULT_GOOD, 1);
-            return;
-        }
-        default:
-            return;
+        case STAT_END_RAIN_STOP: watchEnding(endWindStopHappy, ConstantTag::RESULT_GOOD, 1); return;
+        default: return;
     }
 }
 
-void STAGE_STORM::startShBadEnding(const char* endClip, int card, int resultNo) {
+void STAGE_STORM::startShBadEnding(const rt::MovieClipPtr& endClip, int card, int resultNo) {
     stopAnim(dispSh);
-    shBadEndAnim = clip(endClip);
-    startEnding(shBadEndAnim, card, STAT_END_SH_BAD, resultNo);
+    shBadEndAnim = endClip;
+    startStormEnding(endClip, card, STAT_END_SH_BAD, resultNo, "SE_CLOTH_BASATTO");
+}
+
+void STAGE_STORM::startStormEnding(const rt::MovieClipPtr& endClip, int card, int state, int resultNo, const char* se) {
+    startEnding(endClip, card, state, resultNo);
     moveButtonHideCheck();
-    playSe("SE_CLOTH_BASATTO");
-    note(std::string("ending @ ") + endClip);
+    playSe(se);
+    logStage("ending @ " + endClip->name());
 }
 
 void STAGE_STORM::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_CLOUD_EXTENSION_CORD:
-            showChild("hitArea_cloudExtensionCord", false);
-            startReaction(clip("anim_extensionCordTookDown"), STAT_EXTENSION_CORD_TOOK_DOWN);
+            showTapArea(TAP_CLOUD_EXTENSION_CORD, false);
+            startReaction(cordTookDown, STAT_EXTENSION_CORD_TOOK_DOWN);
             playSe("SE_CLOTH_BASATTO");
             break;
-        case TAP_SH_UMBRELLA:
-            startShBadEnding("endAnim_shBlownAway", ConstantTag::STICKER_BAD1, RESULT_SH_BLOWN_AWAY);
-            break;
+        case TAP_SH_UMBRELLA: startShBadEnding(endBlownAway, ConstantTag::STICKER_BAD1, RESULT_SH_BLOWN_AWAY); break;
         case TAP_LEAKAGE_CODE:
-            showChild("mc_overheadCord", false);
-            startShBadEnding("endAnim_shElectricShock", ConstantTag::STICKER_BAD3, RESULT_SH_ELECTRIC_SHOCK);
+            overheadCord->setVisible(false);
+            startShBadEnding(endElectricShock, ConstantTag::STICKER_BAD3, RESULT_SH_ELECTRIC_SHOCK);
             break;
         case TAP_ITEM_PLUG:
-            if (!pickUpItem(ITEM_PLUG, "mc_itemPlug", "hitArea_itemPlug")) break;
-            showChild("mc_vendingMachineLightOn", false);
-            showChild("mc_vendingMachineLightOff");
+            if (!pickUpItem(ITEM_PLUG, itemPlug, tapAreaOf(TAP_ITEM_PLUG))) break;
+            vendingLightOn->setVisible(false);
+            vendingLightOff->setVisible(true);
             break;
         case TAP_ITEM_TOWEL:
             if (!obtainItem(ITEM_TOWEL)) break;
-            swapRole(dispWashingMachine, clip("mc_washingMachineEmpty"));
-            showChild("hitArea_itemTowel", false);
+            swapRole(dispWashingMachine, washingEmpty);
+            showTapArea(TAP_ITEM_TOWEL, false);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 bool STAGE_STORM::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_PLUG:
-            if (extensionCodeComesDown != EXTENSION_CODE_COMES_DOWN || !dropOn(item, "hitArea_usePlugExtensionCode"))
-                return false;
-            showChild("mc_laundryLightOff", false);
-            showChild("mc_connectedPlug");
-            startReaction(clip("anim_laundryLightUp"), STAT_LAUNDRY_LIGHT_UP);
+            if (extensionCodeComesDown != EXTENSION_CODE_COMES_DOWN || !isDropOn(USE_PLUG, item)) return false;
+            laundryLightOff->setVisible(false);
+            connectedPlug->setVisible(true);
+            startReaction(laundryLightUp, STAT_LAUNDRY_LIGHT_UP);
             playSe("SE_BIRIBIRI_SHORT");
             // From column 2 the camera goes to the laundromat, its arrows off until the washing ends.
             if (onTile(ConstantTag::CAMERA_2)) {
@@ -243,26 +184,14 @@ bool STAGE_STORM::onDrop(ItemMC& item) {
             }
             return true;
         case ITEM_TOWEL:
-            if (dropOn(item, "hitArea_useTowelSh")) {
-                startShBadEnding("endAnim_shTowel", ConstantTag::STICKER_BAD2, RESULT_SH_TOWEL);
+            if (isDropOn(USE_TOWEL_SH, item)) {
+                startShBadEnding(endTowel, ConstantTag::STICKER_BAD2, RESULT_SH_TOWEL);
                 return true;
             }
-            if (!dropOn(item, "hitArea_useTowelWindGod")) return false;
-            for (const auto& mc : {dispSh, clip("anim_windGodHairDry"), clip("anim_treeSwaying"),
-                                   clip("anim_effectRain"), clip("anim_effectStrongWinds")})
-                stopAnim(mc);
-            startEnding(clip("endAnim_windGodTowelDry"), ConstantTag::STICKER_GOOD, STAT_END_WIND_GOD_TOWEL_DRY);
-            moveButtonHideCheck();
-            playSe("SE_REACTION");
-            note("ending @ endAnim_windGodTowelDry");
+            if (!isDropOn(USE_TOWEL_WIND_GOD, item)) return false;
+            for (const auto& mc : {dispSh, windGodHairDry, treeSwaying, effectRain, effectStrongWinds}) stopAnim(mc);
+            startStormEnding(endWindGodTowelDry, ConstantTag::STICKER_GOOD, STAT_END_WIND_GOD_TOWEL_DRY, 0, "SE_REACTION");
             return true;
-        default:
-            return false;
+        default: return false;
     }
-}
-
-void STAGE_STORM::remove() {
-    dispWashingMachine = nullptr;
-    shBadEndAnim = nullptr;
-    MULTI_STAGE_BASE::remove();
 }

@@ -10,9 +10,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_TAISOFUKU::CLASS_NAME, text); }
-
 std::string school(const char* name) { return std::string("mc_schoolSet.") + name; }
 std::string house(const char* name) { return std::string("mc_houseSet.") + name; }
 
@@ -89,7 +86,7 @@ void STAGE_TAISOFUKU::init() {
     shadowMoveLength = w;
     bgAlignment();
     main->pro->playBGM("BGM_MAIN");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_TAISOFUKU::advanceMoveAnim() {
@@ -167,7 +164,7 @@ void STAGE_TAISOFUKU::changeStep(const char* changeClip, const char* bottomsSoun
     dispSh->setVisible(true);
     endOverheadProcess();
     startEnding(clip(school(endClip)), card, endState);
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 void STAGE_TAISOFUKU::stateStep(int state) {
@@ -210,7 +207,7 @@ void STAGE_TAISOFUKU::stateStep(int state) {
             stopAnim(drying);
             showChild(house("mc_itemGymSuitDry"));
             showChild("hitArea_itemGymSuitDry");
-            note("stateStep() @ 体操服が乾いた。");
+            logStage("stateStep() @ 体操服が乾いた。");
             endReaction();
             return;
         }
@@ -288,7 +285,7 @@ void STAGE_TAISOFUKU::onTap(int tapCode) {
         case TAP_DOOR:
             endOverheadProcess();
             startEnding(clip(school("endAnim_shBocchiTour1")), ConstantTag::STICKER_BAD1, STAT_END_BOCCHI_TOUR_1);
-            note("ending @ endAnim_shBocchiTour1");
+            logStage("ending @ endAnim_shBocchiTour1");
             break;
         case TAP_ITEM_ERASER_DIRTY:
             pickUpItem(ITEM_ERASER_DIRTY, school("mc_itemEraserDirty"), "hitArea_itemEraserDirty");
@@ -318,17 +315,17 @@ void STAGE_TAISOFUKU::startChange(const char* changeClip, int state, bool tops) 
 bool STAGE_TAISOFUKU::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_ERASER_DIRTY:
-            if (!dropOn(item, "hitArea_useGymSuitWetSh")) return false;
+            if (!isDropOn("hitArea_useGymSuitWetSh", item)) return false;
             startChange("anim_shChangeClothesPowder", STAT_CHANGE_CLOTHES_POWDER, false);
             playSe("SE_ERASER_PANPAN");
             return true;
         case ITEM_CHALK:
-            if (!dropOn(item, "hitArea_useChalkBlackboard")) return false;
+            if (!isDropOn("hitArea_useChalkBlackboard", item)) return false;
             startReaction(clip(school("anim_drawingSun")), STAT_DRAWING_SUN);
             playSe("SE_WRITING_BLACKBOARD");
             return true;
         case ITEM_SUN:
-            if (!dropOn(item, "hitArea_useSunSky")) return false;
+            if (!isDropOn("hitArea_useSunSky", item)) return false;
             isSunlightShines = 1;
             stopAnim(clip(house("anim_sun")));
             startAnim(clip(house("anim_strongSun")));
@@ -339,7 +336,7 @@ bool STAGE_TAISOFUKU::onDrop(ItemMC& item) {
             auto pole = findByPath("hitArea_useGymSuitWetPole");
             if (pole->hitTestPoint(item.x(), item.y())) {
                 // Over the pole the hero's area is not tried, whatever the tile.
-                if (!dropOn(item, "hitArea_useGymSuitWetPole")) return false;
+                if (!isDropOn("hitArea_useGymSuitWetPole", item)) return false;
                 isPoleSetGymSuit = 1;
                 showChild(house("mc_itemGymSuitWet"));
                 showChild("hitArea_itemGymSuitWet");
@@ -347,13 +344,13 @@ bool STAGE_TAISOFUKU::onDrop(ItemMC& item) {
                 playSe("SE_METAL1");
                 return true;
             }
-            if (!dropOn(item, "hitArea_useGymSuitWetSh")) return false;
+            if (!isDropOn("hitArea_useGymSuitWetSh", item)) return false;
             startChange("anim_shNormalChangeClothesWet", STAT_CHANGE_CLOTHES_WET, true);
             playSe("SE_PUDDLE1");
             return true;
         }
         case ITEM_GYM_SUIT_DRY:
-            if (!dropOn(item, "hitArea_useGymSuitDrySh")) return false;
+            if (!isDropOn("hitArea_useGymSuitDrySh", item)) return false;
             startChange("anim_shNormalChangeClothesDry", STAT_CHANGE_CLOTHES_DRY, true);
             playSe("SE_CLOTH_BASATTO");
             return true;

@@ -8,9 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_TEST::CLASS_NAME, text); }
-
 constexpr const char* kEndClips[] = {"endAnim_shSwitchArrestL",     "endAnim_shSwitchArrestR",
                                      "endAnim_shSwitchArrestQuickR", "endAnim_shSensorArrestBack",
                                      "endAnim_shSensorArrestFront",  "endAnim_shHideDeskArrest",
@@ -119,7 +116,7 @@ void STAGE_TEST::init() {
         changeAnimStat(STAT_START_DELAY);
     }
     checkHecklerDisp();
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 // ---- per frame ----
@@ -184,7 +181,7 @@ void STAGE_TEST::stateStep(int state) {
             dispSh->setVisible(true);
             showChild("hitArea_test");
             endLabelCameraMove();
-            note("stateStep() @ 列 2 へ歩いた。");
+            logStage("stateStep() @ 列 2 へ歩いた。");
             endReaction();
             checkHecklerDisp();
             return;
@@ -206,7 +203,7 @@ void STAGE_TEST::stateStep(int state) {
             startAnim(dispSh);
             showChild("hitArea_desk");
             showChild("hitArea_cabinet");
-            note("stateStep() @ 100 点に書き換えた。");
+            logStage("stateStep() @ 100 点に書き換えた。");
             endReaction();
             checkHecklerDisp();
             return;
@@ -256,7 +253,7 @@ bool STAGE_TEST::onFadeDark(int from) {
     first->setVisible(false);
     disableMoveEndButtonVisibleCheck();
     fadeTeleportLeft();
-    note("onFadeDark() @ 列 1 へ。");
+    logStage("onFadeDark() @ 列 1 へ。");
     return true;
 }
 
@@ -312,7 +309,7 @@ void STAGE_TEST::endClimb() {
         startAnim(escape);
         addReservationCard(ConstantTag::STICKER_GOOD);
         changeAnimStat(STAT_END_SH_HIDE_DUCT1);
-        note("ending @ endAnim_shHideDuctEscape1");
+        logStage("ending @ endAnim_shHideDuctEscape1");
         return;
     }
     startAnim(dispSh);
@@ -395,7 +392,7 @@ void STAGE_TEST::startArrest(const char* endClip, int card) {
     shArrestEndAnim = clip(endClip);
     hideUpDownHeakler();
     startEnding(shArrestEndAnim, card, STAT_END_SH_ARREST, RESULT_SH_ARREST);
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 void STAGE_TEST::lightSwitchEnding() {
@@ -531,28 +528,28 @@ bool STAGE_TEST::onDrop(ItemMC& item) {
         case ITEM_JUMP_ROPE:
             if (isShDuct != 0) return false;
             // A drop on the closed left vent is refused without trying the right one.
-            if (dropOn(item, "hitArea_useJumpRopeVentL")) {
+            if (isDropOn("hitArea_useJumpRopeVentL", item)) {
                 if (clip("mc_ventL")->currentFrame() == VENT_CLOSE) return false;
                 tieRope('L');
                 return true;
             }
-            if (dropOn(item, "hitArea_useJumpRopeVentR") && clip("mc_ventR")->currentFrame() != VENT_CLOSE) {
+            if (isDropOn("hitArea_useJumpRopeVentR", item) && clip("mc_ventR")->currentFrame() != VENT_CLOSE) {
                 tieRope('R');
                 return true;
             }
             return false;
         case ITEM_POSTER: {
             if (isShDuct != 0) return false;
-            if (dropOn(item, "hitArea_usePosterPast1") && !clip("mc_poster1")->visible()) {
+            if (isDropOn("hitArea_usePosterPast1", item) && !clip("mc_poster1")->visible()) {
                 pastePoster(1);
                 return true;
             }
-            if (dropOn(item, "hitArea_usePosterPast2") && !clip("mc_poster2")->visible()) {
+            if (isDropOn("hitArea_usePosterPast2", item) && !clip("mc_poster2")->visible()) {
                 pastePoster(2);
                 return true;
             }
             auto printer = clip("mc_printer");
-            if (!dropOn(item, "hitArea_usePosterPrinter") || printer->currentFrame() < PRINTER_OPEN) return false;
+            if (!isDropOn("hitArea_usePosterPrinter", item) || printer->currentFrame() < PRINTER_OPEN) return false;
             isPosterOriginal = 1;
             ++setOriginalPaperNum;
             playSe("SE_PAPER");
@@ -570,7 +567,7 @@ bool STAGE_TEST::onDrop(ItemMC& item) {
             return true;
         }
         case ITEM_HEART:
-            if (!dropOn(item, "hitArea_useHeartStatue")) return false;
+            if (!isDropOn("hitArea_useHeartStatue", item)) return false;
             hideChildren({"mc_statueMale", "mc_statueSensorLight"});
             isSensorRelease = 1;
             hideStartButton();
@@ -609,7 +606,7 @@ bool STAGE_TEST::goToStartGame() {
     startReaction(clip("anim_shMoveToRight"), STAT_SH_MOVE_RIGHT);
     checkHecklerDisp();
     hideStartButton();
-    note("goToStartGame() @ 列 2 へ歩く。");
+    logStage("goToStartGame() @ 列 2 へ歩く。");
     // Not an ending: the arrows must come back after the walk.
     return false;
 }

@@ -10,9 +10,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_TREASURE::CLASS_NAME, text); }
-
 std::string slotName(const char* prefix, int place) { return prefix + std::to_string(place); }
 
 // Every panel of a puzzle stands where its answer says (entry 0 is unused).
@@ -111,7 +108,7 @@ void STAGE_TREASURE::init() {
         panel->setX(bastetPanelReferencePointX - (bastetPanelStats[size_t(i)] - 1) * BASTET_PANEL_MOVE);
         bastetPanelAnims[size_t(i)] = std::make_unique<AnimHelperManager>();
     }
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 // ---- the sliding panels, stepped in every state ----
@@ -151,7 +148,7 @@ void STAGE_TREASURE::touchMedjedPanel() {
         medjedPanelAnims[size_t(i)]->setMoveEasing(
             panel, panel->x(), stat == MEDJED_STAT_TOP ? MEDJED_POS_TOP : MEDJED_POS_BUTTOM, PANEL_EASING);
         playSe("SE_STONE_SLIDE");
-        note("touchMedjedPanel() @ パネル " + std::to_string(i) + (stat == MEDJED_STAT_TOP ? " 上へ。" : " 下へ。"));
+        logStage("touchMedjedPanel() @ パネル " + std::to_string(i) + (stat == MEDJED_STAT_TOP ? " 上へ。" : " 下へ。"));
         break;
     }
     if (solved(medjedPanelStats, medjedPanelAnss))
@@ -172,7 +169,7 @@ void STAGE_TREASURE::touchBastetPanel() {
         bastetPanelAnims[size_t(i)]->setMoveEasing(
             panel, bastetPanelReferencePointX - (pos - 1) * BASTET_PANEL_MOVE, panel->y(), PANEL_EASING);
         playSe("SE_STONE_SLIDE");
-        note("touchBastetPanel() @ パネル " + std::to_string(i) + " 位置 " + std::to_string(pos) + "。");
+        logStage("touchBastetPanel() @ パネル " + std::to_string(i) + " 位置 " + std::to_string(pos) + "。");
         break;
     }
     if (solved(bastetPanelStats, bastetPanelAnss))
@@ -184,7 +181,7 @@ void STAGE_TREASURE::puzzleSolved(const char* area, int delayState, const std::s
     showChild(area, false);
     moveButtonHideCheck();
     changeAnimStat(delayState);
-    note(text);
+    logStage(text);
 }
 
 // ---- relief slots ----
@@ -214,7 +211,7 @@ void STAGE_TREASURE::setRelief(int place, int relief) {
     else if (held != relief) obtainItem(reliefItem(held));
     reliefSettled[size_t(place)] = relief;
     refreshReliefDisp();
-    note("setRelief() @ 枠 " + std::to_string(place) + (relief == RELIEF_ANUBIS ? " アヌビス。" : " バステト。"));
+    logStage("setRelief() @ 枠 " + std::to_string(place) + (relief == RELIEF_ANUBIS ? " アヌビス。" : " バステト。"));
     checkSetRelief();
 }
 
@@ -253,7 +250,7 @@ void STAGE_TREASURE::trapJudgement() {
         startAnim(clip("endAnim_shEscape1"));
         addReservationCard(ConstantTag::STICKER_GOOD);
         changeAnimStat(STAT_END_SH_ESCAPE_1);
-        note("trapJudgement() @ 罠をすべてふさいだ。");
+        logStage("trapJudgement() @ 罠をすべてふさいだ。");
     }
 }
 
@@ -263,7 +260,7 @@ void STAGE_TREASURE::startCaughtTrap(const char* endClip, int card, int resultNo
     startAnim(caughtTrapEndAnim);
     addReservationCard(card);
     changeAnimStat(STAT_END_CAUGHT_TRAP);
-    note(std::string("trapJudgement() @ ") + endClip);
+    logStage(std::string("trapJudgement() @ ") + endClip);
 }
 
 void STAGE_TREASURE::caughtTrapCue(const std::string& label) {
@@ -395,7 +392,7 @@ void STAGE_TREASURE::stateStep(int state) {
 bool STAGE_TREASURE::onFadeDark(int from) {
     if (from != STAT_END_SH_ESCAPE_1) return false;
     fadeTeleportLeft();
-    note("onFadeDark() @ 列 1 へ。");
+    logStage("onFadeDark() @ 列 1 へ。");
     return true;
 }
 
@@ -424,7 +421,7 @@ void STAGE_TREASURE::onTap(int tapCode) {
             showChild("mc_anubisMural", false);
             startEnding(clip("endAnim_intercomPrank"), ConstantTag::STICKER_BAD1, STAT_END_INTERCOM_PRANK,
                         RESULT_INTERCOM_PRANK);
-            note("onTap() @ インターホンを押した。");
+            logStage("onTap() @ インターホンを押した。");
             break;
         case TAP_MEDJED_PANEL: touchMedjedPanel(); break;
         case TAP_BASTET_PANEL: touchBastetPanel(); break;
@@ -452,7 +449,7 @@ void STAGE_TREASURE::onTap(int tapCode) {
 bool STAGE_TREASURE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_NAIL_PULLER:
-            if (!dropOn(item, "hitArea_useNailPullerWoodBoard")) return false;
+            if (!isDropOn("hitArea_useNailPullerWoodBoard", item)) return false;
             showChild("mc_woodBoardPasted", false);
             startReaction(clip("anim_removeWoodBoard"), STAT_REMOVE_WOOD_BOARD);
             playSe("SE_PULL_NAIL");
@@ -460,19 +457,19 @@ bool STAGE_TREASURE::onDrop(ItemMC& item) {
         case ITEM_RELIEF_ANUBIS:
         case ITEM_RELIEF_BASTET: {
             const int relief = item.itemNo() == ITEM_RELIEF_ANUBIS ? RELIEF_ANUBIS : RELIEF_BASTET;
-            if (dropOn(item, "hitArea_useReliefPos1")) setRelief(PLACE_STORE_1, relief);
-            else if (dropOn(item, "hitArea_useReliefPos2")) setRelief(PLACE_STORE_2, relief);
+            if (isDropOn("hitArea_useReliefPos1", item)) setRelief(PLACE_STORE_1, relief);
+            else if (isDropOn("hitArea_useReliefPos2", item)) setRelief(PLACE_STORE_2, relief);
             else return false;
             return true;
         }
         case ITEM_WOOD_BOARD:
-            if (!dropOn(item, "hitArea_useWoodBoardThorn")) return false;
+            if (!isDropOn("hitArea_useWoodBoardThorn", item)) return false;
             isSetWoodBoard = 1;
             showChild("mc_setWoodBoard");
             playSe("SE_PUT_WOOD");
             return true;
         case ITEM_SAND:
-            if (!dropOn(item, "hitArea_useSandHole")) return false;
+            if (!isDropOn("hitArea_useSandHole", item)) return false;
             isSetSand = 1;
             startReaction(clip("anim_holeSprinkleSand"), STAT_SPRINKLE_SAND);
             playSe("SE_SPRINKLE_SAND");

@@ -8,7 +8,6 @@
 #include "tessary/utility/McUtil.h"
 
 namespace {
-
 constexpr const char* kPictures[] = {
     "mc_bg", "mc_table", "mc_chair", "mc_emptyPlate", "mc_emptyBowl", "mc_emptyCup", "mc_refrigerator",
     "mc_mixerBase", "mc_shSit", "mc_motherStand", "mc_refrigeratorDoor", "mc_mixer", "mc_itemSalad", "mc_itemMilk"
@@ -69,14 +68,8 @@ void STAGE_VEGETABLE::init() {
 
 // ---- the frame ----
 
-void STAGE_VEGETABLE::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    switch (animStat) {
-        case STAT_RESULT:
-        case STAT_CAMERA_MOVE:
-            return;
+void STAGE_VEGETABLE::stateStep(int state) {
+    switch (state) {
         case STAT_SH_REJECTION:
             if (shRejection->currentFrame() == shRejection->totalFrames()) {
                 stopAnim(shRejection);
@@ -102,27 +95,20 @@ void STAGE_VEGETABLE::playLoop() {
             return;
         }
         case STAT_END_REFILLS_SALAD:
-            endingLoop(clip("endAnim_refillsSalad"), ConstantTag::RESULT_BAD, RESULT_SH_CRY);
+            watchEnding(clip("endAnim_refillsSalad"), ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             return;
         case STAT_END_POUR_JUICE:
-            endingLoop(pourEndAnim, ConstantTag::RESULT_BAD, RESULT_SH_BITTER);
+            watchEnding(pourEndAnim, ConstantTag::RESULT_BAD, RESULT_SH_BITTER);
             return;
         case STAT_END_POUR_SMOOTHIE:
-            endingLoop(pourEndAnim, ConstantTag::RESULT_GOOD, 1);
+            watchEnding(pourEndAnim, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
-            break;
+            return;
     }
-    if (animStat == STAT_RECEPTION) tapLoop(tap);
-    STAGE_BASE::playLoop();
 }
 
-void STAGE_VEGETABLE::endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo) {
-    playSe(frameLabel(endAnim));
-    if (endAnim->currentFrame() == endAnim->totalFrames()) gotoResult(kind, resultNo);
-}
-
-void STAGE_VEGETABLE::tapLoop(int tap) {
+void STAGE_VEGETABLE::onTap(int tap) {
     switch (tap) {
         case TAP_REFRIGERTOR:
             toggleItemSwitch(refrigeratorDoor, ITEM_MILK, "mc_itemMilk", "hitArea_itemMilk", "SE_REFRIGERATOR_OPEN",

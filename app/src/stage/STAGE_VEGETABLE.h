@@ -41,7 +41,7 @@ public:
     STAGE_VEGETABLE();
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     bool hitCheck(ItemMC& item) override;
     void remove() override;
 
@@ -52,7 +52,8 @@ private:
     void onItemSalad() { buttonFlg = TAP_ITEM_SALAD; }
     void onItemMixture() { buttonFlg = TAP_ITEM_MIXTURE; }
 
-    void tapLoop(int tap);
+    void stateStep(int state) override;
+    void onTap(int tap) override;
     void takeMixture();
     // Hides the mixer's picture and plays the ingredient going in.
     void putIntoMixer(const rt::MovieClipPtr& anim);
@@ -62,7 +63,6 @@ private:
     // withMother, the mother) replaced by the ending clip.
     void startTableEnding(const rt::MovieClipPtr& endAnim, const char* tableware, bool withMother, int card,
                           int state);
-    void endingLoop(const rt::MovieClipPtr& endAnim, const std::string& kind, int resultNo);
 
     // What the mixer holds; set when an ingredient goes in, never cleared.
     int isMixerInSalad = 0;

@@ -4,52 +4,42 @@
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 
-namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_ZIPLINE::CLASS_NAME, text); }
-
-constexpr const char* kEndClips[] = {"endAnim_shMuscle", "endAnim_shAdultHarness", "endAnim_shNoSpring",
-                                     "endAnim_shArrived"};
-
-}  // namespace
-
 StageScene::Rules STAGE_ZIPLINE::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_3 = ConstantTag::CAMERA_3;
     return {.taps = {{TAP_ITEM_SPRINGS, "hitArea_itemSpringL", CAMERA_1},
                      {TAP_ITEM_CHILD_HARNESS, "hitArea_itemChildHarness", CAMERA_3},
                      {TAP_ITEM_SH_EQUIP_HARNESS, "hitArea_itemShEuipHarness", CAMERA_1}},
-            .drops = {{"hitArea_useSpringWire", CAMERA_3}, {"hitArea_useHarnessHandrail", CAMERA_1}},
-            .labelPans = {{"endAnim_shMuscle", "CAMERA_MOVE_RIGHT", PAN_FRAMES_ONE_TILE},
-                          {"endAnim_shAdultHarness", "CAMERA_MOVE_RIGHT", PAN_FRAMES_ONE_TILE},
-                          {"endAnim_shAdultHarness", "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_ONE_TILE},
-                          {"endAnim_shNoSpring", "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_MOST},
-                          {"endAnim_shArrived", "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_MOST}}};
+            .drops = {{USE_SPRING_WIRE, CAMERA_3}, {USE_HARNESS_HANDRAIL, CAMERA_1}},
+            .labelPans = {{END_MUSCLE, "CAMERA_MOVE_RIGHT", PAN_FRAMES_ONE_TILE},
+                          {END_ADULT_HARNESS, "CAMERA_MOVE_RIGHT", PAN_FRAMES_ONE_TILE},
+                          {END_ADULT_HARNESS, "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_ONE_TILE},
+                          {END_NO_SPRING, "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_MOST},
+                          {END_ARRIVED, "CAMERA_MOVE_MOST_RIGHT", PAN_FRAMES_MOST}}};
 }
 
-std::vector<std::string> STAGE_ZIPLINE::requiredNames() {
-    std::vector<std::string> names = {"dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_treeL", "mc_treeR", "mc_wire",
-                                      "mc_handrail", "mc_shStand", "mc_shEquipAdultHarness",
-                                      "mc_shEquipChildHarness", "anim_akiraStand", "mc_spongeR", "mc_springR",
-                                      "mc_itemSpringL", "anim_itemChildHarness"};
-    names.insert(names.end(), std::begin(kEndClips), std::end(kEndClips));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_ZIPLINE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_treeL", Still}, {"mc_treeR", Still, &S::treeR},
+    {"mc_wire", Still, &S::wire}, {"mc_handrail", Still, &S::handrail}, {"mc_shStand", Still, &S::shStand},
+    {"mc_shEquipAdultHarness", Hidden, &S::shAdultHarness}, {"mc_shEquipChildHarness", Hidden, &S::shChildHarness},
+    {"mc_spongeR", Still, &S::spongeR}, {"mc_springR", Hidden, &S::springR}, {"mc_itemSpringL", Still, &S::itemSpringL},
+    {"anim_akiraStand", Playing, &S::dispAkira}, {"anim_itemChildHarness", Playing, &S::itemChildHarness},
+    {END_MUSCLE, Stopped, &S::endMuscle}, {END_ADULT_HARNESS, Stopped, &S::endAdultHarness},
+    {END_NO_SPRING, Stopped, &S::endNoSpring}, {END_ARRIVED, Stopped, &S::endArrived}};
+
+std::vector<std::string> STAGE_ZIPLINE::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_ZIPLINE::STAGE_ZIPLINE() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_ZIPLINE::init() {
-    initScene();
-    stillPictures({"mc_bg", "mc_treeL", "mc_treeR", "mc_wire", "mc_handrail", "mc_shStand", "mc_shEquipAdultHarness",
-                   "mc_shEquipChildHarness", "mc_spongeR", "mc_springR", "mc_itemSpringL"});
-    hideChildren({"mc_shEquipAdultHarness", "mc_shEquipChildHarness", "mc_springR", "hitArea_itemShEuipHarness"});
-    startAnims({"anim_akiraStand", "anim_itemChildHarness"});
-    for (const char* end : kEndClips) setStopAnim(clip(end));
-    dispSh = clip("mc_shStand");
-    dispAkira = clip("anim_akiraStand");
+    initScene(kChildren);
+    showTapArea(TAP_ITEM_SH_EQUIP_HARNESS, false);
+    dispSh = shStand;
     obtainNoPopItem(ITEM_HARNESSES_ADULT);
     // The arrows jump between the platform and the far end.
     enableCameraMoveMost();
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 void STAGE_ZIPLINE::stateStep(int state) {
@@ -68,19 +58,19 @@ void STAGE_ZIPLINE::stateStep(int state) {
 void STAGE_ZIPLINE::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_ITEM_SPRINGS:
-            pickUpItem(ITEM_SPRINGS, "mc_itemSpringL", "hitArea_itemSpringL");
+            pickUpItem(ITEM_SPRINGS, itemSpringL, tapAreaOf(TAP_ITEM_SPRINGS));
             break;
         case TAP_ITEM_CHILD_HARNESS:
             if (!obtainItem(ITEM_HARNESSES_CHILDREN)) break;
-            stopAnim(clip("anim_itemChildHarness"));
-            showChild("hitArea_itemChildHarness", false);
+            stopAnim(itemChildHarness);
+            showTapArea(TAP_ITEM_CHILD_HARNESS, false);
             break;
         case TAP_ITEM_SH_EQUIP_HARNESS:
             if (isShHarnessEquip == 0 || !obtainItem(isShHarnessEquip)) break;
-            note("onTap() @ ハーネスを外した。");
+            logStage("onTap() @ ハーネスを外した。");
             isShHarnessEquip = 0;
-            swapRole(dispSh, clip("mc_shStand"));
-            showChild("hitArea_itemShEuipHarness", false);
+            swapRole(dispSh, shStand);
+            showTapArea(TAP_ITEM_SH_EQUIP_HARNESS, false);
             break;
         default:
             break;
@@ -91,26 +81,26 @@ void STAGE_ZIPLINE::wearHarness(int itemNo) {
     // The harness he had on goes back to the bar, without the item dialog.
     if (isShHarnessEquip != 0) obtainNoPopItem(isShHarnessEquip);
     isShHarnessEquip = itemNo;
-    swapRole(dispSh, clip(itemNo == ITEM_HARNESSES_CHILDREN ? "mc_shEquipChildHarness" : "mc_shEquipAdultHarness"));
-    showChild("hitArea_itemShEuipHarness");
+    swapRole(dispSh, itemNo == ITEM_HARNESSES_CHILDREN ? shChildHarness : shAdultHarness);
+    showTapArea(TAP_ITEM_SH_EQUIP_HARNESS);
     playSe("SE_CLOTH_BASATTO");
-    note(itemNo == ITEM_HARNESSES_CHILDREN ? "hitCheck() @ 子供用ハーネスを着けた。"
+    logStage(itemNo == ITEM_HARNESSES_CHILDREN ? "hitCheck() @ 子供用ハーネスを着けた。"
                                            : "hitCheck() @ 大人用ハーネスを着けた。");
 }
 
 bool STAGE_ZIPLINE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SPRINGS:
-            if (!dropOn(item, "hitArea_useSpringWire")) return false;
+            if (!isDropOn(USE_SPRING_WIRE, item)) return false;
             isSpringSetRight = 1;
-            showChild("mc_spongeR", false);
-            showChild("mc_springR");
+            spongeR->setVisible(false);
+            springR->setVisible(true);
             playSe("SE_HAVE");
-            note("hitCheck() @ バネを付けた。");
+            logStage("hitCheck() @ バネを付けた。");
             return true;
         case ITEM_HARNESSES_ADULT:
         case ITEM_HARNESSES_CHILDREN:
-            if (!dropOn(item, "hitArea_useHarnessHandrail")) return false;
+            if (!isDropOn(USE_HARNESS_HANDRAIL, item)) return false;
             wearHarness(item.itemNo());
             return true;
         default:
@@ -122,17 +112,17 @@ bool STAGE_ZIPLINE::goToStartGame() {
     if (animStat != STAT_RECEPTION || !onTile(ConstantTag::CAMERA_1)) return false;
     enableCameraLeftRightConstantSpeed();
     stopAnim(dispSh);
-    showChild("mc_handrail", false);
+    handrail->setVisible(false);
     int card = ConstantTag::STICKER_GOOD, state = STAT_END_GOOD, result = 0;
-    const char* end = "endAnim_shArrived";
+    rt::MovieClipPtr end = endArrived;
     if (isShHarnessEquip == ITEM_HARNESSES_CHILDREN) {
         // The child's ride draws its own wire and far end.
         changeCameraMoveSpeedFrame(PAN_FRAMES_MOST);
-        for (const char* piece : {"mc_wire", "mc_treeR", "mc_springR", "mc_spongeR"}) showChild(piece, false);
-        stopAnim(clip("anim_akiraStand"));
+        for (const auto& piece : {wire, treeR, springR, spongeR}) piece->setVisible(false);
+        stopAnim(dispAkira);
         playSe("SE_METAL1");
         if (!isSpringSetRight) {
-            end = "endAnim_shNoSpring";
+            end = endNoSpring;
             card = ConstantTag::STICKER_BAD3;
             state = STAT_END_BAD;
             result = RESULT_SH_NO_SPRING;
@@ -143,22 +133,17 @@ bool STAGE_ZIPLINE::goToStartGame() {
         state = STAT_END_BAD;
         if (isShHarnessEquip == ITEM_HARNESSES_ADULT) {
             playSe("SE_METAL1");
-            end = "endAnim_shAdultHarness";
+            end = endAdultHarness;
             card = ConstantTag::STICKER_BAD2;
             result = RESULT_SH_ADULT_HARNESSES;
         } else {
-            end = "endAnim_shMuscle";
+            end = endMuscle;
             card = ConstantTag::STICKER_BAD1;
             result = RESULT_SH_MUSCLE;
         }
     }
-    endAnim = clip(end);
+    endAnim = end;
     startEnding(endAnim, card, state, result);
-    note(std::string("goToStartGame() @ 出発 ") + end);
+    logStage("goToStartGame() @ 出発 " + end->name());
     return true;
-}
-
-void STAGE_ZIPLINE::remove() {
-    endAnim = nullptr;
-    MULTI_STAGE_BASE::remove();
 }

@@ -20,7 +20,6 @@ public:
 
     void init() override;
     bool goToStartGame() override;
-    void remove() override;
 
     static constexpr int ITEM_SPRINGS = 1;
     static constexpr int ITEM_HARNESSES_ADULT = 2;
@@ -53,7 +52,16 @@ private:
     static constexpr int TAP_ITEM_CHILD_HARNESS = 13;
     static constexpr int TAP_ITEM_SH_EQUIP_HARNESS = 14;
 
+    static const StageChild<STAGE_ZIPLINE> kChildren[];
+    static constexpr const char* END_MUSCLE = "endAnim_shMuscle";
+    static constexpr const char* END_ADULT_HARNESS = "endAnim_shAdultHarness";
+    static constexpr const char* END_NO_SPRING = "endAnim_shNoSpring";
+    static constexpr const char* END_ARRIVED = "endAnim_shArrived";
+    static constexpr const char* USE_SPRING_WIRE = "hitArea_useSpringWire";
+    static constexpr const char* USE_HARNESS_HANDRAIL = "hitArea_useHarnessHandrail";
+
     void wearHarness(int itemNo);
 
-    rt::MovieClipPtr endAnim;
+    rt::MovieClipPtr endAnim, treeR, wire, handrail, shStand, shAdultHarness, shChildHarness, spongeR, springR,
+        itemSpringL, itemChildHarness, endMuscle, endAdultHarness, endNoSpring, endArrived;
 };

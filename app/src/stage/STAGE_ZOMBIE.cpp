@@ -5,9 +5,6 @@
 #include "tessary/core/Log.h"
 
 namespace {
-
-void note(const std::string& text) { Log::logInfo(STAGE_ZOMBIE::CLASS_NAME, text); }
-
 constexpr const char* kEndClips[] = {"endAnim_shBittenYuto",  "endAnim_shHideCardboardBittenYuto",
                                      "endAnim_shHideFireHydrantBittenYuto", "endAnim_shBittenAkira",
                                      "endAnim_shEscape",      "endAnim_dreamPunchLine"};
@@ -62,7 +59,7 @@ void STAGE_ZOMBIE::init() {
     hideChildren({"mc_itemCardboard", "mc_itemMirror", "hitArea_locker", "hitArea_itemCardboard",
                   "hitArea_itemCardboardSh", "hitArea_itemMirror", "hitArea_itemMirrorSh"});
     setStartButtonBmp("BMP_START_ZOMBIE");
-    note("init() @ 開始。");
+    logStage("init() @ 開始。");
 }
 
 // ---- per frame ----
@@ -78,7 +75,7 @@ void STAGE_ZOMBIE::stateStep(int state) {
             dispSh->setVisible(true);
             showChild("hitArea_itemCardboardSh");
             enableStartButton();
-            note("stateStep() @ 段ボールをかぶった。");
+            logStage("stateStep() @ 段ボールをかぶった。");
             endReaction();
             return;
         }
@@ -98,7 +95,7 @@ void STAGE_ZOMBIE::stateStep(int state) {
             // The button walks with the hero: from here on it stands by the pillar.
             setStartButtonPosX(main->stageWidth);
             shHydePosition = BACK_PILLAR;
-            note("stateStep() @ 柱の陰へ移った。");
+            logStage("stateStep() @ 柱の陰へ移った。");
             endReaction();
             return;
         }
@@ -133,13 +130,13 @@ void STAGE_ZOMBIE::onFadeCleared(int from) {
     if (from != STAT_END_ESCAPE) return;
     startAnim(clip("endAnim_dreamPunchLine"));
     changeAnimStat(STAT_END_DREAM_PUNCH_LINE);
-    note("onFadeCleared() @ 夢オチ。");
+    logStage("onFadeCleared() @ 夢オチ。");
 }
 
 void STAGE_ZOMBIE::startBite(const char* endClip, int card, int resultNo) {
     bittenZombieEndAnim = clip(endClip);
     startEnding(bittenZombieEndAnim, card, STAT_END_SH_BITTEN_ZINBIE, resultNo);
-    note(std::string("ending @ ") + endClip);
+    logStage(std::string("ending @ ") + endClip);
 }
 
 // ---- taps ----
@@ -166,7 +163,7 @@ void STAGE_ZOMBIE::onTap(int tapCode) {
                 showChild("hitArea_itemMirrorSh", false);
                 startReaction(clip("anim_shHideFireHydrantCardboard"), STAT_SH_YUTO_THROUGH);
                 hideStartButton();
-                note("onTap() @ 段ボールで火災報知器。");
+                logStage("onTap() @ 段ボールで火災報知器。");
             } else {
                 startBite("endAnim_shHideFireHydrantBittenYuto", ConstantTag::STICKER_BAD3, RESULT_SH_BITTEN_YUTO);
             }
@@ -202,7 +199,7 @@ void STAGE_ZOMBIE::onTap(int tapCode) {
 bool STAGE_ZOMBIE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_CARDBOARD:
-            if (!dropOn(item, "hitArea_useCardboardSh")) return false;
+            if (!isDropOn("hitArea_useCardboardSh", item)) return false;
             isShEquipCardboard = 1;
             dispSh->setVisible(false);
             startReaction(clip("anim_shHideCardboard"), STAT_SH_HIDE_CARDBOARD);
@@ -210,7 +207,7 @@ bool STAGE_ZOMBIE::onDrop(ItemMC& item) {
             disableStartButton();
             return true;
         case ITEM_MIRROR:
-            if (!dropOn(item, "hitArea_useMirrorSh")) return false;
+            if (!isDropOn("hitArea_useMirrorSh", item)) return false;
             isShEquipMirror = 1;
             swapRole(dispSh, clip("mc_shHidePillarHaveMirror"));
             showChild("hitArea_itemMirrorSh");
@@ -238,7 +235,7 @@ bool STAGE_ZOMBIE::goToStartGame() {
         dispAkira->setVisible(false);
         if (isShEquipMirror > 0) {
             startEnding(clip("endAnim_shEscape"), ConstantTag::STICKER_GOOD, STAT_END_ESCAPE);
-            note("ending @ endAnim_shEscape");
+            logStage("ending @ endAnim_shEscape");
         } else {
             startBite("endAnim_shBittenAkira", ConstantTag::STICKER_BAD4, RESULT_SH_BITTEN_AKIRA);
         }

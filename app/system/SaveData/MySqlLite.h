@@ -1,7 +1,7 @@
 #pragma once
 // The save store over the SQL layer: one table "etc_data_" + name with a typed text row
 // per key. flush() writes, in one transaction, only the keys whose value changed since
-// the last write (or the read at open).
+// the last write (or the read at open). The device-to-device transfer is SaveTransfer.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "system/SaveData/BaseSaveStore.h"
+#include "system/SaveData/SaveTransfer.h"
 
 class OneSQL;
 class MyHTTP;
@@ -41,9 +42,7 @@ public:
     bool flush() override;
     bool isDebug() override { return false; }
 
-    // The device-to-device transfer through the maker's server (see MySqlLite.cpp).
-    // A call made while another transfer request is in progress is dropped and its
-    // callback never runs.
+    // The device-to-device transfer through the maker's server (SaveTransfer).
     void sendSaveCan(const std::string& savekey, const std::string& rand_id,
                      std::function<void(int ok_flg)> res_func) override;
     void sendSaveData(
@@ -75,19 +74,14 @@ public:
     // Whether a value counts as changed against its last written value.
     static bool changed(const SaveValue& last, const SaveValue& current);
 
-    // The setting that replaces the transfer's base address (the maker's host over
-    // HTTPS), e.g. "http://127.0.0.1:8080" for the loopback server of the tests.
-    static constexpr const char* TRANSFER_BASE_SETTING = "ZARVIK5_TRANSFER_BASE";
-    // The largest database a download may hold; a genuine save is a few kilobytes.
-    static constexpr size_t kMaxImportBytes = 8u * 1024 * 1024;
-    static constexpr size_t kMaxImportBase64 = (kMaxImportBytes + 2) / 3 * 4;
+    // The transfer's settings and checks (SaveTransfer).
+    static constexpr const char* TRANSFER_BASE_SETTING = SaveTransfer::TRANSFER_BASE_SETTING;
+    static constexpr size_t kMaxImportBytes = SaveTransfer::kMaxImportBytes;
+    static constexpr size_t kMaxImportBase64 = SaveTransfer::kMaxImportBase64;
     // The transfer's HTTP client, made at the first transfer call (null before).
-    MyHTTP* transferClient() const { return http_.get(); }
-    // Whether a database file holds nothing but a sound save table: a regular file
-    // that opens with the defensive settings, passes the integrity check, and whose
-    // schema is the one key/value table (with its primary-key index) alone, with no
-    // constraint but the key.
+    MyHTTP* transferClient() const;
     static bool isPlainSaveFile(const std::string& path, const std::string& table, std::string* why = nullptr);
+    static bool holdsUsableValues(const std::string& path, const std::string& table, std::string* why = nullptr);
 
 private:
     explicit MySqlLite(std::string name);
@@ -95,35 +89,15 @@ private:
     // A generic statement: its own transaction unless a flush is running.
     bool runGeneric(const std::string& sql, const std::vector<SaveValue>& param);
 
-    // ---- the transfer ----
-    using SendFunc = std::function<void(int, const std::string&, const std::string&)>;
-    MyHTTP& http();
-    // app_id with the running exchange's codes, as every endpoint after the first takes them.
-    std::vector<std::pair<std::string, std::string>> codeFields() const;
-    void setCodes(const std::string& savekey, const std::string& rand_id);
-    // Copies the save file over the backup now; false when the copy failed.
-    bool refreshBackupNow();
-    void sendUpload();
-    void sendFinished(int ok, const std::string& savekey = "", const std::string& rand_id = "");
-    void receiveDownloaded(const std::map<std::string, std::string>& reply);
-    void receiveCheck(const std::vector<uint8_t>& bytes);
-    void receiveInstall();
-    void receiveFailed(bool reopen);
-    void rollBack();
-    void receiveFinished(int ok);
-    void removeTmp();
+    // The transfer, made at the first transfer call.
+    SaveTransfer& transfer();
 
     std::string name_;
     std::string table_;
     OneSQL* layer_ = nullptr;
     std::string writeSql_, deleteSql_;
 
-    std::unique_ptr<MyHTTP> http_;
-    SendFunc sendFunc_;                   // the send's and the cancel's
-    std::function<void(int)> getFunc_;    // the receive's
-    std::string savekey_, rand_id_;       // the running exchange's codes
-    // Checked by the file reads' callbacks, so none runs on a released store.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::unique_ptr<SaveTransfer> transfer_;
 
     static std::map<std::string, std::shared_ptr<MySqlLite>>& stores();
     static std::shared_ptr<MySqlLite>& first();

@@ -1,5 +1,7 @@
 #include "system/SaveData/OneSQL.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/SaveData/SaveErrorScreen.h"
+#include "system/SaveData/SaveErrorTexts.h"
 #include "tessary/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -26,17 +29,6 @@ rt::Runtime& runtime() {
     rt::Runtime* r = rt::Runtime::current();
     if (!r) throw std::logic_error("OneSQL needs a running runtime");
     return *r;
-}
-
-std::string joinLines(std::initializer_list<std::string> lines) {
-    std::string out;
-    bool first = true;
-    for (const auto& l : lines) {
-        if (!first) out += '\n';
-        out += l;
-        first = false;
-    }
-    return out;
 }
 
 // The settings SQLite recommends for files that may come from elsewhere: no schema
@@ -129,6 +121,7 @@ OneSQL::OneSQL(std::string name) : name_(std::move(name)) { screen_ = std::make_
 
 OneSQL::~OneSQL() {
     for (Connection c : {Connection::Read, Connection::Write, Connection::Master}) closeConnection(c);
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder's lock
 }
 
 void OneSQL::open(const std::vector<std::string>* copyTables) {
@@ -143,6 +136,12 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     std::error_code ec;
     fs::create_directories(userDB_.parent_path(), ec);
 
+    // Nothing of the folder is touched while another game holds it.
+    if (!lockStorage()) {
+        Log::logWarning(kLogName, "another game holds the storage folder");
+        showInUse();
+        return;
+    }
     removeLeftoverCopies();
     if (!files.exists(backupDB_)) firstFLg = 1;
 
@@ -150,13 +149,13 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     if (!freeBytes) Log::logWarning(kLogName, "the free space of the save folder cannot be measured");
     freeSpaceAtLaunch_ = freeBytes.value_or(0);
     if (freeBytes && *freeBytes < kRequiredFreeBytes) {
-        disp_err_pop(freeSpaceMessage(*freeBytes));
+        disp_err_pop(SaveErrorTexts::freeSpaceMessage(*freeBytes));
         return;
     }
 
     masterWritable_ = rt.device().os.find("Windows") != std::string::npos;
     if (!masterWritable_ && !files.exists(masterDB_)) {
-        disp_err_pop(masterMissingMessage());
+        disp_err_pop(SaveErrorTexts::masterMissingMessage());
         return;
     }
 
@@ -164,6 +163,24 @@ void OneSQL::open(const std::vector<std::string>* copyTables) {
     _open();
     if (copyTables && isWorking()) copyMasterTables(*copyTables);
 }
+
+bool OneSQL::lockStorage() {
+    fs::path lockFile = userDB_;
+    lockFile += ".lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) {
+        // A folder that takes no lock file takes no save either: the opens report it.
+        Log::logWarning(kLogName, "the storage folder's lock file cannot be made");
+        return true;
+    }
+    // Only another holder refuses the folder; storage without locks goes on unlocked.
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+}
+
+void OneSQL::showInUse() { disp_err_pop(SaveErrorTexts::inUseMessage()); }
 
 void OneSQL::removeLeftoverCopies() {
     std::error_code ec;
@@ -182,19 +199,23 @@ void OneSQL::removeLeftoverCopies() {
 
 void OneSQL::restoreEmptySave() {
     SaveState save = checkSaveFile(userDB_, tableName(), false);
-    if (save != SaveState::Missing && save != SaveState::NoTable) return;
+    // A table without values holds no save either (playing on would start a new
+    // player and later copy it over the backup).
+    if (save != SaveState::Missing && save != SaveState::NoTable && save != SaveState::Empty) return;
     std::string why;
     SaveState backup = checkSaveFile(backupDB_, tableName(), false, &why);
+    if (backup == SaveState::Busy) return;
     if (backup == SaveState::Sound) {
         // The save holds nothing the backup lacks, so the restore loses nothing.
         autoRekabari = 1;
         if (restoreFromBackup(true)) {
             Log::logWarning(kLogName, "the save file held no save table and was restored from the backup");
         } else if (storageRefusesWrites()) {
-            disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+            disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         } else {
             // Playing on would start a new player and later copy it over the backup.
-            disp_err_pop(saveLoadMessage(1, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+            disp_err_pop(SaveErrorTexts::saveLoadMessage(1, fileDateToString(backupDB_)),
+                         SaveErrorTexts::restoreButtonLabel(), [this] { _backup(); });
         }
     } else if (backup == SaveState::Unusable) {
         // A damaged backup may still be read by hand: kept aside, and the launch is a first one.
@@ -205,7 +226,8 @@ void OneSQL::restoreEmptySave() {
 
 // ---- connections ----
 
-sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error) {
+sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error, bool* busy) {
+    if (busy) *busy = false;
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) {
@@ -220,12 +242,16 @@ sqlite3* OneSQL::openChecked(const fs::path& path, int flags, std::string* error
         return nullptr;
     }
     applyDefensiveSettings(db);
+    // A lock held by another process is waited for, not taken for damage.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Reads every page: a file that is no database, or a damaged one, fails here rather
     // than at the first statement. A hot journal left by a crash is rolled back here.
     std::string err;
     auto check = pragmaText(db, "PRAGMA quick_check", &err);
     if (!check || *check != "ok") {
         if (error) *error = check ? "quick_check: " + *check : err;
+        int primary = sqlite3_extended_errcode(db) & 0xFF;
+        if (busy && !check) *busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -335,16 +361,22 @@ bool OneSQL::checkSaveSchema(sqlite3* db, const std::string& table, bool onlyThe
     return true;
 }
 
+bool OneSQL::holdsValues(sqlite3* db, const std::string& table) {
+    auto rows = textRows(db, "SELECT 1 FROM \"" + table + "\" WHERE value IS NOT NULL LIMIT 1");
+    return rows && !rows->empty();
+}
+
 OneSQL::SaveState OneSQL::checkSaveFile(const fs::path& path, const std::string& table, bool onlyTheTable,
                                         std::string* why) {
     std::error_code ec;
     fs::file_status st = fs::symlink_status(path, ec);
     if (!fs::exists(st)) return SaveState::Missing;
     std::string err;
-    sqlite3* db = openChecked(path, SQLITE_OPEN_READONLY, &err);
+    bool busy = false;
+    sqlite3* db = openChecked(path, SQLITE_OPEN_READONLY, &err, &busy);
     if (!db) {
         if (why) *why = err;
-        return SaveState::Unusable;
+        return busy ? SaveState::Busy : SaveState::Unusable;
     }
     bool hasTable = false;
     // The full check (indices against their tables too): the file is about to replace a save.
@@ -352,11 +384,16 @@ OneSQL::SaveState OneSQL::checkSaveFile(const fs::path& path, const std::string&
     bool ok = integrity && integrity->size() == 1 && integrity->at(0).at(0) == "ok";
     if (!ok && why) *why = "the integrity check fails";
     ok = ok && checkSaveSchema(db, table, onlyTheTable, &hasTable, why);
+    bool values = ok && hasTable && holdsValues(db, table);
     sqlite3_close_v2(db);
     if (!ok) return SaveState::Unusable;
     if (!hasTable) {
         if (why) *why = "the save table is missing";
         return SaveState::NoTable;
+    }
+    if (!values) {
+        if (why) *why = "the save table holds no value";
+        return SaveState::Empty;
     }
     return SaveState::Sound;
 }
@@ -373,10 +410,11 @@ sqlite3*& OneSQL::handle(Connection c) {
 bool OneSQL::openConnection(Connection c) {
     std::string err;
     sqlite3* db = nullptr;
+    lastOpenBusy_ = false;
     switch (c) {
         case Connection::Write:
             writeReadOnly_ = false;
-            db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err);
+            db = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &err, &lastOpenBusy_);
             if (!db && storageRefusesWrites()) writeReadOnly_ = true;
             if (db && sqlite3_db_readonly(db, "main") == 1) {
                 // SQLite falls back to reading a write-protected file.
@@ -406,7 +444,7 @@ bool OneSQL::openConnection(Connection c) {
                 }
             }
             break;
-        case Connection::Read: db = openChecked(userDB_, SQLITE_OPEN_READONLY, &err); break;
+        case Connection::Read: db = openChecked(userDB_, SQLITE_OPEN_READONLY, &err, &lastOpenBusy_); break;
         case Connection::Master:
             db = openChecked(masterDB_, masterWritable_ ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY,
                              &err);
@@ -450,15 +488,28 @@ void OneSQL::closeConnection(Connection c) {
 void OneSQL::_open() {
     if (openErrFlg == 4) return;
     int code = 0;
-    if (!connIns && !openConnection(Connection::Write)) code = 2;
-    if (!conn && !openConnection(Connection::Read)) code = 1;
+    // A save another process holds locked is left as it is: no restore, no move.
+    auto inUse = [this] {
+        if (!lastOpenBusy_) return false;
+        Log::logWarning(kLogName, "the save file is locked by another process");
+        showInUse();
+        return true;
+    };
+    if (!connIns && !openConnection(Connection::Write)) {
+        code = 2;
+        if (inUse()) return;
+    }
+    if (!conn && !openConnection(Connection::Read)) {
+        code = 1;
+        if (inUse()) return;
+    }
     if (!connMaster && !openConnection(Connection::Master)) code = 3;
     openErrFlg = code;
 
     // The read connection of a file that could not be made fails as well (code 1).
     if ((code == 1 || code == 2) && writeReadOnly_) {
         // Storage that refuses writes is no damaged save: nothing to restore.
-        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         return;
     }
     if ((code == 1 || code == 2) && !autoRekabari) {
@@ -477,9 +528,10 @@ void OneSQL::_open() {
             openErrFlg = code;  // no usable backup: the player is asked, the save kept
         }
     }
-    if (code == 3) disp_err_pop(masterLoadMessage(code));
+    if (code == 3) disp_err_pop(SaveErrorTexts::masterLoadMessage(code));
     else if (code == 1 || code == 2)
-        disp_err_pop(saveLoadMessage(code, fileDateToString(backupDB_)), restoreButtonLabel(), [this] { _backup(); });
+        disp_err_pop(SaveErrorTexts::saveLoadMessage(code, fileDateToString(backupDB_)),
+                     SaveErrorTexts::restoreButtonLabel(), [this] { _backup(); });
 }
 
 void OneSQL::_close() {
@@ -537,7 +589,10 @@ bool OneSQL::moveAside(const fs::path& file) {
 
 bool OneSQL::restoreFromBackup(bool keepReplaced) {
     std::string why;
-    if (checkSaveFile(backupDB_, tableName(), false, &why) != SaveState::Sound) {
+    // A backup without values is still a sound copy (the transfer's rollback puts back
+    // the copy it has just made); whether one is worth restoring is the caller's choice.
+    SaveState backup = checkSaveFile(backupDB_, tableName(), false, &why);
+    if (backup != SaveState::Sound && backup != SaveState::Empty) {
         Log::logWarning(kLogName, "the backup cannot be restored: " + why);
         return false;
     }
@@ -568,6 +623,8 @@ void OneSQL::backupEXE() {
         bool hasTable = false;
         std::string why;
         ok = ok && checkSaveSchema(connIns, tableName(), false, &hasTable, &why) && hasTable;
+        // Nor does a save without values replace a backup holding some.
+        ok = ok && (holdsValues(connIns, tableName()) || checkSaveFile(backupDB_, tableName(), false) != SaveState::Sound);
         ok = ok && files.copy(userDB_, backupDB_, true);
     }
     if (!wasOpen) closeConnection(Connection::Write);
@@ -582,9 +639,9 @@ void OneSQL::_backup() {
     backFlg = 1;
     if (restoreFromBackup(true)) {
         backUpupdFlg = 0;
-        disp_err_pop(restoreDoneMessage());
+        disp_err_pop(SaveErrorTexts::restoreDoneMessage());
     } else {
-        disp_err_pop(restoreFailedMessage());
+        disp_err_pop(SaveErrorTexts::restoreFailedMessage());
     }
 }
 
@@ -661,15 +718,20 @@ bool OneSQL::execute_in(Connection c, const std::string& sql, const NamedParams&
 
 void OneSQL::showStatementError(sqlite3* db, int rc) {
     int primary = rc & 0xFF;
+    // Another process still holds the save after the wait: stopped, every file left as it is.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        showInUse();
+        return;
+    }
     // Storage that fails or refuses a write (a full disk, read-only storage).
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
         primary == SQLITE_CANTOPEN) {
-        disp_err_pop(writeFailedMessage(freeSpaceAtLaunch_));
+        disp_err_pop(SaveErrorTexts::writeFailedMessage(freeSpaceAtLaunch_));
         return;
     }
     std::string message = sqlite3_errmsg(db);
     std::string full = std::string("SQLite error ") + std::to_string(rc) + " (" + sqlite3_errstr(rc) + "): " + message;
-    disp_err_pop(statementErrorMessage(rc, message, full));
+    disp_err_pop(SaveErrorTexts::statementErrorMessage(rc, message, full));
 }
 
 bool OneSQL::beginFlush() {
@@ -727,15 +789,6 @@ std::string OneSQL::fileDateToString(const fs::path& file) {
            std::to_string(d.hour) + "時" + std::to_string(d.minute) + "分" + std::to_string(d.second) + "秒";
 }
 
-std::string OneSQL::numberFormat(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // ---- the error screen ----
 
 void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::string>& btnMsg,
@@ -750,57 +803,4 @@ void OneSQL::disp_err_pop(const std::string& errMSG, const std::optional<std::st
     }
     Log::logError(kLogName, "storage stopped: " + first);
     screen_->show(*Main::getInstance(), errMSG, btnMsg, std::move(_func));
-}
-
-const char* OneSQL::restoreButtonLabel() { return "バックアップデータを使う"; }
-
-std::string OneSQL::freeSpaceMessage(uint64_t freeBytes) {
-    return joinLines({"空き容量が不足しています。", "50MB 以上の空き容量が必要です",
-                      "残容量：" + numberFormat(freeBytes) + " byte"});
-}
-
-std::string OneSQL::masterMissingMessage() { return "マスターデータが存在しません"; }
-
-namespace {
-const char* kStep1To2[] = {"下記の手順を実施して下さい。",
-                           "",
-                           " 【手順その１】",
-                           "アプリを再起動してください。",
-                           "",
-                           " 【手順その２】",
-                           "アプリを再起動してもこのエラーが発生する場合は、",
-                           "端末の電源を再起動し、アプリを起動してください。"};
-}  // namespace
-
-std::string OneSQL::masterLoadMessage(int code) {
-    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000マスターデータの読み込みに失敗しました。";
-    for (const char* l : kStep1To2) out += std::string("\n") + l;
-    return out + "\n";
-}
-
-std::string OneSQL::saveLoadMessage(int code, const std::string& backupTime) {
-    std::string out = "\n エラーコード：" + std::to_string(code) + "\u3000\tセーブデータの読み込みに失敗しました。";
-    for (const char* l : kStep1To2) out += std::string("\n") + l;
-    out += joinLines({"", "", " 【手順その3】", "端末を再起動してもこのエラーが発生する場合は、",
-                      "バックアップデータを使用します。", "バックアップデータを使用するボタンを押してください。"});
-    // Without a backup file there is no time to name.
-    out += backupTime.empty() ? "\nバックアップデータがありません。"
-                              : "\nバックアップは  【" + backupTime + "】 までのデータになります。以降のデータは消失します。";
-    out += joinLines({"", "", "※ボタンを押した後は、", "画面が切り替わるまでしばらくお待ちください。"});
-    return out;
-}
-
-std::string OneSQL::restoreDoneMessage() {
-    return joinLines({"バックアップデータからの復旧に成功しました。", "アプリを再起動してください。"});
-}
-
-std::string OneSQL::restoreFailedMessage() { return "バックアップデータから復旧できませんでした。"; }
-
-std::string OneSQL::writeFailedMessage(uint64_t freeBytes) {
-    return joinLines({"データの書き込みに失敗しました。", "ストレージの空き容量が不足している可能性があります。",
-                      "残容量：" + numberFormat(freeBytes) + " byte"});
-}
-
-std::string OneSQL::statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText) {
-    return joinLines({"SQLエラー", "-------------------", "", std::to_string(errorNumber), message, fullText});
 }

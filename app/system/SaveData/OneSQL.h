@@ -2,7 +2,8 @@
 // The database layer under the save store: finds and opens the save database, keeps a
 // whole-file backup of it, restores the backup when the save file cannot be opened,
 // runs statements, and on a storage failure puts up a blocking error screen that stops
-// the game for the rest of the run. One per process.
+// the game for the rest of the run. One per process. The screens' texts are
+// SaveErrorTexts'.
 //
 // Every connection is opened with SQLite's defensive settings and checked for real
 // (SQLite opens a file lazily, so a garbage file would only fail at the first read).
@@ -37,6 +38,8 @@ public:
     static constexpr uint64_t kRequiredFreeBytes = 50000000;
     // The error number the screens treat as a failed write (disk I/O or a full disk).
     static constexpr int kWriteFailedError = 3128;
+    // How long a statement or an open waits for a lock another process holds on the save.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     enum class Connection { Read, Write, Master };
     using Params = std::vector<SaveValue>;                           // ?1, ?2, ...
@@ -129,21 +132,24 @@ public:
     // "2027年1月1日 9時5分0秒": the file's modification time in local time; empty when
     // the file does not exist.
     static std::string fileDateToString(const std::filesystem::path& file);
-    // "49,999,999".
-    static std::string numberFormat(uint64_t n);
 
     // Opens a connection with the defensive settings and checks that the file is a
     // sound database; nullptr (and the engine's message in `error`) otherwise. Only
     // regular files are opened (a pipe or a device would block or read garbage); a
     // missing file is created when the flags say so.
-    static sqlite3* openChecked(const std::filesystem::path& path, int flags, std::string* error = nullptr);
+    // `busy` tells whether it failed because another process holds a lock on the file
+    // (after waiting kBusyTimeoutMs).
+    static sqlite3* openChecked(const std::filesystem::path& path, int flags, std::string* error = nullptr,
+                                bool* busy = nullptr);
 
     // What a database file holds for the store.
     enum class SaveState {
         Missing,   // no file
         NoTable,   // a sound database (or an empty file) without the store's table
-        Sound,     // the store's table, in the format the store writes
+        Empty,     // the store's table holding no row with a value: no save at all
+        Sound,     // the store's table, in the format the store writes, holding values
         Unusable,  // no regular file, damaged, or a table the store cannot write safely
+        Busy,      // locked by another process: neither damaged nor usable now
     };
     // The open checks and the schema check of a save, a backup or a download.
     // onlyTheTable also refuses every other table or index in the file (a download
@@ -156,6 +162,8 @@ public:
     // (and the reason) when it fails; `hasTable` tells whether the table exists.
     static bool checkSaveSchema(sqlite3* db, const std::string& table, bool onlyTheTable, bool* hasTable,
                                 std::string* why);
+    // Whether the table holds at least one row with a value (false when it cannot be read).
+    static bool holdsValues(sqlite3* db, const std::string& table);
     // "etc_data_" + the store's name.
     std::string tableName() const { return "etc_data_" + name_; }
 
@@ -164,16 +172,6 @@ public:
                       std::function<void()> _func = nullptr);
     const std::shared_ptr<SaveErrorScreen>& errorScreen() const { return screen_; }
 
-    // The screens' messages.
-    static std::string freeSpaceMessage(uint64_t freeBytes);
-    static std::string masterMissingMessage();
-    static std::string masterLoadMessage(int code);
-    static std::string saveLoadMessage(int code, const std::string& backupTime);
-    static std::string restoreDoneMessage();
-    static std::string restoreFailedMessage();
-    static std::string writeFailedMessage(uint64_t freeBytes);
-    static std::string statementErrorMessage(int errorNumber, const std::string& message, const std::string& fullText);
-    static const char* restoreButtonLabel();
 
 private:
     explicit OneSQL(std::string name);
@@ -193,6 +191,11 @@ private:
     bool moveAside(const std::filesystem::path& file);
     // The write connection is refused by the storage (read-only file or folder).
     bool storageRefusesWrites() const;
+    // The storage folder's lock, held for the life of the layer: a second game on the
+    // same folder is refused before it touches any file. False when another holds it.
+    bool lockStorage();
+    // The in-use screen: another process holds the folder or a lock on the save.
+    void showInUse();
     void copyMasterTables(const std::vector<std::string>& tables);
 
     std::string name_;
@@ -201,6 +204,8 @@ private:
     bool writeOpenedOnce_ = false;
     bool reopenWriteAtBackup_ = false;
     bool writeReadOnly_ = false;  // the last write open found the save read-only
+    bool lastOpenBusy_ = false;   // the last failed open met another process's lock
+    int lockFd_ = -1;             // the storage folder's lock file
     uint64_t freeSpaceAtLaunch_ = 0;
     std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> statements_;
     std::shared_ptr<SaveErrorScreen> screen_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,13 +77,6 @@ void prepareCell(SaveValue& e, bool vector, Kind k) {
     else normalize(e);
 }
 
-std::vector<std::string> splitDroppingLast(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t p; (p = s.find(sep, start)) != std::string::npos; start = p + 1) out.push_back(s.substr(start, p - start));
-    return out;  // the piece after the last separator is dropped
-}
-
 SaveValue decodeCell(const std::string& t, const ListType& lt) {
     if (!lt.vector) return SaveValueCodec::decodeScalar(t);
     switch (lt.kind) {
@@ -142,19 +136,43 @@ SaveValueCodec::Row SaveValueCodec::encode(SaveValue& v) {
 }
 
 std::optional<SaveValue> SaveValueCodec::decode(const std::string& type, const std::string& value) {
+    return decode(type, value, Limits{}, nullptr);
+}
+
+std::optional<SaveValue> SaveValueCodec::decode(const std::string& type, const std::string& value, const Limits& limits,
+                                                bool* cut) {
+    if (cut) *cut = false;
     if (type == "P") return decodeScalar(value);
     auto lt = listType(type);
     if (!lt) return std::nullopt;
     SaveValue out = emptyList(*lt);
     if (value.empty()) return out;
-    for (const std::string& line : splitDroppingLast(value, '\n')) {
+    size_t cells = 0;
+    bool over = false;
+    // Pieces are taken one at a time; the piece after the last separator is dropped.
+    for (size_t start = 0, nl; (nl = value.find('\n', start)) != std::string::npos; start = nl + 1) {
+        if (out.size() >= limits.maxItems || cells >= limits.maxCells) {
+            over = true;
+            break;
+        }
         if (!lt->twoLevel) {
-            out.push(decodeCell(line, *lt));
+            out.push(decodeCell(value.substr(start, nl - start), *lt));
+            ++cells;
             continue;
         }
         SaveValue inner = emptyList(*lt);
-        for (const std::string& cell : splitDroppingLast(line, '\t')) inner.push(decodeCell(cell, *lt));
+        const std::string_view line = std::string_view(value).substr(start, nl - start);
+        for (size_t cs = 0, tab; (tab = line.find('\t', cs)) != std::string_view::npos; cs = tab + 1) {
+            if (inner.size() >= limits.maxInner || cells >= limits.maxCells) {
+                over = true;
+                break;
+            }
+            inner.push(decodeCell(std::string(line.substr(cs, tab - cs)), *lt));
+            ++cells;
+        }
         out.push(std::move(inner));
+        ++cells;  // an inner list counts as a cell, so empty lines are bounded too
     }
+    if (cut) *cut = over;
     return out;
 }

@@ -183,9 +183,10 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
     image.width = png_uint_32(width_);
     image.height = png_uint_32(height_);
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
+    // One pass into a buffer of the largest size the encoder can produce: asking for the
+    // size first would compress the whole picture twice.
+    std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = out.size();
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) return {};
     out.resize(size);
     return out;

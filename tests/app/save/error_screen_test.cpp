@@ -30,7 +30,7 @@ TEST_F(SaveScreen, FreeSpaceBelowFiftyMillionBytesStopsTheLaunch) {
         auto store = launch("desktop", c.freeBytes);
         if (c.blocked) {
             EXPECT_EQ(screenText(), "空き容量が不足しています。\n50MB 以上の空き容量が必要です\n残容量：" +
-                                        OneSQL::numberFormat(c.freeBytes) + " byte");
+                                        SaveErrorTexts::numberFormat(c.freeBytes) + " byte");
             EXPECT_FALSE(fs::exists(savePath()));
             EXPECT_EQ(layer().connIns, nullptr);
             store->data["k"] = 1;
@@ -42,9 +42,9 @@ TEST_F(SaveScreen, FreeSpaceBelowFiftyMillionBytesStopsTheLaunch) {
         fs::remove_all(storage);
         fs::create_directories(storage);
     }
-    EXPECT_EQ(OneSQL::numberFormat(49'999'999), "49,999,999");
-    EXPECT_EQ(OneSQL::numberFormat(999), "999");
-    EXPECT_EQ(OneSQL::numberFormat(1000), "1,000");
+    EXPECT_EQ(SaveErrorTexts::numberFormat(49'999'999), "49,999,999");
+    EXPECT_EQ(SaveErrorTexts::numberFormat(999), "999");
+    EXPECT_EQ(SaveErrorTexts::numberFormat(1000), "1,000");
 }
 
 // The phones need the master database in the application folder; the desktop build

@@ -57,7 +57,7 @@ inline void makeDb(const fs::path& file, const Rows& rows, const std::string& ta
 
 struct HostileFile {
     enum Kind {
-        NoTable,   // holds no save: the backup is restored without asking
+        NoTable,   // holds no save (no table, or one without values): the backup is restored without asking
         Damaged,   // unusable: never installed, never restored over, never destroyed
         Readable,  // a save the store reads and writes on (texts converted, NULLs overwritten)
     };
@@ -116,6 +116,14 @@ inline std::vector<HostileFile> hostileFiles() {
          }},
         {"other columns", K::Damaged,
          [](const fs::path& t, const Rows& rows) { makeDb(t, rows, "CREATE TABLE etc_data_zarvik5 (key TEXT, value TEXT, type TEXT, x TEXT)"); }},
+        {"an empty table", K::NoTable, [](const fs::path& t, const Rows&) { makeDb(t, {}); }},
+        {"only NULL values", K::NoTable,
+         [](const fs::path& t, const Rows& rows) {
+             Rows nulls;
+             for (const auto& [k, v] : rows) nulls[k] = std::nullopt;
+             nulls["System.MigrationNo"] = std::nullopt;
+             makeDb(t, nulls);
+         }},
         {"UTF-16le", K::Readable, [](const fs::path& t, const Rows& rows) { makeDb(t, rows, kTableSql, {}, "UTF-16le"); }},
         {"UTF-16be", K::Readable, [](const fs::path& t, const Rows& rows) { makeDb(t, rows, kTableSql, {}, "UTF-16be"); }},
         {"NULL values", K::Readable, [withNullRows](const fs::path& t, const Rows& rows) { makeDb(t, withNullRows(rows)); }},

@@ -75,7 +75,7 @@ TEST_F(SaveHostile, HostileSaveFileLosesNothingTheBackupHolds) {
         }
                         EXPECT_TRUE(kept(savePath()).empty());
                         screen()->pressButton();
-                        EXPECT_EQ(screenText(), OneSQL::restoreDoneMessage());
+                        EXPECT_EQ(screenText(), SaveErrorTexts::restoreDoneMessage());
                     } else {
                         EXPECT_EQ(screen(), nullptr) << screenText();
                         EXPECT_EQ(store->get("progress").toText(), "valid");
@@ -155,24 +155,34 @@ TEST_F(SaveHostile, DamagedSaveAndBackupAreBothKept) {
         launch();
         ASSERT_NE(screen(), nullptr);
         screen()->pressButton();
-        EXPECT_EQ(screenText(), OneSQL::restoreFailedMessage());
+        EXPECT_EQ(screenText(), SaveErrorTexts::restoreFailedMessage());
         EXPECT_EQ(readBytes(savePath()), save);
         EXPECT_EQ(readBytes(backupPath()), backup);
     }
 }
 
 // A save file deleted or emptied while the game runs reopens as a new database at the
-// next backup refresh: it never replaces the backup.
+// next backup refresh, and one whose rows or values are gone holds no save: neither
+// replaces the backup.
 TEST_F(SaveHostile, SaveLostDuringTheRunNeverReplacesTheBackup) {
-    for (bool deleted : {true, false}) {
-        SCOPED_TRACE(deleted ? "deleted" : "emptied");
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+    } cases[] = {
+        {"deleted", [&] { fs::remove(savePath()); }},
+        {"emptied", [&] { writeBytes(savePath(), ""); }},
+        {"its rows deleted", [&] { RawDb(savePath(), SQLITE_OPEN_READWRITE).exec("DELETE FROM etc_data_zarvik5"); }},
+        {"its values made NULL",
+         [&] { RawDb(savePath(), SQLITE_OPEN_READWRITE).exec("UPDATE etc_data_zarvik5 SET value = NULL"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         clearStorage();
         validSaveAndBackup("valid");
         auto store = launch();
         store->data["progress"] = SaveValue(std::string("later"));
         ASSERT_TRUE(store->flush());
-        if (deleted) fs::remove(savePath());
-        else writeBytes(savePath(), "");
+        c.lose();
         store->backupEXE();
         EXPECT_EQ(tableRows(backupPath())["progress"].value, "valid");
         EXPECT_EQ(layer().backUpupdFlg, 1) << "tried again at the next refresh";
@@ -217,7 +227,7 @@ TEST_F(SaveHostile, ReadOnlyStorageShowsTheWriteFailedScreen) {
         std::string backup = readBytes(backupPath());
         c.arrange();
         auto store = launch();
-        EXPECT_EQ(screenText(), OneSQL::writeFailedMessage(1'000'000'000));
+        EXPECT_EQ(screenText(), SaveErrorTexts::writeFailedMessage(1'000'000'000));
         EXPECT_FALSE(store->flush());
         shutdown();
         fs::permissions(storage, fs::perms::owner_all);

@@ -20,6 +20,7 @@
 #include "system/SaveData/MySqlLite.h"
 #include "system/SaveData/OneSQL.h"
 #include "system/SaveData/SaveErrorScreen.h"
+#include "system/SaveData/SaveErrorTexts.h"
 #include "test_main.h"
 
 namespace savetest {

@@ -7,6 +7,7 @@
 #include "server_env.h"
 #include "system/MyAnalytics.h"
 #include "system/MyDB.h"
+#include "system/SaveData/SaveKeyRules.h"
 #include "system/Utils/SysUtil.h"
 
 namespace servertest {
@@ -292,6 +293,27 @@ TEST(SysUtilEvents, NumberedNames) {
     EXPECT_EQ(SysUtil::numberedEvent("Stage", 7, 2), "Stage-07");
     EXPECT_EQ(SysUtil::numberedEvent("Stage", -1, 3), "Stage");
     EXPECT_EQ(SysUtil::numberedEvent("Stage", 1234, 3), "Stage-1234");
+}
+
+// Stored lists of a million entries are read to their bound, and a full queue takes
+// no more: the queue a frame stores stays small however long the saved one was.
+TEST_F(AnalyticsTest, StoredListsAndTheQueueKeepTheirBound) {
+    std::string million = "e";
+    for (int i = 1; i < 1'000'000; ++i) million += ",e";
+    store->data["System.SendWaitingEvents"] = SaveValue(million);
+    store->data["System.SentUniqueEvents"] = SaveValue(million);
+    store->data["System.SentUniqueStageEvents"] = SaveValue(million);
+    launch("android");
+    const size_t bound = SaveKeyRules::kMaxEvents;
+    EXPECT_EQ(analytics->DEBUG_getWaitingQueueCount(), bound);
+    EXPECT_EQ(analytics->DEBUG_getSentUniqueEventList().size(), bound);
+    EXPECT_EQ(analytics->DEBUG_getSentUniqueStageEventList().size(), bound);
+    analytics->sendEvent("one-more");
+    analytics->sendStageEvent(3, true, true);
+    EXPECT_EQ(analytics->DEBUG_getWaitingQueueCount(), bound);
+    EXPECT_EQ(countLogged("キューが満杯のため破棄します。"), 2);
+    analytics->onDeactivate();
+    EXPECT_EQ(SaveKeyRules::splitEntries(store->text("System.SendWaitingEvents"), SIZE_MAX).size(), bound);
 }
 
 }  // namespace

@@ -231,6 +231,37 @@ TEST_F(TransferReceive, FailedReceiveLeavesTheSaveAsItWasAndSavingGoesOn) {
                               "CREATE TABLE etc_data_zarvik5 (key TEXT PRIMARY KEY, value TEXT, type TEXT AS (value))"));
          }},
         {"damaged pages", [&] { download(damaged); }},
+        // Known keys holding what the game cannot use, each beside a genuine savekey row.
+        {"lastStageNo past the stages", [&] { download(crafted({{"savekey", kKey}, {"lastStageNo", "40"}})); }},
+        {"lastStageNo below 0", [&] { download(crafted({{"savekey", kKey}, {"lastStageNo", "-100"}})); }},
+        {"lastStageNo at the largest integer", [&] { download(crafted({{"savekey", kKey}, {"lastStageNo", "2147483647"}})); }},
+        {"a review state outside its values", [&] { download(crafted({{"savekey", kKey}, {"review", "55"}})); }},
+        {"a stage state outside 0 to 5",
+         [&] { download(crafted({{"savekey", kKey}}, {"INSERT INTO etc_data_zarvik5 VALUES ('stageStats', char(10) || '9' || char(10), 'A')"})); }},
+        {"a card state outside 0, 1 and 100",
+         [&] {
+             download(crafted({{"savekey", kKey}},
+                              {"INSERT INTO etc_data_zarvik5 VALUES ('stickerReleases', char(10) || char(9) || '7' || char(9) || char(10), 'AA')"}));
+         }},
+        {"stage states as a number", [&] { download(crafted({{"savekey", kKey}, {"stageStats", "3"}})); }},
+        {"7.5 MB of empty stage states",
+         [&] {
+             download(crafted({{"savekey", kKey}},
+                              {"INSERT INTO etc_data_zarvik5 VALUES ('stageStats', replace(hex(zeroblob(7500000)), '00', char(10)), 'A')"}));
+         }},
+        {"a million waiting events",
+         [&] {
+             download(crafted({{"savekey", kKey}},
+                              {"INSERT INTO etc_data_zarvik5 VALUES ('System.SendWaitingEvents', "
+                               "replace(hex(zeroblob(1000000)), '00', 'e,') || 'e', 'P')"}));
+         }},
+        {"a long list of stage numbers to open",
+         [&] {
+             download(crafted({{"savekey", kKey}},
+                              {"INSERT INTO etc_data_zarvik5 VALUES ('initDataFlgs', '', 'A')",
+                               "INSERT INTO etc_data_zarvik5 VALUES ('releaseStageNoStocks', "
+                               "replace(hex(zeroblob(100000)), '00', '31' || char(10)), 'A')"}));
+         }},
         {"oversize", [&] { download(std::string(MySqlLite::kMaxImportBytes + 1, '\0')); }},
     };
     for (const auto& c : cases) {

@@ -73,30 +73,8 @@ void MULTI_STAGE_BASE::stopAnims(std::initializer_list<const char*> names) {
 // ---- the frame ----
 
 void MULTI_STAGE_BASE::playLoop() {
-    mcMove();
-    // The tap latch: a tap is seen in this one frame only, acted on or dropped.
-    tap_ = buttonFlg;
     tapPoint_ = pendingTapPoint_;
-    buttonFlg = 0;
-    everyFrame();
-    switch (animStat) {
-        case STAT_RESULT: return;
-        case STAT_CAMERA_MOVE: duringPan(); return;
-        case STAT_FADE_IN:
-        case STAT_FADE_DELAY:
-        case STAT_FADE_OUT: fadeStep(); return;
-        case STAT_RECEPTION: break;
-        default: stateStep(animStat); return;
-    }
-    if (tap_ > 0 && tapGuardHolds(tap_)) onTap(tap_);
-    STAGE_BASE::playLoop();
-}
-
-bool MULTI_STAGE_BASE::hitCheck(ItemMC& item) { return animStat == STAT_RECEPTION && onDrop(item); }
-
-void MULTI_STAGE_BASE::remove() {
-    tap_ = 0;
-    STAGE_BASE::remove();
+    runFrame();
 }
 
 // ---- tap latch and guard ----
@@ -118,18 +96,6 @@ bool MULTI_STAGE_BASE::tapGuardHolds(int code) const {
 
 // ---- reactions and endings ----
 
-std::string MULTI_STAGE_BASE::labelSound(const rt::MovieClipPtr& mc) {
-    std::string label = frameLabel(mc);
-    playSe(label);
-    return label;
-}
-
-bool MULTI_STAGE_BASE::atLastFrame(const rt::MovieClipPtr& mc) {
-    return mc && mc->currentFrame() == mc->totalFrames();
-}
-
-bool MULTI_STAGE_BASE::waited(double seconds) { return ++statDelayCnt >= int(main->fps * seconds); }
-
 void MULTI_STAGE_BASE::startReaction(const rt::MovieClipPtr& mc, int state, bool hideArrows) {
     startAnim(mc);
     if (hideArrows) moveButtonHideCheck();
@@ -139,20 +105,6 @@ void MULTI_STAGE_BASE::startReaction(const rt::MovieClipPtr& mc, int state, bool
 void MULTI_STAGE_BASE::endReaction(int next) {
     moveButtonDispCheck();
     changeAnimStat(next);
-}
-
-void MULTI_STAGE_BASE::startEnding(const rt::MovieClipPtr& mc, int card, int state, int resultNo) {
-    startAnim(mc);
-    endFooterDown();
-    addReservationCard(card);
-    if (resultNo > 0) resultType = resultNo;
-    changeAnimStat(state);
-}
-
-bool MULTI_STAGE_BASE::endAtLastFrame(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo) {
-    if (!atLastFrame(mc)) return false;
-    gotoResult(kind, resultNo);
-    return true;
 }
 
 // ---- camera ----
@@ -185,70 +137,21 @@ void MULTI_STAGE_BASE::fadeTeleportLeft() {
 
 // ---- fade ----
 
-// The fade states set animStat directly, so oldAnimStat names the state that asked for
-// the fade throughout.
-void MULTI_STAGE_BASE::fadeStep() {
-    if (!fadeMC) {
-        animStat = oldAnimStat;
-        return;
-    }
-    const int from = oldAnimStat;
-    const int fps = main->fps;
-    switch (animStat) {
-        case STAT_FADE_IN:
-            if (fadeMC->alpha() < 1) {
-                fadeMC->setAlpha(std::min(1.0, fadeMC->alpha() + fadeSpeed));
-                if (fadeMC->alpha() < 1) break;
-            }
-            if (++statDelayCnt < fps) break;
-            statDelayCnt = 0;
-            McUtil::stopAllMovieClips(*this);
-            fadeHeld_ = onFadeDark(from);
-            animStat = fadeHeld_ ? STAT_FADE_DELAY : STAT_FADE_OUT;
-            break;
-        case STAT_FADE_DELAY:
-            if (fadeHeld_) {
-                if (++statDelayCnt < fps) break;
-                statDelayCnt = 0;
-                fadeHeld_ = false;
-                onFadeDelayEnd(from);
-            }
-            animStat = STAT_FADE_OUT;
-            break;
-        case STAT_FADE_OUT:
-            fadeMC->setAlpha(std::max(0.0, fadeMC->alpha() - fadeSpeed));
-            if (fadeMC->alpha() > 0) break;
-            statDelayCnt = 0;
-            fadeMC->setAlpha(1);
-            fadeMC->setVisible(false);
-            onFadeCleared(from);
-            // A stage that named no next state goes back to the one that asked for the
-            // fade, rather than fading out again and again.
-            if (animStat == STAT_FADE_OUT) changeAnimStat(from);
-            break;
-        default: break;
-    }
-}
-
 // ---- drops and pictures ----
 
-bool MULTI_STAGE_BASE::dropOn(const ItemMC& item, const std::string& target) const {
-    auto area = findByPath(target);
-    if (!area) return false;
+bool MULTI_STAGE_BASE::dropGuardHolds(const std::string& target) const {
     for (const auto& d : rules_.drops)
         if (d.name == target && !onTile(d.column, d.row)) return false;
-    return area->hitTestPoint(item.x(), item.y());
-}
-
-void MULTI_STAGE_BASE::showChild(const std::string& path, bool visible) {
-    if (auto o = findByPath(path)) o->setVisible(visible);
-}
-
-bool MULTI_STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
-    if (!obtainItem(itemNo)) return false;
-    showChild(picture, false);
-    showChild(area, false);
     return true;
+}
+
+rt::DisplayObjectPtr MULTI_STAGE_BASE::tapAreaOf(int code) const {
+    const auto* t = tapArea(code);
+    return t ? findByPath(t->name) : nullptr;
+}
+
+void MULTI_STAGE_BASE::showTapArea(int code, bool visible) {
+    if (auto area = tapAreaOf(code)) area->setVisible(visible);
 }
 
 int MULTI_STAGE_BASE::toggleSwitch(const rt::MovieClipPtr& mc, int a, int b, const std::string& toB,

@@ -1,16 +1,14 @@
 #pragma once
 // The shared shape of the stages whose scene spans several tiles. A stage class on it
 // holds only its own states, tables and reactions; the base gives it:
-// - the frame: resume, tap latch, stage-wide work, the state switch (result and pan
-//   states return, fade states run here, every other state goes to `stateStep`), and
-//   in STAT_RECEPTION the latched tap, if its camera guard holds, to `onTap`;
+// - the frame of STAGE_BASE, with the fade states run here and, in STAT_RECEPTION,
+//   the latched tap to `onTap` only when its camera guard holds;
 // - tap areas from the stage's rules: one handler each that only stores the code (the
 //   press-release areas two), each area and drop target required of the scene;
-// - drops: refused outside STAT_RECEPTION, then `onDrop`; `dropOn` tests a target's
+// - drops: refused outside STAT_RECEPTION, then `onDrop`; `isDropOn` tests a target's
 //   guard and its rectangle on screen;
-// - reactions and endings: label sound, cue labels, last-frame test, waits;
-// - label camera moves, the fade states with the stage's dark-time steps, the fade
-//   teleport, two-frame switches and role swaps.
+// - reactions: a clip started with the arrows hidden, and the arrows back;
+// - label camera moves, the fade teleport, two-frame switches and role swaps.
 // docs/stage-scenes.md, "Multi-screen stages", shows a stage written on it.
 #include <initializer_list>
 #include <string>
@@ -26,11 +24,9 @@ public:
     MULTI_STAGE_BASE(const std::string& symbol, const std::vector<std::string>& requiredNames,
                      StageScene::Rules rules, int itemCount);
 
-    // The frame; stages fill the hooks below instead.
+    // The frame (STAGE_BASE::runFrame, its tap on the tile its guard names); stages fill
+    // the hooks instead.
     void playLoop() override;
-    // Refuses every drop outside STAT_RECEPTION, else asks `onDrop`.
-    bool hitCheck(ItemMC& item) override;
-    void remove() override;
 
     const StageScene::Rules& rules() const { return rules_; }
 
@@ -38,41 +34,28 @@ public:
     static std::vector<std::string> withRuleNames(std::vector<std::string> names, const StageScene::Rules& rules);
 
 protected:
-    // ---- hooks of the frame ----
-    // Work of every state, after the tap latch (a television picture, sliding panels).
-    virtual void everyFrame() {}
-    // Work while a pan runs (a wipe shadow).
-    virtual void duringPan() {}
-    // One frame of a reaction or ending state (any state but reception, result, pan and fade).
-    virtual void stateStep(int) {}
-    // A tap latched in STAT_RECEPTION whose area's guard holds.
-    virtual void onTap(int) {}
-    // A drop in STAT_RECEPTION; true uses the item.
-    virtual bool onDrop(ItemMC&) { return false; }
-
-    // ---- fade: hooks named by the state that asked for the fade (`oldAnimStat`) ----
-    // At the dark moment, after every clip of the stage has stopped: a stage's dark-time
-    // step; true holds the dark another second (STAT_FADE_DELAY) before the fade clears.
-    virtual bool onFadeDark(int) { return false; }
-    // At the end of that second of darkness.
-    virtual void onFadeDelayEnd(int) {}
-    // The overlay has cleared and is hidden again: the next state (without one, the
-    // stage goes back to the state that asked for the fade).
-    virtual void onFadeCleared(int) {}
+    bool acceptsTap(int code) const override { return tapGuardHolds(code); }
+    bool dropGuardHolds(const std::string& target) const override;
+    // The drop test in the argument order of the kit's tests; stages call isDropOn.
+    bool dropOn(const ItemMC& item, const std::string& target) const { return isDropOn(target, item); }
 
     // ---- set-up ----
     // `fadeMC` from "mc_fade", hidden; every drop target of the rules (and every other
     // top-level "hitArea_use" child) hidden and untappable; a handler on every tap area.
     void initScene();
+    // The same, then the stage's own children bound (bindChildren).
+    template <class S, size_t N>
+    void initScene(const StageChild<S> (&children)[N]) {
+        initScene();
+        bindChildren(children);
+    }
     // Taps off, together with their children (the pictures).
     void stillPictures(std::initializer_list<const char*> names);
     void hideChildren(std::initializer_list<const char*> names);
     void startAnims(std::initializer_list<const char*> names);  // shown and playing
     void stopAnims(std::initializer_list<const char*> names);   // hidden and stopped
 
-    // ---- tap latch and camera guard ----
-    // The latched tap code; 0 when none. Valid for the frame in which `playLoop` runs.
-    int latchedTap() const { return tap_; }
+    // ---- tap point and camera guard ----
     // Where that tap was released (pressed, for a press code), in screen coordinates.
     rt::Point latchedTapPoint() const { return tapPoint_; }
     // The camera shows that tile (0: any column or row).
@@ -80,22 +63,11 @@ protected:
     // The tap area of that code is on screen by its guard.
     bool tapGuardHolds(int code) const;
 
-    // ---- reactions and endings ----
-    // The label the clip has just arrived at (once), played as a sound when it is one.
-    std::string labelSound(const rt::MovieClipPtr& mc);
-    // The clip stands on its last frame.
-    static bool atLastFrame(const rt::MovieClipPtr& mc);
-    // Counts this frame in the current state; true from the int(fps * seconds)-th on.
-    bool waited(double seconds);
+    // ---- reactions ----
     // Starts the clip, hides the arrows (when asked) and enters the state.
     void startReaction(const rt::MovieClipPtr& mc, int state, bool hideArrows = true);
     // The arrows again, and the state (STAT_RECEPTION unless chained).
     void endReaction(int next = STAT_RECEPTION);
-    // Ending start: the clip, the bar down, the card, the state; `resultNo` > 0 is kept
-    // in `resultType`.
-    void startEnding(const rt::MovieClipPtr& mc, int card, int state, int resultNo = 0);
-    // Ends the stage with `kind` and `resultNo` once the clip stands on its last frame.
-    bool endAtLastFrame(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo);
 
     // ---- label camera move ----
     // A pan asked for by a clip's label: constant speed over `frames` (0 keeps the
@@ -106,17 +78,10 @@ protected:
     // Fade teleport at the dark moment: straight to column 1.
     void fadeTeleportLeft();
 
-    // ---- drops ----
-    // The item's drop point lies on the target's rectangle on screen (visible or not)
-    // and the target's guard holds.
-    bool dropOn(const ItemMC& item, const std::string& target) const;
-
     // ---- pictures ----
-    // Shows or hides the child of that path (a picture, a tap area); an absent one is ignored.
-    void showChild(const std::string& path, bool visible = true);
-    // A pick-up of an item lying in the scene: asks for it with the item dialog and, when
-    // the bar has room, hides its picture and its tap area; false leaves both where they are.
-    bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
+    // The tap area of that code (nullptr when the rules have none), and its visibility.
+    rt::DisplayObjectPtr tapAreaOf(int code) const;
+    void showTapArea(int code, bool visible = true);
     // Two-frame switch: from frame `a` to `b` (sound `toB`) or back (sound `toA`);
     // the new frame.
     int toggleSwitch(const rt::MovieClipPtr& mc, int a, int b, const std::string& toB, const std::string& toA);
@@ -124,11 +89,8 @@ protected:
     static void swapRole(rt::MovieClipPtr& role, const rt::MovieClipPtr& to);
 
 private:
-    void fadeStep();
     const StageScene::TapArea* tapArea(int code) const;
 
     StageScene::Rules rules_;
-    int tap_ = 0;
     rt::Point tapPoint_{0, 0}, pendingTapPoint_{0, 0};
-    bool fadeHeld_ = false;
 };

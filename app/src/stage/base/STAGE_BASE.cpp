@@ -45,7 +45,60 @@ void STAGE_BASE::changeAnimStat(int stat) {
     statDelayCnt = 0;
 }
 
-bool STAGE_BASE::hitCheck(ItemMC&) { return false; }
+bool STAGE_BASE::hitCheck(ItemMC& item) { return animStat == STAT_RECEPTION && onDrop(item); }
+
+void STAGE_BASE::logStage(const std::string& text) const { Log::logInfo(symbol(), text); }
+
+// ---- the frame ----
+
+void STAGE_BASE::runFrame() {
+    mcMove();
+    // The tap latch: a tap is seen in this one frame only, acted on or dropped.
+    tap_ = buttonFlg;
+    buttonFlg = 0;
+    everyFrame();
+    switch (animStat) {
+        case STAT_RESULT: return;
+        case STAT_CAMERA_MOVE: duringPan(); return;
+        case STAT_FADE_IN:
+        case STAT_FADE_DELAY:
+        case STAT_FADE_OUT: fadeFrame(); return;
+        case STAT_RECEPTION: break;
+        default: stateStep(animStat); return;
+    }
+    receptionStep();
+    if (tap_ > 0 && acceptsTap(tap_)) onTap(tap_);
+    STAGE_BASE::playLoop();
+}
+
+// ---- children ----
+
+void STAGE_BASE::prepare(Prep prep, const rt::DisplayObjectPtr& child, int tapCode) {
+    auto asClip = [&] { return std::dynamic_pointer_cast<rt::MovieClip>(child); };
+    auto asContainer = [&] { return std::dynamic_pointer_cast<rt::DisplayObjectContainer>(child); };
+    switch (prep) {
+        case Prep::Find: break;
+        case Prep::Still: McUtil::disableTap(asContainer()); break;
+        case Prep::Hidden:
+        case Prep::Target:
+            McUtil::disableTap(asContainer());
+            if (child) child->setVisible(false);
+            break;
+        case Prep::Playing: setStartAnim(asClip()); break;
+        case Prep::Stopped: setStopAnim(asClip()); break;
+        case Prep::Resting: setStopAnim(asClip(), true); break;
+        case Prep::Fade:
+            fadeMC = asClip();
+            if (fadeMC) fadeMC->setVisible(false);
+            break;
+        case Prep::HiddenTap:
+            if (child) child->setVisible(false);
+            [[fallthrough]];
+        case Prep::Tap:
+            main->myClickManager->addEventListener(child, [this, tapCode](rt::MouseEvent&) { buttonFlg = tapCode; });
+            break;
+    }
+}
 
 void STAGE_BASE::cameraCallBackFunction(int, int) {}
 
@@ -200,9 +253,19 @@ void STAGE_BASE::playSe(const std::string& label) {
 
 bool STAGE_BASE::watchClip(const rt::MovieClipPtr& mc) {
     if (!mc) return false;
-    playSe(frameLabel(mc));
-    return mc->currentFrame() == mc->totalFrames();
+    labelSound(mc);
+    return atLastFrame(mc);
 }
+
+std::string STAGE_BASE::labelSound(const rt::MovieClipPtr& mc) {
+    std::string label = frameLabel(mc);
+    playSe(label);
+    return label;
+}
+
+bool STAGE_BASE::atLastFrame(const rt::MovieClipPtr& mc) { return mc && mc->currentFrame() == mc->totalFrames(); }
+
+bool STAGE_BASE::waited(double seconds) { return ++statDelayCnt >= int(main->fps * seconds); }
 
 // ---- fade and shake ----
 
@@ -244,6 +307,40 @@ bool STAGE_BASE::fadeOutStep() {
     fadeMC->setAlpha(1);
     fadeMC->setVisible(false);
     return true;
+}
+
+// The fade states set animStat directly, so oldAnimStat names the state that asked for
+// the fade throughout.
+void STAGE_BASE::fadeFrame() {
+    if (!fadeMC) {
+        animStat = oldAnimStat;
+        return;
+    }
+    const int from = oldAnimStat;
+    switch (animStat) {
+        case STAT_FADE_IN:
+            if (!fadeInStep()) break;
+            McUtil::stopAllMovieClips(*this);
+            fadeHeld_ = onFadeDark(from);
+            animStat = fadeHeld_ ? STAT_FADE_DELAY : STAT_FADE_OUT;
+            break;
+        case STAT_FADE_DELAY:
+            if (fadeHeld_) {
+                if (!fadeDelayStep()) break;
+                fadeHeld_ = false;
+                onFadeDelayEnd(from);
+            }
+            animStat = STAT_FADE_OUT;
+            break;
+        case STAT_FADE_OUT:
+            if (!fadeOutStep()) break;
+            onFadeCleared(from);
+            // A stage that named no next state goes back to the one that asked for the
+            // fade, rather than fading out again and again.
+            if (animStat == STAT_FADE_OUT) changeAnimStat(from);
+            break;
+        default: break;
+    }
 }
 
 void STAGE_BASE::startShakeScreen() {
@@ -307,9 +404,32 @@ void STAGE_BASE::gotoResult(const std::string& kind, int resultNo) {
     changeAnimStat(STAT_RESULT);
 }
 
+void STAGE_BASE::startEnding(const rt::MovieClipPtr& mc, int card, int state, int resultNo) {
+    startAnim(mc);
+    endFooterDown();
+    addReservationCard(card);
+    if (resultNo > 0) resultType = resultNo;
+    changeAnimStat(state);
+}
+
+bool STAGE_BASE::endAtLastFrame(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo) {
+    if (!atLastFrame(mc)) return false;
+    gotoResult(kind, resultNo);
+    return true;
+}
+
+bool STAGE_BASE::watchEnding(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo) {
+    if (!watchClip(mc)) return false;
+    gotoResult(kind, resultNo);
+    return true;
+}
+
 // ---- removal ----
 
 void STAGE_BASE::remove() {
+    for (const auto& unbind : unbind_) unbind();
+    unbind_.clear();
+    tap_ = 0;
     if (main->myClickManager) main->myClickManager->removeEventListenerAll(this);
     McUtil::stopAllMovieClips(*this);
     animClips_.clear();

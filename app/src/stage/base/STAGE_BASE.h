@@ -14,8 +14,15 @@
 //
 // A stage class declares the names it needs (requiredNames()); the scene checks them,
 // each with a size above zero, when it builds the stage, and goes back to the stage
-// select with an error naming the stage and the child when one is missing.
+// select with an error naming the stage and the child when one is missing. A stage
+// writes each child once, in a table of StageChild bindings: requiredNames() is
+// namesOf(table), and init binds the table (bindChildren), which fetches, prepares and
+// keeps each child.
+//
+// A stage written on the frame (runFrame) fills only its hooks: everyFrame, stateStep,
+// onTap, onDrop.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -37,6 +44,38 @@ public:
 
 private:
     std::string message_;
+};
+
+// How init prepares a child its stage binds.
+enum class Prep : uint8_t {
+    Find,     // fetched only
+    Still,    // a picture: taps off
+    Hidden,   // a picture the story shows later: taps off, hidden
+    Playing,  // a clip shown and playing (setStartAnim)
+    Stopped,  // a clip hidden and stopped (setStopAnim)
+    Resting,  // a clip shown and stopped
+    Fade,     // the fade cover: fadeMC, hidden
+    Tap,      // a tap area: its handler stores the code in buttonFlg
+    HiddenTap,  // a tap area hidden until the story shows it
+    Target,   // a drop target: hidden, taps off (the drop test still finds it)
+};
+
+// One child of a stage's scene: its name (the one place a stage writes it), how init
+// prepares it, and the member of the stage class S that keeps it (optional).
+template <class S>
+struct StageChild {
+    const char* name;
+    Prep prep = Prep::Find;
+    rt::MovieClipPtr S::*clip = nullptr;
+    rt::DisplayObjectPtr S::*object = nullptr;
+    int tap = 0;
+
+    constexpr StageChild(const char* n, Prep p = Prep::Find, rt::MovieClipPtr S::*m = nullptr)
+        : name(n), prep(p), clip(m) {}
+    constexpr StageChild(const char* n, Prep p, rt::DisplayObjectPtr S::*o) : name(n), prep(p), object(o) {}
+    // A tap area storing `code`, kept in `o` when given; Prep::HiddenTap hides it.
+    constexpr StageChild(const char* n, int code, rt::DisplayObjectPtr S::*o = nullptr, Prep p = Prep::Tap)
+        : name(n), prep(p), object(o), tap(code) {}
 };
 
 class STAGE_BASE : public rt::SymbolClip {
@@ -74,6 +113,7 @@ public:
     // ---- hooks the game scene calls ----
     virtual void init() {}
     virtual void playLoop() { itemGetCloseFlg = 0; }
+    // Refuses every drop outside STAT_RECEPTION, else asks `onDrop`.
     virtual bool hitCheck(ItemMC& item);
     virtual bool goToStartGame() { return false; }
     virtual void advanceMoveAnim() {}
@@ -201,12 +241,77 @@ public:
     const std::string stageTag;
     const int isStartButton;
 
+    // The names of a binding table, for requiredNames().
+    template <class S, size_t N>
+    static std::vector<std::string> namesOf(const StageChild<S> (&table)[N]) {
+        std::vector<std::string> names;
+        for (const auto& c : table) names.emplace_back(c.name);
+        return names;
+    }
+
 protected:
     Main* main;
 
     // Children by name (nullptr when absent) and typed lookups for the stage classes.
     rt::MovieClipPtr clip(const std::string& name) const;
     std::shared_ptr<rt::DisplayObjectContainer> container(const std::string& name) const;
+
+    // Fetches every child of the table in its order, keeps it in its member and prepares
+    // it; remove() clears the members again.
+    template <class S, size_t N>
+    void bindChildren(const StageChild<S> (&table)[N]) {
+        S& self = static_cast<S&>(*this);
+        for (const auto& c : table) {
+            auto child = findByPath(c.name);
+            if (c.clip) self.*c.clip = std::dynamic_pointer_cast<rt::MovieClip>(child);
+            if (c.object) self.*c.object = child;
+            prepare(c.prep, child, c.tap);
+        }
+        unbind_.push_back([&self, &table] {
+            for (const auto& c : table) {
+                if (c.clip) (self.*c.clip).reset();
+                if (c.object) (self.*c.object).reset();
+            }
+        });
+    }
+    // One child as a binding prepares it.
+    void prepare(Prep prep, const rt::DisplayObjectPtr& child, int tapCode = 0);
+
+    // A line of the stage's log, under its class name.
+    void logStage(const std::string& text) const;
+
+    // ---- the frame ----
+    // A stage's playLoop: resume, tap latch, `everyFrame`, then the state: the result
+    // returns, a pan runs `duringPan`, the fade states `fadeFrame`, every other state but
+    // STAT_RECEPTION goes to `stateStep`; in STAT_RECEPTION `receptionStep` runs, then the
+    // latched tap goes to `onTap` when `acceptsTap` holds.
+    void runFrame();
+    // Work of every state, after the tap latch.
+    virtual void everyFrame() {}
+    // Work while a pan runs.
+    virtual void duringPan() {}
+    // One frame of a reaction or ending state.
+    virtual void stateStep(int) {}
+    // The fade states after fadeStart, with the dark-time hooks below; oldAnimStat names
+    // the state that asked for the fade throughout.
+    virtual void fadeFrame();
+    // At the dark moment, after every clip of the stage has stopped: a stage's dark-time
+    // step; true holds the dark another second (STAT_FADE_DELAY) before the fade clears.
+    virtual bool onFadeDark(int) { return false; }
+    // At the end of that second of darkness.
+    virtual void onFadeDelayEnd(int) {}
+    // The cover has cleared and is hidden again: the next state (without one, the stage
+    // goes back to the state that asked for the fade).
+    virtual void onFadeCleared(int) {}
+    // Work of every STAT_RECEPTION frame, before its tap.
+    virtual void receptionStep() {}
+    // A tap latched in STAT_RECEPTION.
+    virtual void onTap(int) {}
+    virtual bool acceptsTap(int) const { return true; }
+    // A drop in STAT_RECEPTION; true uses the item.
+    virtual bool onDrop(ItemMC&) { return false; }
+    // The latched tap code; 0 when none. Valid for the frame in which `runFrame` runs.
+    int latchedTap() const { return tap_; }
 
     // ---- clip services; an absent clip is ignored ----
     void setStartAnim(const rt::MovieClipPtr& mc, bool visible = true);
@@ -230,6 +335,15 @@ protected:
     // label cues and tells whether the clip has reached its last frame.
     bool watchClip(const rt::MovieClipPtr& mc);
     static std::string soundNameOfLabel(const std::string& label);
+    // The label the clip has just arrived at (once), played as a sound when it is one.
+    std::string labelSound(const rt::MovieClipPtr& mc);
+    // The clip stands on its last frame.
+    static bool atLastFrame(const rt::MovieClipPtr& mc);
+    // Counts this frame in the current state; true from the int(fps * seconds)-th on.
+    bool waited(double seconds);
+    // The step of a state that holds a clip's last frame a while: watchClip, and true once
+    // the clip has stood there for `seconds` (counted from its arrival).
+    bool watchedFor(const rt::MovieClipPtr& mc, double seconds) { return watchClip(mc) && waited(seconds); }
 
     // ---- fade, shake ----
     void fadeStart();
@@ -258,6 +372,14 @@ protected:
     void endFooterDown();
     void checkFooterUp() { footerCheckFlg = ConstantTag::FOOTER_UP; }
     void gotoResult(const std::string& kind, int resultNo = 1);
+    // Ending start: the clip, the bar down, the card, the state; `resultNo` > 0 is kept
+    // in `resultType`.
+    void startEnding(const rt::MovieClipPtr& mc, int card, int state, int resultNo = 0);
+    // Ends the stage with `kind` and `resultNo` once the clip stands on its last frame.
+    bool endAtLastFrame(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo);
+    // The step of an ending state: the clip's sound cue (watchClip), then the result at its
+    // last frame.
+    bool watchEnding(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo);
 
     // ---- requests to the camera and the start button (served by the scene) ----
     void moveCameraLeft() { moveCameraCheckFlg = ConstantTag::MOVE_LEFT; }
@@ -294,6 +416,7 @@ protected:
     // A pick-up tap: asks for the item with the dialog and, when the bar took it, takes
     // the item's picture and pick-up area out of the scene; otherwise both stay.
     bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
+    bool pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area);
     // A tap on a two-frame switch holding an item (frame 1 closed, frame 2 open): opening
     // shows the item's picture and pick-up area unless the item was taken, closing hides
     // them; each plays its sound.
@@ -302,8 +425,13 @@ protected:
     // Hides the drop targets and switches their taps off; the drop test still finds them.
     void closeDropTargets(std::span<const char* const> targets);
     // The drop test: the carried item's point (screen coordinates, as the scene gives it)
-    // lies within the target's bounds, whether the target shows or not.
+    // lies within the target's bounds, whether the target shows or not, and the target's
+    // guard holds.
     bool isDropOn(const std::string& target, const ItemMC& item) const;
+    bool isDropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const;
+    virtual bool dropGuardHolds(const std::string&) const { return true; }
+    // Shows or hides the child of that path (a picture, a tap area); an absent one is ignored.
+    void showChild(const std::string& path, bool visible = true);
 
     // ---- camera ----
     void enableCameraLeftRightConstantSpeed() { _isCameraLeftRightConstantSpeed = 1; }
@@ -341,6 +469,8 @@ protected:
     int _beforeStartingCameraMovementLR = 0;
     int _beforeStartingCameraMovementUD = 0;
     std::shared_ptr<rt::DisplayObjectContainer> upButton, downButton;
+    // How far right of where the scene draws them a stage's up and down arrows stand.
+    double upDownButtonShiftX = 0;
 
     // ---- fields kept for the stage classes ----
     int isAbortSoundStop = 1;
@@ -361,6 +491,9 @@ private:
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);
 
+    int tap_ = 0;
+    bool fadeHeld_ = false;
+    std::vector<std::function<void()>> unbind_;
     int allStopFlg_ = 0;
     int tapEffectPermission_ = 1;
     bool cameraNoReported_ = false;

@@ -40,8 +40,15 @@ void STAGE_BASE::addItemNum(int itemNo, int count) {
 
 bool STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
     if (!obtainItem(itemNo)) return false;
-    for (const auto& name : {picture, area})
-        if (auto o = findByPath(name)) o->setVisible(false);
+    showChild(picture, false);
+    showChild(area, false);
+    return true;
+}
+
+bool STAGE_BASE::pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area) {
+    if (!obtainItem(itemNo)) return false;
+    for (const auto& o : {picture, area})
+        if (o) o->setVisible(false);
     return true;
 }
 
@@ -67,7 +74,15 @@ void STAGE_BASE::closeDropTargets(std::span<const char* const> targets) {
 
 bool STAGE_BASE::isDropOn(const std::string& target, const ItemMC& item) const {
     auto area = findByPath(target);
-    return area && area->hitTestPoint(item.x(), item.y());
+    return area && dropGuardHolds(target) && area->hitTestPoint(item.x(), item.y());
+}
+
+bool STAGE_BASE::isDropOn(const rt::DisplayObjectPtr& target, const ItemMC& item) const {
+    return target && dropGuardHolds(target->name()) && target->hitTestPoint(item.x(), item.y());
+}
+
+void STAGE_BASE::showChild(const std::string& path, bool visible) {
+    if (auto o = findByPath(path)) o->setVisible(visible);
 }
 
 bool STAGE_BASE::isItemObtained(int itemNo) const {
@@ -98,6 +113,8 @@ void STAGE_BASE::setUpDownButton(const std::shared_ptr<rt::DisplayObjectContaine
                                  const std::shared_ptr<rt::DisplayObjectContainer>& down) {
     upButton = up;
     downButton = down;
+    for (const auto& button : {up, down})
+        if (button && upDownButtonShiftX != 0) button->setX(button->x() + upDownButtonShiftX);
 }
 
 void STAGE_BASE::changeCameraMoveSpeedSecToFrame(double seconds) { _cameraMoveSpeedFrame = int(main->fps * seconds); }
