@@ -3,7 +3,6 @@
 #include "Main.h"
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
 StageScene::Rules STAGE_IMOHORI::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
