@@ -4,15 +4,6 @@
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 
-namespace {
-const char* const kCloseUps[] = {nullptr, "anim_keyboardOpen", "anim_keyboardClose"};
-
-std::string keyPath(int keyboard, int key) {
-    return std::string(kCloseUps[keyboard]) + ".mc_popUp.mc_key" + std::to_string(key);
-}
-
-}  // namespace
-
 StageScene::Rules STAGE_APPLE::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
     return {.taps = {{TAP_DOOR_CLOSE, "hitArea_doorClose", CAMERA_1},
@@ -29,45 +20,51 @@ StageScene::Rules STAGE_APPLE::sceneRules() {
                      {TAP_ITEM_BREAD, "hitArea_itemBread", CAMERA_2},
                      {TAP_ITEM_TABASCO, "hitArea_itemTabasco", CAMERA_2}},
             // The hero takes food wherever he is drawn: no camera guard.
-            .drops = {{"hitArea_useItemSh"}}};
+            .drops = {{USE_ITEM_SH}}};
 }
 
-std::vector<std::string> STAGE_APPLE::requiredNames() {
-    std::vector<std::string> names = {
-        "dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_outsideView", "mc_tableChair", "mc_chest", "mc_organBeneath",
-        "mc_shStand", "anim_hangerEffect", "anim_shEatJuice", "anim_shEatCheese", "anim_shEatBread",
-        "anim_witchStand", "anim_fireplaceFire", "mc_doorOpen", "anim_doorReOpen", "mc_chestDoor",
-        "mc_organUpperPart", "anim_organUpperPartUp", "mc_organUpperPartUped", "mc_organDoor", "anim_keyboardOpen",
-        "anim_keyboardClose", "mc_stomachIcon", "mc_stomachMeterFrame", "mc_stomachMeterLine",
-        "anim_stomachMeterUp1", "anim_stomachMeterUp2", "anim_stomachMeterUp3", "mc_itemJuice", "mc_itemTabasco",
-        "mc_itemCheese", "mc_itemBread", "endAnim_appleEat", "endAnim_applePressed", "endAnim_shEatTabasco",
-        "endAnim_shFull"};
-    for (int k = 1; k <= MAX_KEYBOARD; ++k)
-        for (int key = 1; key <= MAX_KEY; ++key) names.push_back(keyPath(k, key));
-    return withRuleNames(std::move(names), sceneRules());
-}
+using S = STAGE_APPLE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_outsideView", Still}, {"mc_tableChair", Still},
+    {"mc_chest", Still}, {"mc_organBeneath", Still}, {"mc_shStand", Still, &S::dispSh},
+    {"mc_doorOpen", Still, &S::doorOpen}, {"mc_chestDoor", Still, &S::chestDoor},
+    {"mc_organUpperPart", Still, &S::organUpperPart}, {"mc_organUpperPartUped", Hidden, &S::organUpperPartUped},
+    {"mc_organDoor", Hidden, &S::organDoor}, {"mc_stomachIcon", Still, &S::stomachIcon},
+    {"mc_stomachMeterFrame", Still, &S::stomachMeterFrame}, {"mc_stomachMeterLine", Still, &S::stomachMeterLine},
+    {"mc_itemJuice", Still, &S::itemJuice}, {"mc_itemTabasco", Still, &S::itemTabasco},
+    {"mc_itemCheese", Hidden, &S::itemCheese}, {"mc_itemBread", Hidden, &S::itemBread},
+    {"anim_witchStand", Playing, &S::dispWitch}, {"anim_hangerEffect", Playing, &S::hangerEffect},
+    {"anim_fireplaceFire", Playing}, {"anim_shEatJuice", Stopped, &S::eatJuice},
+    {"anim_shEatCheese", Stopped, &S::eatCheese}, {"anim_shEatBread", Stopped, &S::eatBread},
+    {"anim_doorReOpen", Stopped, &S::doorReOpen}, {"anim_organUpperPartUp", Stopped, &S::organUpperPartUp},
+    {"anim_keyboardOpen", Stopped, &S::keyboardOpen}, {"anim_keyboardClose", Stopped, &S::keyboardClose},
+    {"anim_stomachMeterUp1", Stopped, &S::meterUp1}, {"anim_stomachMeterUp2", Stopped, &S::meterUp2},
+    {"anim_stomachMeterUp3", Stopped, &S::meterUp3}, {"endAnim_appleEat", Stopped, &S::endAppleEat},
+    {"endAnim_applePressed", Stopped, &S::endApplePressed}, {"endAnim_shEatTabasco", Stopped, &S::endEatTabasco},
+    {"endAnim_shFull", Stopped, &S::endShFull},
+    // The keys of the opening and the closing close-up.
+    {"anim_keyboardOpen.mc_popUp.mc_key1", Find, &S::openKey1}, {"anim_keyboardOpen.mc_popUp.mc_key2", Find, &S::openKey2},
+    {"anim_keyboardOpen.mc_popUp.mc_key3", Find, &S::openKey3}, {"anim_keyboardOpen.mc_popUp.mc_key4", Find, &S::openKey4},
+    {"anim_keyboardClose.mc_popUp.mc_key1", Find, &S::closeKey1},
+    {"anim_keyboardClose.mc_popUp.mc_key2", Find, &S::closeKey2},
+    {"anim_keyboardClose.mc_popUp.mc_key3", Find, &S::closeKey3},
+    {"anim_keyboardClose.mc_popUp.mc_key4", Find, &S::closeKey4}};
+
+rt::MovieClipPtr S::* const S::kKeys[MAX_KEYBOARD][MAX_KEY] = {
+    {&S::openKey1, &S::openKey2, &S::openKey3, &S::openKey4},
+    {&S::closeKey1, &S::closeKey2, &S::closeKey3, &S::closeKey4}};
+rt::MovieClipPtr S::* const S::kMeterUps[MAX_SH_EAT] = {&S::meterUp1, &S::meterUp2, &S::meterUp3};
+
+std::vector<std::string> STAGE_APPLE::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_APPLE::STAGE_APPLE() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_APPLE::init() {
-    initScene();
-    stillPictures({"mc_bg", "mc_outsideView", "mc_tableChair", "mc_chest", "mc_organBeneath", "mc_shStand",
-                   "mc_doorOpen", "mc_chestDoor", "mc_organUpperPart", "mc_organUpperPartUped", "mc_organDoor",
-                   "mc_stomachIcon", "mc_stomachMeterFrame", "mc_stomachMeterLine", "mc_itemJuice",
-                   "mc_itemTabasco", "mc_itemCheese", "mc_itemBread"});
-    startAnims({"anim_witchStand", "anim_hangerEffect", "anim_fireplaceFire"});
-    stopAnims({"anim_shEatJuice", "anim_shEatCheese", "anim_shEatBread", "anim_doorReOpen", "anim_organUpperPartUp",
-               "anim_keyboardOpen", "anim_keyboardClose", "anim_stomachMeterUp1", "anim_stomachMeterUp2",
-               "anim_stomachMeterUp3", "endAnim_appleEat", "endAnim_applePressed", "endAnim_shEatTabasco",
-               "endAnim_shFull"});
-    for (int k = 1; k <= MAX_KEYBOARD; ++k)
-        for (int key = 1; key <= MAX_KEY; ++key) keys[k][key] = clip(keyPath(k, key));
-    dispSh = clip("mc_shStand");
-    dispWitch = clip("anim_witchStand");
+    initScene(kChildren);
     hideStomachMeter();
-    hideChildren({"mc_organUpperPartUped", "mc_organDoor", "mc_itemCheese", "mc_itemBread", "hitArea_key1",
-                  "hitArea_key2", "hitArea_key3", "hitArea_key4", "hitArea_organDoor", "hitArea_itemCheese",
-                  "hitArea_itemBread"});
+    for (int tap : {TAP_KEY1, TAP_KEY1 + 1, TAP_KEY1 + 2, TAP_KEY1 + 3, TAP_OLGAN_DOOR, TAP_ITEM_CHEESE, TAP_ITEM_BREAD})
+        showTapArea(tap, false);
     resetKey();
     logStage("init() @ 開始。");
 }
@@ -77,18 +74,17 @@ void STAGE_APPLE::advanceMoveAnim() { playSe("SE_STOMACH_SOUNDS"); }
 void STAGE_APPLE::resetKey() {
     for (int k = 1; k <= MAX_KEYBOARD; ++k)
         for (int key = 1; key <= MAX_KEY; ++key)
-            if (keys[k][key]) keys[k][key]->gotoAndStop(KEY_NO_PUSH);
+            if (auto mc = this->*kKeys[k - 1][key - 1]) mc->gotoAndStop(KEY_NO_PUSH);
     keyPushed.fill(0);
     keyOrderClear = 1;
     keyPushedNum = 0;
 }
 
 void STAGE_APPLE::pushKey(int key) {
-    auto open = clip("anim_keyboardOpen");
-    if (!onTile(ConstantTag::CAMERA_2) || (open && open->isPlaying()) || keyPushed[key] != 0) return;
+    if (!onTile(ConstantTag::CAMERA_2) || keyboardOpen->isPlaying() || keyPushed[key] != 0) return;
     // Both close-ups show the same keys, so the closing one starts as the keyboard stands.
     for (int k = 1; k <= MAX_KEYBOARD; ++k)
-        if (keys[k][key]) keys[k][key]->gotoAndStop(KEY_PUSH);
+        if (auto mc = this->*kKeys[k - 1][key - 1]) mc->gotoAndStop(KEY_PUSH);
     ++keyPushedNum;
     keyPushed[key] = 1;
     if (keyAnss[keyPushedNum] != key) keyOrderClear = 0;
@@ -101,25 +97,24 @@ void STAGE_APPLE::pushKey(int key) {
 }
 
 void STAGE_APPLE::hideStomachMeter() {
-    hideChildren({"mc_stomachIcon", "mc_stomachMeterFrame", "mc_stomachMeterLine"});
-    stopAnims({"anim_stomachMeterUp1", "anim_stomachMeterUp2", "anim_stomachMeterUp3"});
+    for (const auto& mc : {stomachIcon, stomachMeterFrame, stomachMeterLine}) mc->setVisible(false);
+    for (auto meter : kMeterUps) setStopAnim(this->*meter);
 }
 
-void STAGE_APPLE::startMeal(const char* eatClip) {
+void STAGE_APPLE::startMeal(const rt::MovieClipPtr& eatClip) {
     dispSh->setVisible(false);
-    stopAnim(clip("anim_hangerEffect"));
-    shEatAnim = clip(eatClip);
+    stopAnim(hangerEffect);
+    shEatAnim = eatClip;
     startReaction(shEatAnim, STAT_SH_EAT);
 }
 
 void STAGE_APPLE::stateStep(int state) {
     switch (state) {
-        case STAT_DOOR_RE_OPEN: {
-            auto reopen = clip("anim_doorReOpen");
-            labelSound(reopen);
-            if (!atLastFrame(reopen)) return;
-            stopAnim(reopen);
-            showChild("mc_doorOpen");
+        case STAT_DOOR_RE_OPEN:
+            labelSound(doorReOpen);
+            if (!atLastFrame(doorReOpen)) return;
+            stopAnim(doorReOpen);
+            doorOpen->setVisible(true);
             if (doorCloseCnt < MAX_WITCH_BUDDHAS_FACE) {
                 endReaction();
                 return;
@@ -127,21 +122,18 @@ void STAGE_APPLE::stateStep(int state) {
             // The bar went down at the third shut; the card is reserved only now.
             dispSh->setVisible(false);
             stopAnim(dispWitch);
-            stopAnim(clip("anim_hangerEffect"));
-            startAnim(clip("endAnim_applePressed"));
+            stopAnim(hangerEffect);
+            startAnim(endApplePressed);
             addReservationCard(ConstantTag::STICKER_BAD2);
             changeAnimStat(STAT_END_APPLE_PRESSED);
             logStage("ending @ endAnim_applePressed");
             return;
-        }
         case STAT_SH_EAT:
             labelSound(shEatAnim);
             if (!atLastFrame(shEatAnim)) return;
             ++shEatNum;
-            showChild("mc_stomachIcon");
-            showChild("mc_stomachMeterFrame");
-            showChild("mc_stomachMeterLine");
-            startAnim(clip("anim_stomachMeterUp" + std::to_string(shEatNum)));
+            for (const auto& mc : {stomachIcon, stomachMeterFrame, stomachMeterLine}) mc->setVisible(true);
+            startAnim(shEatNum >= 1 && shEatNum <= MAX_SH_EAT ? this->*kMeterUps[shEatNum - 1] : nullptr);
             logStage("stateStep() @ 満腹メーター " + std::to_string(shEatNum) + "。");
             changeAnimStat(STAT_STOMACH_METER_UP);
             return;
@@ -151,14 +143,14 @@ void STAGE_APPLE::stateStep(int state) {
             if (shEatNum >= MAX_SH_EAT) {
                 // The bar stays up through the clip and goes down with the result.
                 stopAnim(dispWitch);
-                startAnim(clip("endAnim_shFull"));
+                startAnim(endShFull);
                 addReservationCard(ConstantTag::STICKER_GOOD);
                 changeAnimStat(STAT_END_SH_FULL);
                 logStage("ending @ endAnim_shFull");
                 return;
             }
             dispSh->setVisible(true);
-            startAnim(clip("anim_hangerEffect"));
+            startAnim(hangerEffect);
             endReaction();
             playSe("SE_STOMACH_SOUNDS");
             return;
@@ -171,55 +163,43 @@ void STAGE_APPLE::stateStep(int state) {
                 return;
             }
             logStage("stateStep() @ 鍵盤の順番正解。");
-            hideChildren({"hitArea_key1", "hitArea_key2", "hitArea_key3", "hitArea_key4"});
-            stopAnim(clip("anim_keyboardOpen"));
-            startAnim(clip("anim_keyboardClose"), false);
+            for (int key = 0; key < MAX_KEY; ++key) showTapArea(TAP_KEY1 + key, false);
+            stopAnim(keyboardOpen);
+            startAnim(keyboardClose, false);
             changeAnimStat(STAT_KEYBOARD_CLOSE);
             return;
-        case STAT_KEYBOARD_CLOSE: {
-            auto closing = clip("anim_keyboardClose");
-            if (!atLastFrame(closing)) return;
-            stopAnim(closing);
-            showChild("mc_organUpperPart", false);
-            startAnim(clip("anim_organUpperPartUp"));
+        case STAT_KEYBOARD_CLOSE:
+            if (!atLastFrame(keyboardClose)) return;
+            stopAnim(keyboardClose);
+            organUpperPart->setVisible(false);
+            startAnim(organUpperPartUp);
             changeAnimStat(STAT_ORGAN_OPEN);
             return;
-        }
-        case STAT_ORGAN_OPEN: {
-            auto rising = clip("anim_organUpperPartUp");
-            labelSound(rising);
-            if (!atLastFrame(rising)) return;
-            stopAnim(rising);
-            showChild("mc_organUpperPartUped");
-            showChild("mc_organDoor");
-            showChild("hitArea_organDoor");
+        case STAT_ORGAN_OPEN:
+            labelSound(organUpperPartUp);
+            if (!atLastFrame(organUpperPartUp)) return;
+            stopAnim(organUpperPartUp);
+            organUpperPartUped->setVisible(true);
+            organDoor->setVisible(true);
+            showTapArea(TAP_OLGAN_DOOR);
             endReaction();
             return;
-        }
-        case STAT_END_APPLE_EAT: {
-            auto end = clip("endAnim_appleEat");
-            labelSound(end);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_APPLE_EAT);
+        case STAT_END_APPLE_EAT:
+            labelSound(endAppleEat);
+            endAtLastFrame(endAppleEat, ConstantTag::RESULT_BAD, RESULT_APPLE_EAT);
             return;
-        }
-        case STAT_END_APPLE_PRESSED: {
-            auto end = clip("endAnim_applePressed");
-            labelSound(end);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_APPLE_PRESSED);
+        case STAT_END_APPLE_PRESSED:
+            labelSound(endApplePressed);
+            endAtLastFrame(endApplePressed, ConstantTag::RESULT_BAD, RESULT_APPLE_PRESSED);
             return;
-        }
-        case STAT_END_EAT_TABASCO: {
-            auto end = clip("endAnim_shEatTabasco");
-            if (labelSound(end) == "HIDE_WITCH") stopAnim(dispWitch);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_TABASCO_EAT);
+        case STAT_END_EAT_TABASCO:
+            if (labelSound(endEatTabasco) == "HIDE_WITCH") stopAnim(dispWitch);
+            endAtLastFrame(endEatTabasco, ConstantTag::RESULT_BAD, RESULT_TABASCO_EAT);
             return;
-        }
-        case STAT_END_SH_FULL: {
-            auto end = clip("endAnim_shFull");
-            if (labelSound(end) == "HIDE_METER") hideStomachMeter();
-            endAtLastFrame(end, ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_SH_FULL:
+            if (labelSound(endShFull) == "HIDE_METER") hideStomachMeter();
+            endAtLastFrame(endShFull, ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
@@ -229,36 +209,36 @@ void STAGE_APPLE::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_DOOR_CLOSE:
             ++doorCloseCnt;
-            showChild("mc_doorOpen", false);
+            doorOpen->setVisible(false);
             if (doorCloseCnt >= MAX_WITCH_BUDDHAS_FACE) {
                 hideStomachMeter();
                 endFooterDown();
             }
-            startReaction(clip("anim_doorReOpen"), STAT_DOOR_RE_OPEN);
+            startReaction(doorReOpen, STAT_DOOR_RE_OPEN);
             playSe("SE_DOOR_CLOSE");
             logStage("onTap() @ ドアを閉めた " + std::to_string(doorCloseCnt) + " 回目。");
             break;
         case TAP_CHEST_DOOR: {
-            const bool open = toggleSwitch(clip("mc_chestDoor"), DOOR_CLOSE, DOOR_OPEN, "SE_BAG_OPEN",
+            const bool open = toggleSwitch(chestDoor, DOOR_CLOSE, DOOR_OPEN, "SE_BAG_OPEN",
                                            "SE_BAG_CLOSE") == DOOR_OPEN;
             const bool cheese = open && !isItemObtained(ITEM_CHEESE);
-            showChild("mc_itemCheese", cheese);
-            showChild("hitArea_itemCheese", cheese);
+            itemCheese->setVisible(cheese);
+            showTapArea(TAP_ITEM_CHEESE, cheese);
             break;
         }
         case TAP_APPLE:
             dispSh->setVisible(false);
             stopAnim(dispWitch);
-            stopAnim(clip("anim_hangerEffect"));
+            stopAnim(hangerEffect);
             hideStomachMeter();
-            startEnding(clip("endAnim_appleEat"), ConstantTag::STICKER_BAD1, STAT_END_APPLE_EAT);
+            startEnding(endAppleEat, ConstantTag::STICKER_BAD1, STAT_END_APPLE_EAT);
             playSe("SE_HAVE");
             logStage("ending @ endAnim_appleEat");
             break;
         case TAP_KEYBOARD:
-            showChild("hitArea_keyboard", false);
-            for (int key = 1; key <= MAX_KEY; ++key) showChild("hitArea_key" + std::to_string(key));
-            startAnim(clip("anim_keyboardOpen"), false);
+            showTapArea(TAP_KEYBOARD, false);
+            for (int key = 0; key < MAX_KEY; ++key) showTapArea(TAP_KEY1 + key);
+            startAnim(keyboardOpen, false);
             playSe("SE_BUTTON");
             break;
         case TAP_KEY1:
@@ -268,23 +248,23 @@ void STAGE_APPLE::onTap(int tapCode) {
             pushKey(tapCode - TAP_KEY1 + 1);
             break;
         case TAP_OLGAN_DOOR:
-            showChild("hitArea_organDoor", false);
-            clip("mc_organDoor")->gotoAndStop(DOOR_OPEN);
-            showChild("mc_itemBread");
-            showChild("hitArea_itemBread");
+            showTapArea(TAP_OLGAN_DOOR, false);
+            organDoor->gotoAndStop(DOOR_OPEN);
+            itemBread->setVisible(true);
+            showTapArea(TAP_ITEM_BREAD);
             playSe("SE_HAVE");
             break;
         case TAP_ITEM_JUICE:
-            pickUpItem(ITEM_JUICE, "mc_itemJuice", "hitArea_itemJuice");
+            pickUpItem(ITEM_JUICE, itemJuice, tapAreaOf(TAP_ITEM_JUICE));
             break;
         case TAP_ITEM_CHEESE:
-            pickUpItem(ITEM_CHEESE, "mc_itemCheese", "hitArea_itemCheese");
+            pickUpItem(ITEM_CHEESE, itemCheese, tapAreaOf(TAP_ITEM_CHEESE));
             break;
         case TAP_ITEM_BREAD:
-            pickUpItem(ITEM_BREAD, "mc_itemBread", "hitArea_itemBread");
+            pickUpItem(ITEM_BREAD, itemBread, tapAreaOf(TAP_ITEM_BREAD));
             break;
         case TAP_ITEM_TABASCO:
-            pickUpItem(ITEM_TABASCO, "mc_itemTabasco", "hitArea_itemTabasco");
+            pickUpItem(ITEM_TABASCO, itemTabasco, tapAreaOf(TAP_ITEM_TABASCO));
             break;
         default:
             break;
@@ -292,22 +272,22 @@ void STAGE_APPLE::onTap(int tapCode) {
 }
 
 bool STAGE_APPLE::onDrop(ItemMC& item) {
-    if (!isDropOn("hitArea_useItemSh", item)) return false;
+    if (!isDropOn(USE_ITEM_SH, item)) return false;
     switch (item.itemNo()) {
         case ITEM_JUICE:
-            startMeal("anim_shEatJuice");
+            startMeal(eatJuice);
             return true;
         case ITEM_CHEESE:
-            startMeal("anim_shEatCheese");
+            startMeal(eatCheese);
             return true;
         case ITEM_BREAD:
-            startMeal("anim_shEatBread");
+            startMeal(eatBread);
             return true;
         case ITEM_TABASCO:
             stopAnim(dispSh);
-            stopAnim(clip("anim_hangerEffect"));
+            stopAnim(hangerEffect);
             hideStomachMeter();
-            startEnding(clip("endAnim_shEatTabasco"), ConstantTag::STICKER_BAD3, STAT_END_EAT_TABASCO);
+            startEnding(endEatTabasco, ConstantTag::STICKER_BAD3, STAT_END_EAT_TABASCO);
             logStage("ending @ endAnim_shEatTabasco");
             return true;
         default:
@@ -316,8 +296,6 @@ bool STAGE_APPLE::onDrop(ItemMC& item) {
 }
 
 void STAGE_APPLE::remove() {
-    for (auto& closeUp : keys) closeUp.fill(nullptr);
-    dispWitch = nullptr;
     shEatAnim = nullptr;
     MULTI_STAGE_BASE::remove();
 }

@@ -74,7 +74,7 @@ private:
     void resetKey();
     void pushKey(int key);
     void hideStomachMeter();
-    void startMeal(const char* eatClip);
+    void startMeal(const rt::MovieClipPtr& eatClip);
 
     int doorCloseCnt = 0;
     int shEatNum = 0;
@@ -83,7 +83,18 @@ private:
     std::array<int, MAX_KEY + 1> keyPushed{};
     // The key to press first, second, third and fourth (slot 0 unused).
     std::array<int, MAX_KEY + 1> keyAnss{0, 3, 1, 2, 4};
-    std::array<std::array<rt::MovieClipPtr, MAX_KEY + 1>, MAX_KEYBOARD + 1> keys{};
     rt::MovieClipPtr dispWitch;
     rt::MovieClipPtr shEatAnim;
+
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static const StageChild<STAGE_APPLE> kChildren[];
+    // The keys of each close-up, and the meter's rises, in order.
+    static rt::MovieClipPtr STAGE_APPLE::* const kKeys[MAX_KEYBOARD][MAX_KEY];
+    static rt::MovieClipPtr STAGE_APPLE::* const kMeterUps[MAX_SH_EAT];
+
+    rt::MovieClipPtr doorOpen, chestDoor, organUpperPart, organUpperPartUped, organDoor, stomachIcon,
+        stomachMeterFrame, stomachMeterLine, itemJuice, itemTabasco, itemCheese, itemBread, hangerEffect, eatJuice,
+        eatCheese, eatBread, doorReOpen, organUpperPartUp, keyboardOpen, keyboardClose, meterUp1, meterUp2, meterUp3;
+    rt::MovieClipPtr endAppleEat, endApplePressed, endEatTabasco, endShFull;
+    rt::MovieClipPtr openKey1, openKey2, openKey3, openKey4, closeKey1, closeKey2, closeKey3, closeKey4;
 };

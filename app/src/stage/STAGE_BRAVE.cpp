@@ -11,50 +11,60 @@ StageScene::Rules STAGE_BRAVE::sceneRules() {
                      {TAP_ITEM_HOE_SH, "hitArea_itemHoeSh", C::CAMERA_2},
                      {TAP_ITEM_POWER_CABLE, "hitArea_itemPowerCable", C::CAMERA_2}},
             // The cable counts on either target wherever the camera stands.
-            .drops = {{"hitArea_useHoeSh", C::CAMERA_2}, {"hitArea_useCableWood"}, {"hitArea_useCablePedestal"}},
+            .drops = {{USE_HOE_SH, C::CAMERA_2}, {USE_CABLE_WOOD}, {USE_CABLE_PEDESTAL}},
             // The cues the ending states act on: the king's moods, the sword coming out.
-            .requiredLabels = {{"endAnim_shNoTalent", "ELF_2"},
-                               {"endAnim_shNoTalent", "ELF_3"},
-                               {"endAnim_shNoTalent", "ELF_HIDE"},
-                               {"endAnim_shPedestalBreak", "ELF_2"},
-                               {"endAnim_shPedestalBreak", "ELF_3"},
-                               {"endAnim_shPedestalBreak", "ELF_HIDE"},
-                               {"endAnim_shChosenOne", "NUKETA"},
-                               {"endAnim_shChosenOneHue", "NUKETA"}}};
+            .requiredLabels = {{END_NO_TALENT, "ELF_2"},
+                               {END_NO_TALENT, "ELF_3"},
+                               {END_NO_TALENT, "ELF_HIDE"},
+                               {END_PEDESTAL_BREAK, "ELF_2"},
+                               {END_PEDESTAL_BREAK, "ELF_3"},
+                               {END_PEDESTAL_BREAK, "ELF_HIDE"},
+                               {END_CHOSEN_ONE, "NUKETA"},
+                               {END_CHOSEN_ONE_HUE, "NUKETA"}}};
 }
 
-std::vector<std::string> STAGE_BRAVE::requiredNames() {
-    return withRuleNames({"mc_fade", "dummy", "mc_dummy2", "mc_bg", "mc_tree", "mc_ivy", "mc_lampLightsOut",
-                          "mc_moonlight", "mc_shStand", "mc_shEquipHoe", "mc_elfKingStand1", "mc_elfKingStand2",
-                          "mc_elfKingStand3", "anim_swordPrease1", "anim_swordPrease2", "anim_swordPreaseHoe1",
-                          "anim_swordPreaseHoe2", "mc_pedestal", "mc_heroSwordPowerOff", "mc_powerCable", "mc_outlet",
-                          "anim_chargingSword", "mc_condenserEmpty", "anim_waterWheelStop", "anim_waterWheelRotation",
-                          "anim_river", "anim_riverFlow", "anim_mana", "mc_darkFilter", "anim_lightUp",
-                          "mc_itemPowerCable", "anim_itemHoe", "endAnim_shNoTalent", "endAnim_shPedestalBreak",
-                          "endAnim_swordPrease3", "endAnim_swordPreaseHoe3", "endAnim_shChosenOne",
-                          "endAnim_shChosenOneHue"},
-                         sceneRules());
-}
+using S = STAGE_BRAVE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"dummy", Still}, {"mc_dummy2", Still}, {"mc_bg", Still}, {"mc_tree", Still}, {"mc_ivy", Still},
+    {"mc_lampLightsOut", Still}, {"mc_moonlight", Still}, {"mc_shStand", Still, &S::shStand},
+    {"mc_shEquipHoe", Hidden, &S::shEquipHoe}, {"mc_elfKingStand1", Still, &S::elfKing1},
+    {"mc_elfKingStand2", Hidden, &S::elfKing2}, {"mc_elfKingStand3", Hidden, &S::elfKing3},
+    {"mc_pedestal", Still, &S::pedestal}, {"mc_heroSwordPowerOff", Still, &S::heroSwordPowerOff},
+    {"mc_outlet", Still, &S::outlet}, {"mc_condenserEmpty", Still, &S::condenserEmpty},
+    {"mc_darkFilter", Still, &S::darkFilter}, {"mc_itemPowerCable", Still, &S::itemPowerCable},
+    {"anim_waterWheelStop", Playing, &S::waterWheelStop}, {"anim_river", Playing}, {"anim_riverFlow", Playing},
+    {"anim_mana", Playing}, {"anim_itemHoe", Playing, &S::itemHoe}, {"anim_swordPrease1", Stopped, &S::swordPrease1},
+    {"anim_swordPrease2", Stopped, &S::swordPrease2}, {"anim_swordPreaseHoe1", Stopped, &S::swordPreaseHoe1},
+    {"anim_swordPreaseHoe2", Stopped, &S::swordPreaseHoe2},
+    {"anim_waterWheelRotation", Stopped, &S::waterWheelRotation}, {"anim_lightUp", Stopped, &S::lightUp},
+    {"anim_chargingSword", Stopped, &S::chargingSword}, {END_NO_TALENT, Stopped, &S::endNoTalent},
+    {END_PEDESTAL_BREAK, Stopped, &S::endPedestalBreak}, {"endAnim_swordPrease3", Stopped, &S::endSwordPrease3},
+    {"endAnim_swordPreaseHoe3", Stopped, &S::endSwordPreaseHoe3}, {END_CHOSEN_ONE, Stopped, &S::endChosenOne},
+    {END_CHOSEN_ONE_HUE, Stopped, &S::endChosenOneHue}, {"mc_powerCable", Find, &S::powerCable}};
+
+std::vector<std::string> STAGE_BRAVE::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_BRAVE::STAGE_BRAVE() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), ITEM_POWER_CABLE) {}
 
 void STAGE_BRAVE::init() {
-    initScene();
-    stillPictures({"dummy", "mc_dummy2", "mc_bg", "mc_tree", "mc_ivy", "mc_lampLightsOut", "mc_moonlight",
-                   "mc_shStand", "mc_shEquipHoe", "mc_elfKingStand1", "mc_elfKingStand2", "mc_elfKingStand3",
-                   "mc_pedestal", "mc_heroSwordPowerOff", "mc_outlet", "mc_condenserEmpty", "mc_darkFilter",
-                   "mc_itemPowerCable"});
-    startAnims({"anim_waterWheelStop", "anim_river", "anim_riverFlow", "anim_mana", "anim_itemHoe"});
-    stopAnims({"anim_swordPrease1", "anim_swordPrease2", "anim_swordPreaseHoe1", "anim_swordPreaseHoe2",
-               "anim_waterWheelRotation", "anim_lightUp", "anim_chargingSword", "endAnim_shNoTalent",
-               "endAnim_shPedestalBreak", "endAnim_swordPrease3", "endAnim_swordPreaseHoe3", "endAnim_shChosenOne",
-               "endAnim_shChosenOneHue"});
-    clip("mc_outlet")->gotoAndStop(OUTLET_CLOSE);
+    initScene(kChildren);
+    outlet->gotoAndStop(OUTLET_CLOSE);
 
-    dispSh = clip("mc_shStand");
-    dispElf = elfKingStand(ELF_FRIENDLY);
-    hideChildren({"mc_shEquipHoe", "mc_elfKingStand2", "mc_elfKingStand3", "mc_powerCable", "hitArea_itemPowerCable",
-                  "hitArea_itemHoeSh"});
+    dispSh = shStand;
+    dispElf = elfKing1;
+    powerCable->setVisible(false);
+    showTapArea(TAP_ITEM_POWER_CABLE, false);
+    showTapArea(TAP_ITEM_HOE_SH, false);
+}
+
+rt::MovieClipPtr STAGE_BRAVE::elfKingStand(int mood) const {
+    switch (mood) {
+        case ELF_FRIENDLY: return elfKing1;
+        case ELF_NOT_INTERESTED: return elfKing2;
+        case ELF_DISAPPOINTMENT: return elfKing3;
+        default: return nullptr;
+    }
 }
 
 // ---- taps ----
@@ -62,26 +72,27 @@ void STAGE_BRAVE::init() {
 void STAGE_BRAVE::onTap(int tap) {
     switch (tap) {
         case TAP_OUTLET:
-            toggleSwitch(clip("mc_outlet"), OUTLET_CLOSE, OUTLET_OPEN, "SE_BAG_OPEN", "SE_BAG_CLOSE");
+            toggleSwitch(outlet, OUTLET_CLOSE, OUTLET_OPEN, "SE_BAG_OPEN", "SE_BAG_CLOSE");
             break;
         case TAP_HERO_SWORD: swordTap(); break;
         case TAP_ELF_KING: elfKingTap(); break;
         case TAP_ITEM_HOE:
             if (!obtainItem(ITEM_HOE)) break;
-            stopAnim(clip("anim_itemHoe"));
-            hideChildren({"hitArea_itemHoe"});
+            stopAnim(itemHoe);
+            showTapArea(TAP_ITEM_HOE, false);
             moveButtonHideCheck();
             // The wheel starts once the hoe's dialog has closed (callBackItemGet).
             changeAnimStat(STAT_LIGHT_UP);
             break;
         case TAP_ITEM_HOE_SH:
             if (!obtainItem(ITEM_HOE)) break;
-            swapRole(dispSh, clip("mc_shStand"));
-            hideChildren({"hitArea_itemHoeSh"});
+            swapRole(dispSh, shStand);
+            showTapArea(TAP_ITEM_HOE_SH, false);
             break;
         case TAP_ITEM_POWER_CABLE:
             if (!obtainItem(ITEM_POWER_CABLE)) break;
-            hideChildren({"mc_itemPowerCable", "hitArea_itemPowerCable"});
+            itemPowerCable->setVisible(false);
+            showTapArea(TAP_ITEM_POWER_CABLE, false);
             break;
         default: break;
     }
@@ -89,14 +100,15 @@ void STAGE_BRAVE::onTap(int tap) {
 
 void STAGE_BRAVE::swordTap() {
     dispSh->setVisible(false);
-    hideChildren({"mc_heroSwordPowerOff", "mc_pedestal"});
-    stopAnim(clip("anim_chargingSword"));
+    heroSwordPowerOff->setVisible(false);
+    pedestal->setVisible(false);
+    stopAnim(chargingSword);
     const bool hoe = isShEquiHoe == 1;
     if (isPowerOn == 0) {
-        noTalentEndAnim = clip(hoe ? "endAnim_shPedestalBreak" : "endAnim_shNoTalent");
+        noTalentEndAnim = hoe ? endPedestalBreak : endNoTalent;
         startEnding(noTalentEndAnim, hoe ? ConstantTag::STICKER_BAD2 : ConstantTag::STICKER_BAD1, STAT_END_SH_NO_TALENT);
     } else {
-        chosenOneEndAnim = clip(hoe ? "endAnim_shChosenOneHue" : "endAnim_shChosenOne");
+        chosenOneEndAnim = hoe ? endChosenOneHue : endChosenOne;
         startEnding(chosenOneEndAnim, ConstantTag::STICKER_GOOD, STAT_END_CHOSEN_ONE,
                     hoe ? RESULT_CHOSEN_ONE_HUE : RESULT_CHOSEN_ONE);
     }
@@ -107,12 +119,13 @@ void STAGE_BRAVE::elfKingTap() {
     dispSh->setVisible(false);
     dispElf->setVisible(false);
     ++swordPreaseCnt;
-    const std::string hand = isShEquiHoe == 1 ? "Hoe" : "";
+    const bool hoe = isShEquiHoe == 1;
     if (swordPreaseCnt >= MAX_SWORD_PREASE) {
-        swordPreaseAnim = clip(isShEquiHoe == 1 ? "endAnim_swordPreaseHoe3" : "endAnim_swordPrease3");
+        swordPreaseAnim = hoe ? endSwordPreaseHoe3 : endSwordPrease3;
         startEnding(swordPreaseAnim, ConstantTag::STICKER_BAD3, STAT_END_ELF_RAGE);
     } else {
-        swordPreaseAnim = clip("anim_swordPrease" + hand + std::to_string(swordPreaseCnt));
+        if (swordPreaseCnt == 1) swordPreaseAnim = hoe ? swordPreaseHoe1 : swordPrease1;
+        else swordPreaseAnim = hoe ? swordPreaseHoe2 : swordPrease2;
         startReaction(swordPreaseAnim, STAT_SWORD_PREASE, false);
     }
     moveButtonHideCheck();
@@ -123,12 +136,13 @@ void STAGE_BRAVE::elfKingTap() {
 void STAGE_BRAVE::callBackItemGet(int itemNo) {
     if (itemNo != ITEM_HOE) return;
     if (isShEquiHoe == 0 && kuwaFlg == 0) {
-        hideChildren({"mc_condenserEmpty", "mc_darkFilter"});
-        stopAnim(clip("anim_waterWheelStop"));
-        findByPath("mc_itemPowerCable")->setVisible(true);
-        findByPath("hitArea_itemPowerCable")->setVisible(true);
-        startAnim(clip("anim_waterWheelRotation"));
-        startAnim(clip("anim_lightUp"));
+        condenserEmpty->setVisible(false);
+        darkFilter->setVisible(false);
+        stopAnim(waterWheelStop);
+        itemPowerCable->setVisible(true);
+        showTapArea(TAP_ITEM_POWER_CABLE);
+        startAnim(waterWheelRotation);
+        startAnim(lightUp);
         kuwaFlg = 1;
         playSe("SE_DIVE_WATER");
     } else if (isShEquiHoe == 1) {
@@ -140,22 +154,23 @@ void STAGE_BRAVE::callBackItemGet(int itemNo) {
 bool STAGE_BRAVE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_HOE:
-            if (!isDropOn("hitArea_useHoeSh", item)) return false;
-            swapRole(dispSh, clip("mc_shEquipHoe"));
+            if (!isDropOn(USE_HOE_SH, item)) return false;
+            swapRole(dispSh, shEquipHoe);
             isShEquiHoe = 1;
-            findByPath("hitArea_itemHoeSh")->setVisible(true);
+            showTapArea(TAP_ITEM_HOE_SH);
             playSe("SE_HAVE");
             return true;
         case ITEM_POWER_CABLE:
-            if (clip("mc_outlet")->currentFrame() == OUTLET_CLOSE) return false;
-            if (!isDropOn("hitArea_useCableWood", item) && !isDropOn("hitArea_useCablePedestal", item)) return false;
+            if (outlet->currentFrame() == OUTLET_CLOSE) return false;
+            if (!isDropOn(USE_CABLE_WOOD, item) && !isDropOn(USE_CABLE_PEDESTAL, item)) return false;
             isPowerOn = 1;
             // Connected: the outlet no longer switches.
-            hideChildren({"mc_heroSwordPowerOff", "hitArea_outlet"});
-            findByPath("mc_powerCable")->setVisible(true);
+            heroSwordPowerOff->setVisible(false);
+            showTapArea(TAP_OUTLET, false);
+            powerCable->setVisible(true);
             playSe("SE_HAVE");
             playSe("SE_CLOTHED_LIGHT");
-            startReaction(clip("anim_chargingSword"), STAT_CHARGING_SWORD);
+            startReaction(chargingSword, STAT_CHARGING_SWORD);
             return true;
         default: return false;
     }
@@ -165,12 +180,10 @@ bool STAGE_BRAVE::onDrop(ItemMC& item) {
 
 void STAGE_BRAVE::stateStep(int stat) {
     switch (stat) {
-        case STAT_LIGHT_UP: {
-            auto wheel = clip("anim_waterWheelRotation");
-            labelSound(wheel);
-            if (atLastFrame(wheel)) endReaction();
+        case STAT_LIGHT_UP:
+            labelSound(waterWheelRotation);
+            if (atLastFrame(waterWheelRotation)) endReaction();
             break;
-        }
         case STAT_SWORD_PREASE:
             labelSound(swordPreaseAnim);
             if (!atLastFrame(swordPreaseAnim)) break;
@@ -179,13 +192,11 @@ void STAGE_BRAVE::stateStep(int stat) {
             swapRole(dispElf, elfKingStand(swordPreaseCnt + 1));
             endReaction();
             break;
-        case STAT_CHARGING_SWORD: {
+        case STAT_CHARGING_SWORD:
             // The charging clip stays shown; its spark goes on.
-            auto charging = clip("anim_chargingSword");
-            labelSound(charging);
-            if (atLastFrame(charging)) endReaction();
+            labelSound(chargingSword);
+            if (atLastFrame(chargingSword)) endReaction();
             break;
-        }
         case STAT_END_SH_NO_TALENT: {
             // The king never goes back to a milder mood than the pleas have brought him to.
             const std::string label = labelSound(noTalentEndAnim);

@@ -38,7 +38,7 @@ public:
     static constexpr int OUTLET_CLOSE = 1;
     static constexpr int OUTLET_OPEN = 2;
     static constexpr int MAX_SWORD_PREASE = 3;
-    // The elf king's moods, also the suffixes of his pictures mc_elfKingStand1..3.
+    // The elf king's moods.
     static constexpr int ELF_FRIENDLY = 1;
     static constexpr int ELF_NOT_INTERESTED = 2;
     static constexpr int ELF_DISAPPOINTMENT = 3;
@@ -66,10 +66,25 @@ protected:
 private:
     void swordTap();
     void elfKingTap();
-    rt::MovieClipPtr elfKingStand(int mood) const { return clip("mc_elfKingStand" + std::to_string(mood)); }
+    static constexpr const char* USE_HOE_SH = "hitArea_useHoeSh";
+    static constexpr const char* USE_CABLE_WOOD = "hitArea_useCableWood";
+    static constexpr const char* USE_CABLE_PEDESTAL = "hitArea_useCablePedestal";
+    static constexpr const char* END_NO_TALENT = "endAnim_shNoTalent";
+    static constexpr const char* END_PEDESTAL_BREAK = "endAnim_shPedestalBreak";
+    static constexpr const char* END_CHOSEN_ONE = "endAnim_shChosenOne";
+    static constexpr const char* END_CHOSEN_ONE_HUE = "endAnim_shChosenOneHue";
+    static const StageChild<STAGE_BRAVE> kChildren[];
+
+    // The king's picture for a mood.
+    rt::MovieClipPtr elfKingStand(int mood) const;
 
     rt::MovieClipPtr dispElf;
     rt::MovieClipPtr swordPreaseAnim;
     rt::MovieClipPtr noTalentEndAnim;
     rt::MovieClipPtr chosenOneEndAnim;
+
+    rt::MovieClipPtr shStand, shEquipHoe, elfKing1, elfKing2, elfKing3, pedestal, heroSwordPowerOff, outlet,
+        condenserEmpty, darkFilter, itemPowerCable, powerCable, waterWheelStop, itemHoe, swordPrease1, swordPrease2,
+        swordPreaseHoe1, swordPreaseHoe2, waterWheelRotation, lightUp, chargingSword;
+    rt::MovieClipPtr endNoTalent, endPedestalBreak, endSwordPrease3, endSwordPreaseHoe3, endChosenOne, endChosenOneHue;
 };

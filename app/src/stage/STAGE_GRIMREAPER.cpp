@@ -3,94 +3,52 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
+using S = STAGE_GRIMREAPER;
+using enum Prep;
 
-// The three clips of each soul take-out: the main one (hero, sounds, cues), the reaper, the soul.
-const char* const SOUL_TAKE_OUTS[] = {"endAnim_soulTakeOutDontNotice", "endAnim_soulTakeOutFaceGraffiti",
-                                      "endAnim_soulTakeOutFaint"};
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_window", Still}, {"mc_desk", Still}, {"mc_otherBalloon", Still},
+    {"mc_bed", Still, &S::bed}, {"mc_shSleep", Still, &S::dispSh}, {"mc_curtain", Still, &S::curtain},
+    {"mc_grimStand", Still, &S::dispGrim}, {"mc_itemBalloon", Still, &S::itemBalloon},
+    {"mc_itemPen", Still, &S::itemPen}, {"mc_balloonGraffitiFace", Hidden, &S::balloonGraffitiFace},
+    {"mc_tiedBalloon", Hidden, &S::tiedBalloon}, {"mc_tiedBalloonGraffiti", Hidden, &S::tiedBalloonGraffiti},
+    {"mc_remainingStrings", Hidden, &S::remainingStrings}, {"mc_endBg", Hidden, &S::endBg},
+    {"anim_shGraffiti", Stopped, &S::shGraffiti}, {"anim_soulTakeOutFaintBeard", Stopped, &S::faintBeard},
+    {"anim_grimMove0", Stopped, &S::grimMove0}, {"anim_grimMove1", Stopped, &S::grimMove1},
+    {"anim_grimMove2", Stopped, &S::grimMove2}, {"anim_grimMove3", Stopped, &S::grimMove3},
+    {"anim_grimWarp_1", Stopped, &S::grimWarpM1}, {"anim_grimWarp0", Stopped, &S::grimWarp0},
+    {"anim_grimWarp1", Stopped, &S::grimWarp1}, {"anim_grimWarp2", Stopped, &S::grimWarp2},
+    {"anim_balloonGraffiti", Stopped, &S::balloonGraffiti}, {"anim_balloonGraffiti_B", Stopped, &S::balloonGraffitiB},
+    {"anim_balloonFlyAway", Stopped, &S::balloonFlyAway},
+    {"anim_balloonFlyAwayNoStrings", Stopped, &S::balloonFlyAwayNoStrings},
+    {"endAnim_takeHomeBalloon", Stopped, &S::endTakeHomeBalloon},
+    {"endAnim_takeHomeBalloonGrim", Stopped, &S::endTakeHomeBalloonGrim}, {"endAnim_wakeUp", Stopped, &S::endWakeUp},
+    {"endAnim_soulTakeOutDontNotice", Stopped, &S::endDontNotice},
+    {"endAnim_soulTakeOutDontNoticeGrim", Stopped, &S::endDontNoticeGrim},
+    {"endAnim_soulTakeOutDontNoticeSoul", Stopped, &S::endDontNoticeSoul},
+    {"endAnim_soulTakeOutFaceGraffiti", Stopped, &S::endFaceGraffiti},
+    {"endAnim_soulTakeOutFaceGraffitiGrim", Stopped, &S::endFaceGraffitiGrim},
+    {"endAnim_soulTakeOutFaceGraffitiSoul", Stopped, &S::endFaceGraffitiSoul},
+    {"endAnim_soulTakeOutFaint", Stopped, &S::endFaint}, {"endAnim_soulTakeOutFaintGrim", Stopped, &S::endFaintGrim},
+    {"endAnim_soulTakeOutFaintSoul", Stopped, &S::endFaintSoul}, {"anim_effectSleep", Playing, &S::effectSleep},
+    {"hitArea_curtain", TAP_CURTAIN}, {"hitArea_sh", TAP_SH},
+    {"hitArea_itemBalloon", TAP_ITEM_BALLOON, &S::hitItemBalloon}, {"hitArea_itemPen", TAP_ITEM_PEN, &S::hitItemPen},
+    {"hitArea_usePenBalloon", Target, &S::usePenBalloon}, {"hitArea_useItemSh", Target, &S::useItemSh},
+    // Left as drawn: only its bounds are tested.
+    {"hitArea_usePen", Find, &S::usePen}};
 
-constexpr const char* STILLS[] = {"mc_bg", "mc_window", "mc_desk", "mc_otherBalloon", "mc_bed", "mc_shSleep",
-                                  "mc_curtain", "mc_grimStand", "mc_itemBalloon", "mc_itemPen",
-                                  "mc_balloonGraffitiFace", "mc_tiedBalloon", "mc_tiedBalloonGraffiti",
-                                  "mc_remainingStrings", "mc_endBg"};
+rt::MovieClipPtr S::* const S::kGrimMoves[4] = {&S::grimMove0, &S::grimMove1, &S::grimMove2, &S::grimMove3};
+rt::MovieClipPtr S::* const S::kGrimWarps[4] = {&S::grimWarpM1, &S::grimWarp0, &S::grimWarp1, &S::grimWarp2};
 
-constexpr const char* STOPPED[] = {"anim_shGraffiti", "anim_soulTakeOutFaintBeard", "anim_grimMove0",
-                                   "anim_grimMove1", "anim_grimMove2", "anim_grimMove3", "anim_grimWarp_1",
-                                   "anim_grimWarp0", "anim_grimWarp1", "anim_grimWarp2", "anim_balloonGraffiti",
-                                   "anim_balloonGraffiti_B", "anim_balloonFlyAway", "anim_balloonFlyAwayNoStrings",
-                                   "endAnim_takeHomeBalloon", "endAnim_takeHomeBalloonGrim", "endAnim_wakeUp"};
-
-}  // namespace
-
-std::vector<std::string> STAGE_GRIMREAPER::requiredNames() {
-    std::vector<std::string> names(std::begin(STILLS), std::end(STILLS));
-    names.insert(names.end(), std::begin(STOPPED), std::end(STOPPED));
-    for (const char* ending : SOUL_TAKE_OUTS)
-        for (const char* part : {"", "Grim", "Soul"}) names.push_back(std::string(ending) + part);
-    for (const char* name : {"mc_fade", "anim_effectSleep", "hitArea_curtain", "hitArea_sh", "hitArea_itemBalloon",
-                             "hitArea_itemPen", "hitArea_usePenBalloon", "hitArea_useItemSh", "hitArea_usePen"})
-        names.emplace_back(name);
-    return names;
-}
+std::vector<std::string> STAGE_GRIMREAPER::requiredNames() { return namesOf(kChildren); }
 
 STAGE_GRIMREAPER::STAGE_GRIMREAPER() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BALLOON_GRAFFITI); }
 
 void STAGE_GRIMREAPER::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : STILLS) McUtil::disableTap(container(still));
-    for (const char* stopped : STOPPED) setStopAnim(clip(stopped));
-    for (const char* ending : SOUL_TAKE_OUTS)
-        for (const char* part : {"", "Grim", "Soul"}) setStopAnim(clip(std::string(ending) + part));
-    anim_effectSleep = clip("anim_effectSleep");
-    setStartAnim(anim_effectSleep);
-
-    mc_bed = clip("mc_bed");
-    mc_curtain = clip("mc_curtain");
-    mc_curtain->gotoAndStop(CURTAIN_CLOSE);
-    mc_itemBalloon = clip("mc_itemBalloon");
-    mc_itemPen = clip("mc_itemPen");
-    mc_balloonGraffitiFace = clip("mc_balloonGraffitiFace");
-    mc_tiedBalloon = clip("mc_tiedBalloon");
-    mc_tiedBalloonGraffiti = clip("mc_tiedBalloonGraffiti");
-    mc_remainingStrings = clip("mc_remainingStrings");
-    mc_endBg = clip("mc_endBg");
-    for (const auto& hidden : {mc_tiedBalloon, mc_tiedBalloonGraffiti, mc_remainingStrings, mc_balloonGraffitiFace, mc_endBg})
-        hidden->setVisible(false);
-
-    anim_shGraffiti = clip("anim_shGraffiti");
-    anim_soulTakeOutFaintBeard = clip("anim_soulTakeOutFaintBeard");
-    anim_balloonGraffiti = clip("anim_balloonGraffiti");
-    anim_balloonGraffiti_B = clip("anim_balloonGraffiti_B");
-    anim_balloonFlyAway = clip("anim_balloonFlyAway");
-    anim_balloonFlyAwayNoStrings = clip("anim_balloonFlyAwayNoStrings");
-    endAnim_takeHomeBalloon = clip("endAnim_takeHomeBalloon");
-    endAnim_takeHomeBalloonGrim = clip("endAnim_takeHomeBalloonGrim");
-    endAnim_wakeUp = clip("endAnim_wakeUp");
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_curtain"), [this](rt::MouseEvent&) { onCurtain(); });
-    clicks.addEventListener(findByPath("hitArea_sh"), [this](rt::MouseEvent&) { onSh(); });
-    hitArea_itemBalloon = findByPath("hitArea_itemBalloon");
-    clicks.addEventListener(hitArea_itemBalloon, [this](rt::MouseEvent&) { onItemBalloon(); });
-    hitArea_itemPen = findByPath("hitArea_itemPen");
-    clicks.addEventListener(hitArea_itemPen, [this](rt::MouseEvent&) { onItemPen(); });
-
-    hitArea_usePenBalloon = findByPath("hitArea_usePenBalloon");
-    hitArea_useItemSh = findByPath("hitArea_useItemSh");
-    for (const auto& target : {hitArea_usePenBalloon, hitArea_useItemSh}) {
-        target->setVisible(false);
-        McUtil::disableTap(std::dynamic_pointer_cast<rt::DisplayObjectContainer>(target));
-    }
-    // Left as drawn: only its bounds are tested.
-    hitArea_usePen = findByPath("hitArea_usePen");
-
-    dispSh = clip("mc_shSleep");
-    dispGrim = clip("mc_grimStand");
+    bindChildren(kChildren);
+    curtain->gotoAndStop(CURTAIN_CLOSE);
     logStage("init()");
 }
 
@@ -100,26 +58,26 @@ void STAGE_GRIMREAPER::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_BALLOON_GRAFFITI:
-            playSe(frameLabel(anim_balloonGraffiti));
-            if (!atLastFrame(anim_balloonGraffiti)) break;
-            stopAnim(anim_balloonGraffiti);
-            mc_balloonGraffitiFace->setVisible(true);
+            playSe(frameLabel(balloonGraffiti));
+            if (!atLastFrame(balloonGraffiti)) break;
+            stopAnim(balloonGraffiti);
+            balloonGraffitiFace->setVisible(true);
             changeAnimStat(STAT_RECEPTION);
             grimMove(int(fps * 0.5));
             break;
         case STAT_BALLOON_GRAFFITI_B:
-            playSe(frameLabel(anim_balloonGraffiti_B));
-            if (!atLastFrame(anim_balloonGraffiti_B)) break;
-            stopAnim(anim_balloonGraffiti_B);
+            playSe(frameLabel(balloonGraffitiB));
+            if (!atLastFrame(balloonGraffitiB)) break;
+            stopAnim(balloonGraffitiB);
             grimMove(int(fps * 0.5));
-            mc_tiedBalloon->setVisible(false);
+            tiedBalloon->setVisible(false);
             shTiedBalloon = ITEM_BALLOON_GRAFFITI;
-            dispTiedBalloon = mc_tiedBalloonGraffiti;
+            dispTiedBalloon = tiedBalloonGraffiti;
             dispTiedBalloon->setVisible(true);
             break;
         case STAT_SH_GRAFFITI:
-            playSe(frameLabel(anim_shGraffiti));
-            if (atLastFrame(anim_shGraffiti)) grimMove(int(fps * 0.3));
+            playSe(frameLabel(shGraffiti));
+            if (atLastFrame(shGraffiti)) grimMove(int(fps * 0.3));
             break;
         case STAT_GRIM_DELAY:
             if (--grimDelay <= 0) grimMove();
@@ -140,8 +98,8 @@ void STAGE_GRIMREAPER::stateStep(int) {
             balloonTakeOutLoop();
             break;
         case STAT_END_WAKE_UP:
-            playSe(frameLabel(endAnim_wakeUp));
-            if (atLastFrame(endAnim_wakeUp)) gotoResult(ConstantTag::RESULT_GOOD);
+            playSe(frameLabel(endWakeUp));
+            if (atLastFrame(endWakeUp)) gotoResult(ConstantTag::RESULT_GOOD);
             break;
         default:
             break;
@@ -151,7 +109,7 @@ void STAGE_GRIMREAPER::stateStep(int) {
 void STAGE_GRIMREAPER::onTap(int tap) {
     switch (tap) {
         case TAP_CURTAIN:
-            mc_curtain->gotoAndStop(mc_curtain->currentFrame() == CURTAIN_CLOSE ? CURTAIN_OPEN : CURTAIN_CLOSE);
+            curtain->gotoAndStop(curtain->currentFrame() == CURTAIN_CLOSE ? CURTAIN_OPEN : CURTAIN_CLOSE);
             main->soundMaster->playSE("SE_CURTAIN_OPEN");
             grimMove(int(main->fps * 0.5));
             break;
@@ -160,15 +118,15 @@ void STAGE_GRIMREAPER::onTap(int tap) {
             break;
         case TAP_ITEM_BALLOON:
             if (!obtainItem(isBalloonGraffiti == 1 ? ITEM_BALLOON_GRAFFITI : ITEM_BALLOON)) break;
-            mc_itemBalloon->setVisible(false);
-            hitArea_itemBalloon->setVisible(false);
-            mc_balloonGraffitiFace->setVisible(false);
+            itemBalloon->setVisible(false);
+            hitItemBalloon->setVisible(false);
+            balloonGraffitiFace->setVisible(false);
             grimMove();
             break;
         case TAP_ITEM_PEN:
             if (!obtainItem(ITEM_PEN)) break;
-            mc_itemPen->setVisible(false);
-            hitArea_itemPen->setVisible(false);
+            itemPen->setVisible(false);
+            hitItemPen->setVisible(false);
             grimMove();
             break;
         default:
@@ -178,6 +136,10 @@ void STAGE_GRIMREAPER::onTap(int tap) {
 
 // ---- the reaper ----
 
+rt::MovieClipPtr STAGE_GRIMREAPER::ofSeries(rt::MovieClipPtr STAGE_GRIMREAPER::* const (&series)[4], int n) const {
+    return n >= 0 && n < 4 ? this->*series[n] : nullptr;
+}
+
 void STAGE_GRIMREAPER::grimMove(int delay) {
     if (delay > 0) {
         grimDelay = delay;
@@ -186,7 +148,7 @@ void STAGE_GRIMREAPER::grimMove(int delay) {
     }
     ++grimCloseness;
     stopAnim(dispGrim);
-    dispGrim = clip("anim_grimMove" + std::to_string(grimCloseness));
+    dispGrim = ofSeries(kGrimMoves, grimCloseness);
     startAnim(dispGrim);
     changeAnimStat(STAT_GRIM_MOVE);
     main->soundMaster->playSE("SE_GRIM_MOVE");
@@ -200,7 +162,7 @@ void STAGE_GRIMREAPER::clearGrimMove(int delay) {
         return;
     }
     stopAnim(dispGrim);
-    dispGrim = clip(grimCloseness == MAX_GRIM_CLOSENESS - 1 ? "anim_grimMove3" : "anim_grimWarp1");
+    dispGrim = grimCloseness == MAX_GRIM_CLOSENESS - 1 ? grimMove3 : grimWarp1;
     startAnim(dispGrim);
     grimCloseness = MAX_GRIM_CLOSENESS;
     changeAnimStat(STAT_GRIM_MOVE);
@@ -211,48 +173,49 @@ void STAGE_GRIMREAPER::clearGrimMove(int delay) {
 void STAGE_GRIMREAPER::grimArrival() {
     stopAnim(dispSh);
     stopAnim(dispGrim);
-    mc_bed->setVisible(false);
+    bed->setVisible(false);
     endFooterDown();
     if (shTiedBalloon == ITEM_BALLOON_GRAFFITI) {
         dispTiedBalloon->setVisible(false);
-        startAnim(endAnim_takeHomeBalloon);
-        startAnim(endAnim_takeHomeBalloonGrim);
+        startAnim(endTakeHomeBalloon);
+        startAnim(endTakeHomeBalloonGrim);
         addReservationCard(ConstantTag::STICKER_GOOD);
         changeAnimStat(STAT_END_BALLOON_TAKE_OUT);
         logStage("grimArrival() @ 風船のお持ち帰り");
         return;
     }
     if (isShGraffiti == 1)
-        startSoulTakeOut("endAnim_soulTakeOutFaceGraffiti", RESULT_TAKE_OUT_DONT_NOTICE_GRAFFITI, ConstantTag::STICKER_BAD3);
+        startSoulTakeOut(endFaceGraffiti, endFaceGraffitiGrim, endFaceGraffitiSoul, RESULT_TAKE_OUT_DONT_NOTICE_GRAFFITI, ConstantTag::STICKER_BAD3);
     else if (shTiedBalloon == ITEM_BALLOON)
-        startSoulTakeOut("endAnim_soulTakeOutDontNotice", RESULT_TAKE_OUT_DONT_NOTICE_REMAINING_STRINGS,
+        startSoulTakeOut(endDontNotice, endDontNoticeGrim, endDontNoticeSoul, RESULT_TAKE_OUT_DONT_NOTICE_REMAINING_STRINGS,
                          ConstantTag::STICKER_BAD1);
     else
-        startSoulTakeOut("endAnim_soulTakeOutDontNotice", RESULT_TAKE_OUT_DONT_NOTICE, ConstantTag::STICKER_BAD1);
+        startSoulTakeOut(endDontNotice, endDontNoticeGrim, endDontNoticeSoul, RESULT_TAKE_OUT_DONT_NOTICE, ConstantTag::STICKER_BAD1);
 }
 
 void STAGE_GRIMREAPER::startFaint() {
     stopAnim(dispSh);
-    stopAnim(anim_effectSleep);
-    mc_bed->setVisible(false);
+    stopAnim(effectSleep);
+    bed->setVisible(false);
     isShFainted = 1;
-    if (isShGraffiti == 1) startAnim(anim_soulTakeOutFaintBeard);
-    startSoulTakeOut("endAnim_soulTakeOutFaint",
+    if (isShGraffiti == 1) startAnim(faintBeard);
+    startSoulTakeOut(endFaint, endFaintGrim, endFaintSoul,
                      isShGraffiti == 1 ? RESULT_TAKE_OUT_FAINTING_GRAFFITI : RESULT_TAKE_OUT_FAINTING,
                      ConstantTag::STICKER_BAD2);
     endFooterDown();
     main->soundMaster->playSE("SE_WAKE_UP");
 }
 
-void STAGE_GRIMREAPER::startSoulTakeOut(const std::string& ending, int result, int card) {
-    soulTakeOutEndAnim = clip(ending);
-    soulTakeOutEndAnimGrim = clip(ending + "Grim");
-    soulTakeOutEndAnimSoul = clip(ending + "Soul");
+void STAGE_GRIMREAPER::startSoulTakeOut(const rt::MovieClipPtr& ending, const rt::MovieClipPtr& grim,
+                                        const rt::MovieClipPtr& soul, int result, int card) {
+    soulTakeOutEndAnim = ending;
+    soulTakeOutEndAnimGrim = grim;
+    soulTakeOutEndAnimSoul = soul;
     for (const auto& mc : {soulTakeOutEndAnim, soulTakeOutEndAnimGrim, soulTakeOutEndAnimSoul}) startAnim(mc);
     resultType = result;
     addReservationCard(card);
     changeAnimStat(STAT_END_SOUL_TAKE_OUT);
-    logStage("startSoulTakeOut() @ " + ending + " BAD " + std::to_string(result));
+    logStage("startSoulTakeOut() @ " + ending->name() + " BAD " + std::to_string(result));
 }
 
 // ---- endings ----
@@ -261,12 +224,12 @@ void STAGE_GRIMREAPER::soulTakeOutLoop() {
     const std::string label = frameLabel(soulTakeOutEndAnim);
     playSe(label);
     if (label == "HIDE_SLEEP_EFFECT") {
-        stopAnim(anim_effectSleep);
+        stopAnim(effectSleep);
     } else if (label == "GRIM_WARP") {
         // The reaper vanishes from where it stands (the hero can be tapped at positions -1 to 2).
         stopAnim(dispGrim);
         isGrimWarp = 1;
-        dispGrim = clip(grimCloseness < 0 ? std::string("anim_grimWarp_1") : "anim_grimWarp" + std::to_string(grimCloseness));
+        dispGrim = ofSeries(kGrimWarps, grimCloseness + 1);
         startAnim(dispGrim);
     } else if (label == "HIDE_GRIM") {
         isGrimWarp = 0;
@@ -274,17 +237,17 @@ void STAGE_GRIMREAPER::soulTakeOutLoop() {
     } else if (label == "BALLOON_CHECK" && shTiedBalloon == ITEM_BALLOON) {
         dispTiedBalloon->setVisible(false);
         if (isShFainted == 1) {
-            startAnim(anim_balloonFlyAway);
+            startAnim(balloonFlyAway);
         } else {
-            mc_remainingStrings->setVisible(true);
-            startAnim(anim_balloonFlyAwayNoStrings);
+            remainingStrings->setVisible(true);
+            startAnim(balloonFlyAwayNoStrings);
         }
     }
     if (atLastFrame(soulTakeOutEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
 }
 
 void STAGE_GRIMREAPER::balloonTakeOutLoop() {
-    const std::string label = frameLabel(endAnim_takeHomeBalloon);
+    const std::string label = frameLabel(endTakeHomeBalloon);
     playSe(label);
     if (label != "FADE_START") return;
     fadeStart();
@@ -294,13 +257,13 @@ void STAGE_GRIMREAPER::balloonTakeOutLoop() {
 // The morning after the balloon was taken home: black over the night, the morning set up
 // behind it, then the black lifts off the waking hero.
 bool STAGE_GRIMREAPER::onFadeDark(int) {
-    stopAnim(endAnim_takeHomeBalloon);
+    stopAnim(endTakeHomeBalloon);
     return true;
 }
 
 void STAGE_GRIMREAPER::onFadeDelayEnd(int) {
-    mc_endBg->setVisible(true);
-    startAnim(endAnim_wakeUp);
+    endBg->setVisible(true);
+    startAnim(endWakeUp);
     main->soundMaster->playSE("SE_MORNING_BIRD");
     logStage("fadeLoop() @ 朝");
 }
@@ -309,23 +272,22 @@ void STAGE_GRIMREAPER::onFadeCleared(int) { changeAnimStat(STAT_END_WAKE_UP); }
 
 // ---- drops and items ----
 
-bool STAGE_GRIMREAPER::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_GRIMREAPER::onDrop(ItemMC& item) {
     const int half = int(main->fps * 0.5);
     switch (item.itemNo()) {
         case ITEM_PEN:
-            if (isDropOn(hitArea_usePenBalloon, item)) {
+            if (isDropOn(usePenBalloon, item)) {
                 isBalloonGraffiti = 1;
-                startAnim(anim_balloonGraffiti);
+                startAnim(balloonGraffiti);
                 changeAnimStat(STAT_BALLOON_GRAFFITI);
-            } else if (shTiedBalloon == ITEM_BALLOON && isDropOn(hitArea_usePen, item)) {
+            } else if (shTiedBalloon == ITEM_BALLOON && isDropOn(usePen, item)) {
                 isBalloonGraffiti = 1;
-                startAnim(anim_balloonGraffiti_B);
+                startAnim(balloonGraffitiB);
                 changeAnimStat(STAT_BALLOON_GRAFFITI_B);
-            } else if (isDropOn(hitArea_useItemSh, item)) {
+            } else if (isDropOn(useItemSh, item)) {
                 isShGraffiti = 1;
                 dispSh->setVisible(false);
-                dispSh = anim_shGraffiti;
+                dispSh = shGraffiti;
                 startAnim(dispSh);
                 changeAnimStat(STAT_SH_GRAFFITI);
             } else {
@@ -335,10 +297,10 @@ bool STAGE_GRIMREAPER::hitCheck(ItemMC& item) {
             return true;
         case ITEM_BALLOON:
         case ITEM_BALLOON_GRAFFITI: {
-            if (!isDropOn(hitArea_useItemSh, item)) return false;
+            if (!isDropOn(useItemSh, item)) return false;
             const bool drawn = item.itemNo() == ITEM_BALLOON_GRAFFITI;
             shTiedBalloon = item.itemNo();
-            dispTiedBalloon = drawn ? mc_tiedBalloonGraffiti : mc_tiedBalloon;
+            dispTiedBalloon = drawn ? tiedBalloonGraffiti : tiedBalloon;
             dispTiedBalloon->setVisible(true);
             if (drawn) clearGrimMove(half);
             else grimMove(half);
@@ -365,7 +327,7 @@ void STAGE_GRIMREAPER::startCameraProcess() {
     switch (animStat) {
         case STAT_END_BALLOON_TAKE_OUT:
         case STAT_FADE_IN:
-            hideForPhoto(endAnim_takeHomeBalloonGrim);
+            hideForPhoto(endTakeHomeBalloonGrim);
             break;
         case STAT_END_SOUL_TAKE_OUT:
             hideForPhoto(soulTakeOutEndAnimGrim);
@@ -382,18 +344,9 @@ void STAGE_GRIMREAPER::startCameraProcess() {
 void STAGE_GRIMREAPER::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_GRIMREAPER::remove() {
-    dispGrim.reset();
     dispTiedBalloon.reset();
     soulTakeOutEndAnim.reset();
     soulTakeOutEndAnimGrim.reset();
     soulTakeOutEndAnimSoul.reset();
-    for (auto* mc : {&mc_bed, &mc_curtain, &mc_itemBalloon, &mc_itemPen, &mc_balloonGraffitiFace, &mc_tiedBalloon,
-                     &mc_tiedBalloonGraffiti, &mc_remainingStrings, &mc_endBg, &anim_shGraffiti, &anim_effectSleep,
-                     &anim_soulTakeOutFaintBeard, &anim_balloonGraffiti, &anim_balloonGraffiti_B, &anim_balloonFlyAway,
-                     &anim_balloonFlyAwayNoStrings, &endAnim_takeHomeBalloon, &endAnim_takeHomeBalloonGrim,
-                     &endAnim_wakeUp})
-        mc->reset();
-    for (auto* area : {&hitArea_itemBalloon, &hitArea_itemPen, &hitArea_usePenBalloon, &hitArea_useItemSh, &hitArea_usePen})
-        area->reset();
     STAGE_BASE::remove();
 }

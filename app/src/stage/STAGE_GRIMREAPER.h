@@ -51,7 +51,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void startCameraProcess() override;
     void endCameraProcess() override;
@@ -67,12 +66,15 @@ public:
     int isGrimWarp = 0;
 
 private:
-    void onCurtain() { buttonFlg = TAP_CURTAIN; }
-    void onSh() { buttonFlg = TAP_SH; }
-    void onItemBalloon() { buttonFlg = TAP_ITEM_BALLOON; }
-    void onItemPen() { buttonFlg = TAP_ITEM_PEN; }
+    static const StageChild<STAGE_GRIMREAPER> kChildren[];
+    // The reaper's steps to the bed (0..3) and its vanishings from where it stands (-1..2).
+    static rt::MovieClipPtr STAGE_GRIMREAPER::* const kGrimMoves[4];
+    static rt::MovieClipPtr STAGE_GRIMREAPER::* const kGrimWarps[4];
+    // The n-th clip of a series (nullptr beyond it).
+    rt::MovieClipPtr ofSeries(rt::MovieClipPtr STAGE_GRIMREAPER::* const (&series)[4], int n) const;
 
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void stateStep(int state) override;
     // One step nearer the bed, at once or `delay` frames later.
     void grimMove(int delay = 0);
@@ -80,7 +82,9 @@ private:
     void clearGrimMove(int delay = 0);
     void grimArrival();
     void startFaint();
-    void startSoulTakeOut(const std::string& ending, int result, int card);
+    // The three clips of a soul take-out: the main one (hero, sounds, cues), the reaper, the soul.
+    void startSoulTakeOut(const rt::MovieClipPtr& ending, const rt::MovieClipPtr& grim, const rt::MovieClipPtr& soul,
+                          int result, int card);
     void soulTakeOutLoop();
     void balloonTakeOutLoop();
     bool onFadeDark(int from) override;
@@ -91,11 +95,13 @@ private:
     rt::MovieClipPtr dispTiedBalloon;
     rt::MovieClipPtr soulTakeOutEndAnim, soulTakeOutEndAnimGrim, soulTakeOutEndAnimSoul;
 
-    rt::MovieClipPtr mc_bed, mc_curtain, mc_itemBalloon, mc_itemPen, mc_balloonGraffitiFace, mc_tiedBalloon,
-        mc_tiedBalloonGraffiti, mc_remainingStrings, mc_endBg;
-    rt::MovieClipPtr anim_shGraffiti, anim_effectSleep, anim_soulTakeOutFaintBeard, anim_balloonGraffiti,
-        anim_balloonGraffiti_B, anim_balloonFlyAway, anim_balloonFlyAwayNoStrings;
-    rt::MovieClipPtr endAnim_takeHomeBalloon, endAnim_takeHomeBalloonGrim, endAnim_wakeUp;
-    rt::DisplayObjectPtr hitArea_itemBalloon, hitArea_itemPen, hitArea_usePenBalloon, hitArea_useItemSh,
-        hitArea_usePen;
+    rt::MovieClipPtr bed, curtain, itemBalloon, itemPen, balloonGraffitiFace, tiedBalloon, tiedBalloonGraffiti,
+        remainingStrings, endBg;
+    rt::MovieClipPtr shGraffiti, effectSleep, faintBeard, balloonGraffiti, balloonGraffitiB, balloonFlyAway,
+        balloonFlyAwayNoStrings;
+    rt::MovieClipPtr grimMove0, grimMove1, grimMove2, grimMove3, grimWarpM1, grimWarp0, grimWarp1, grimWarp2;
+    rt::MovieClipPtr endTakeHomeBalloon, endTakeHomeBalloonGrim, endWakeUp;
+    rt::MovieClipPtr endDontNotice, endDontNoticeGrim, endDontNoticeSoul, endFaceGraffiti, endFaceGraffitiGrim,
+        endFaceGraffitiSoul, endFaint, endFaintGrim, endFaintSoul;
+    rt::DisplayObjectPtr hitItemBalloon, hitItemPen, usePenBalloon, useItemSh, usePen;
 };

@@ -3,20 +3,6 @@
 #include "Main.h"
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
-
-namespace {
-constexpr const char* kStills[] = {"mc_bg", "mc_warehouse", "mc_diggedPotato", "mc_shSquat", "mc_shSquatHaveScoop",
-                                   "mc_akiraStand", "mc_headmasterBackView", "mc_headmasterStand", "mc_wig",
-                                   "mc_seedlingSmall", "mc_seedlingWormEaten", "mc_seedlingBig",
-                                   "mc_seedlingStrange", "mc_stungScoop", "mc_itemScoop", "mc_itemKey"};
-
-constexpr const char* kStoppedClips[] = {
-    "anim_akiraPulledOut", "anim_headmasterNotice", "anim_headmasterWigFall", "anim_headmasterWigFallNoKey",
-    "anim_warehouseDoorOpen", "anim_windowClose", "endAnim_seedlingWorm", "endAnim_seedlingSmall",
-    "endAnim_seedlingBig", "endAnim_shGetBigPotato"};
-
-}  // namespace
 
 StageScene::Rules STAGE_IMOHORI::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
@@ -30,43 +16,44 @@ StageScene::Rules STAGE_IMOHORI::sceneRules() {
                      {TAP_WIG, "hitArea_wig", CAMERA_2},
                      {TAP_ITEM_KEY, "hitArea_itemKey", CAMERA_2},
                      {TAP_ITEM_SCOOP, "hitArea_itemScoop", CAMERA_1}},
-            .drops = {{"hitArea_useKeyWarehouse"}, {"hitArea_useScoopSh"}}};
+            .drops = {{USE_KEY_WAREHOUSE}, {USE_SCOOP_SH}}};
 }
 
-std::vector<std::string> STAGE_IMOHORI::requiredNames() {
-    std::vector<std::string> names = {"dummy", "mc_dummy2", "mc_fade", "anim_yutoStandFirm",
-                                      "anim_warehouseDoorNotOpen", "anim_windowOpen"};
-    names.insert(names.end(), std::begin(kStills), std::end(kStills));
-    names.insert(names.end(), std::begin(kStoppedClips), std::end(kStoppedClips));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_IMOHORI;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_warehouse", Still}, {"mc_diggedPotato", Still},
+    {"mc_shSquat", Still, &S::dispSh}, {"mc_shSquatHaveScoop", Hidden, &S::shSquatHaveScoop},
+    {"mc_akiraStand", Still, &S::dispAkira}, {"mc_headmasterBackView", Still, &S::dispHeadmaster},
+    {"mc_headmasterStand", Hidden, &S::headmasterStand}, {"mc_wig", Hidden, &S::wig},
+    {"mc_seedlingSmall", Still, &S::seedlingSmall}, {"mc_seedlingWormEaten", Still, &S::seedlingWorm},
+    {"mc_seedlingBig", Still, &S::seedlingBig}, {"mc_seedlingStrange", Still, &S::seedlingStrange},
+    {"mc_stungScoop", Hidden, &S::stungScoop}, {"mc_itemScoop", Hidden, &S::itemScoop},
+    {"mc_itemKey", Hidden, &S::itemKey}, {"anim_yutoStandFirm", Playing, &S::dispYuto},
+    {"anim_warehouseDoorNotOpen", Resting, &S::doorNotOpen}, {"anim_windowOpen", Resting, &S::windowOpen},
+    {"anim_akiraPulledOut", Stopped, &S::akiraPulledOut}, {"anim_headmasterNotice", Stopped, &S::headmasterNotice},
+    {"anim_headmasterWigFall", Stopped, &S::wigFall}, {"anim_headmasterWigFallNoKey", Stopped, &S::wigFallNoKey},
+    {"anim_warehouseDoorOpen", Stopped, &S::doorOpen}, {"anim_windowClose", Stopped, &S::windowClose},
+    {"endAnim_seedlingWorm", Stopped, &S::endWorm}, {"endAnim_seedlingSmall", Stopped, &S::endSmall},
+    {"endAnim_seedlingBig", Stopped, &S::endBig}, {"endAnim_shGetBigPotato", Stopped, &S::endBigPotato}};
+
+std::vector<std::string> STAGE_IMOHORI::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_IMOHORI::STAGE_IMOHORI() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_IMOHORI::init() {
-    initScene();
-    for (const char* name : kStills) McUtil::disableTap(container(name));
-    hideChildren({"mc_shSquatHaveScoop", "mc_stungScoop"});
-    startAnims({"anim_yutoStandFirm"});
-    setStopAnim(clip("anim_warehouseDoorNotOpen"), true);
-    setStopAnim(clip("anim_windowOpen"), true);
-    for (const char* name : kStoppedClips) setStopAnim(clip(name));
-    dispSh = clip("mc_shSquat");
-    dispAkira = clip("mc_akiraStand");
-    dispYuto = clip("anim_yutoStandFirm");
-    dispHeadmaster = clip("mc_headmasterBackView");
-    windowAnim = clip("anim_windowOpen");
-    hideChildren({"mc_headmasterStand", "mc_wig", "mc_itemScoop", "mc_itemKey", "hitArea_seedlingBig", "hitArea_wig",
-                  "hitArea_itemKey", "hitArea_itemScoop"});
+    initScene(kChildren);
+    windowAnim = windowOpen;
+    for (int tap : {TAP_SEEDLING_BIG, TAP_WIG, TAP_ITEM_KEY, TAP_ITEM_SCOOP}) showTapArea(tap, false);
     logStage("init() @ 開始。");
 }
 
 void STAGE_IMOHORI::startHeadmasterNotice() {
     isHeadmasterSee = 1;
-    showChild("hitArea_window", false);
+    showTapArea(TAP_WINDOW, false);
     dispHeadmaster->setVisible(false);
     // The arrows stay hidden from the reaction that led here to the end of the turn.
-    startReaction(clip("anim_headmasterNotice"), STAT_HEADMASTER_NOTICE, false);
+    startReaction(headmasterNotice, STAT_HEADMASTER_NOTICE, false);
     logStage("stateStep() @ 校長先生が振り向く。");
 }
 
@@ -78,39 +65,35 @@ void STAGE_IMOHORI::stateStep(int state) {
             if (isWindowOpen && !isHeadmasterSee && isAkiraPulledOut) startHeadmasterNotice();
             else endReaction();
             return;
-        case STAT_AKIRA_PULLED_OUT: {
-            auto pull = clip("anim_akiraPulledOut");
-            labelSound(pull);
-            if (!atLastFrame(pull)) return;
+        case STAT_AKIRA_PULLED_OUT:
+            labelSound(akiraPulledOut);
+            if (!atLastFrame(akiraPulledOut)) return;
             // The clip stays on its last frame: it now shows both friends.
             isAkiraPulledOut = 1;
-            showChild("hitArea_seedlingBig");
+            showTapArea(TAP_SEEDLING_BIG);
             if (isWindowOpen) startHeadmasterNotice();
             else endReaction();
             return;
-        }
-        case STAT_HEADMASTER_NOTICE: {
-            auto notice = clip("anim_headmasterNotice");
-            labelSound(notice);
-            if (!atLastFrame(notice)) return;
-            stopAnim(notice);
-            showChild("mc_wig");
-            dispHeadmaster = clip("mc_headmasterStand");
+        case STAT_HEADMASTER_NOTICE:
+            labelSound(headmasterNotice);
+            if (!atLastFrame(headmasterNotice)) return;
+            stopAnim(headmasterNotice);
+            wig->setVisible(true);
+            dispHeadmaster = headmasterStand;
             dispHeadmaster->setVisible(true);
-            showChild("hitArea_wig");
+            showTapArea(TAP_WIG);
             endReaction();
             return;
-        }
         case STAT_HEADMASTER_WIG_FALL:
             labelSound(wigFallAnim);
             if (!atLastFrame(wigFallAnim)) return;
             stopAnim(wigFallAnim);
             dispHeadmaster->setVisible(true);
-            showChild("mc_wig");
+            wig->setVisible(true);
             if (isFallKey == 0) {
                 isFallKey = 1;
-                showChild("mc_itemKey");
-                showChild("hitArea_itemKey");
+                itemKey->setVisible(true);
+                showTapArea(TAP_ITEM_KEY);
                 logStage("stateStep() @ 鍵が落ちた。");
             }
             endReaction();
@@ -119,29 +102,27 @@ void STAGE_IMOHORI::stateStep(int state) {
             labelSound(dispEndAnim);
             endAtLastFrame(dispEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
-        case STAT_END_GET_BIG_POTATO: {
-            auto potato = clip("endAnim_shGetBigPotato");
-            labelSound(potato);
-            endAtLastFrame(potato, ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_GET_BIG_POTATO:
+            labelSound(endBigPotato);
+            endAtLastFrame(endBigPotato, ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
 }
 
-void STAGE_IMOHORI::digBad(const char* seedling, const char* endClip, int resultNo, int card) {
+void STAGE_IMOHORI::digBad(const rt::MovieClipPtr& seedling, const rt::MovieClipPtr& endClip, int resultNo, int card) {
     dispSh->setVisible(false);
-    showChild(seedling, false);
-    dispEndAnim = clip(endClip);
+    seedling->setVisible(false);
+    dispEndAnim = endClip;
     startEnding(dispEndAnim, card, STAT_END_BAD, resultNo);
     if (isShHaveScoop) {
-        showChild("mc_stungScoop");
+        stungScoop->setVisible(true);
         playSe("SE_DIG_SCOOP");
     }
     moveButtonHideCheck();
     playSe("SE_MUSTER_STRENGTH");
-    logStage(std::string("onTap() @ ") + endClip);
+    logStage("onTap() @ " + endClip->name());
 }
 
 void STAGE_IMOHORI::tapWindow() {
@@ -149,11 +130,11 @@ void STAGE_IMOHORI::tapWindow() {
     stopAnim(windowAnim);
     if (isWindowOpen) {
         isWindowOpen = 0;
-        windowAnim = clip("anim_windowClose");
+        windowAnim = windowClose;
         playSe("SE_WINDOW_MOVE");
     } else {
         isWindowOpen = 1;
-        windowAnim = clip("anim_windowOpen");
+        windowAnim = windowOpen;
         playSe("SE_WINDOW_OPEN");
     }
     startReaction(windowAnim, STAT_WINDOW_MOVE);
@@ -163,20 +144,20 @@ void STAGE_IMOHORI::tapWindow() {
 void STAGE_IMOHORI::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_SEEDLING_SMALL:
-            digBad("mc_seedlingSmall", "endAnim_seedlingSmall", RESULT_BAD_SMALL, ConstantTag::STICKER_BAD2);
+            digBad(seedlingSmall, endSmall, RESULT_BAD_SMALL, ConstantTag::STICKER_BAD2);
             break;
         case TAP_SEEDLING_WORM:
-            digBad("mc_seedlingWormEaten", "endAnim_seedlingWorm", RESULT_BAD_WORM, ConstantTag::STICKER_BAD1);
+            digBad(seedlingWorm, endWorm, RESULT_BAD_WORM, ConstantTag::STICKER_BAD1);
             break;
         case TAP_SEEDLING_BIG:
             dispSh->setVisible(false);
-            showChild("mc_seedlingBig", false);
+            seedlingBig->setVisible(false);
             if (isShHaveScoop) {
-                stopAnim(clip("anim_akiraPulledOut"));
-                startEnding(clip("endAnim_shGetBigPotato"), ConstantTag::STICKER_GOOD, STAT_END_GET_BIG_POTATO);
+                stopAnim(akiraPulledOut);
+                startEnding(endBigPotato, ConstantTag::STICKER_GOOD, STAT_END_GET_BIG_POTATO);
                 logStage("onTap() @ endAnim_shGetBigPotato");
             } else {
-                dispEndAnim = clip("endAnim_seedlingBig");
+                dispEndAnim = endBig;
                 startEnding(dispEndAnim, ConstantTag::STICKER_BAD3, STAT_END_BAD, RESULT_BAD_BIG);
                 logStage("onTap() @ endAnim_seedlingBig");
             }
@@ -184,36 +165,34 @@ void STAGE_IMOHORI::onTap(int tapCode) {
             break;
         case TAP_SEEDLING_STRANGE:
             for (const auto& friendClip : {dispAkira, dispYuto}) friendClip->setVisible(false);
-            showChild("mc_seedlingStrange", false);
-            showChild("hitArea_seedlingStrange", false);
+            seedlingStrange->setVisible(false);
+            showTapArea(TAP_SEEDLING_STRANGE, false);
             // Not an ending: the bar stays up, and the card comes with whatever ending follows.
             addReservationCard(STICKER_NETA1);
-            startReaction(clip("anim_akiraPulledOut"), STAT_AKIRA_PULLED_OUT);
+            startReaction(akiraPulledOut, STAT_AKIRA_PULLED_OUT);
             playSe("SE_MUSTER_STRENGTH");
             logStage("onTap() @ アキラが変な苗を抜いた。");
             break;
-        case TAP_WAREHOUSE_DOOR: {
-            auto rattle = clip("anim_warehouseDoorNotOpen");
-            if (rattle->isPlaying()) break;
-            startAnim(rattle);
+        case TAP_WAREHOUSE_DOOR:
+            if (doorNotOpen->isPlaying()) break;
+            startAnim(doorNotOpen);
             playSe("SE_DOOR_WONT_OPEN");
             break;
-        }
         case TAP_WINDOW:
             tapWindow();
             break;
         case TAP_WIG:
             dispHeadmaster->setVisible(false);
-            showChild("mc_wig", false);
-            wigFallAnim = clip(isFallKey == 0 ? "anim_headmasterWigFall" : "anim_headmasterWigFallNoKey");
+            wig->setVisible(false);
+            wigFallAnim = isFallKey == 0 ? wigFall : wigFallNoKey;
             startReaction(wigFallAnim, STAT_HEADMASTER_WIG_FALL);
             playSe("SE_CLOTH_BASATTO");
             break;
         case TAP_ITEM_KEY:
-            pickUpItem(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
+            pickUpItem(ITEM_KEY, itemKey, tapAreaOf(TAP_ITEM_KEY));
             break;
         case TAP_ITEM_SCOOP:
-            pickUpItem(ITEM_SCOOP, "mc_itemScoop", "hitArea_itemScoop");
+            pickUpItem(ITEM_SCOOP, itemScoop, tapAreaOf(TAP_ITEM_SCOOP));
             break;
         default:
             break;
@@ -223,20 +202,20 @@ void STAGE_IMOHORI::onTap(int tapCode) {
 bool STAGE_IMOHORI::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_KEY:
-            if (!isDropOn("hitArea_useKeyWarehouse", item)) return false;
-            stopAnim(clip("anim_warehouseDoorNotOpen"));
-            showChild("hitArea_warehouseDoor", false);
-            showChild("mc_itemScoop");
-            showChild("hitArea_itemScoop");
-            startAnim(clip("anim_warehouseDoorOpen"));
+            if (!isDropOn(USE_KEY_WAREHOUSE, item)) return false;
+            stopAnim(doorNotOpen);
+            showTapArea(TAP_WAREHOUSE_DOOR, false);
+            itemScoop->setVisible(true);
+            showTapArea(TAP_ITEM_SCOOP);
+            startAnim(doorOpen);
             playSe("SE_KEY_OPEN");
             logStage("hitCheck() @ 倉庫が開いた。");
             return true;
         case ITEM_SCOOP:
             // Only while the camera rests on column 1, not during a pan towards it.
-            if (!isDropOn("hitArea_useScoopSh", item) || x() != 0) return false;
+            if (!isDropOn(USE_SCOOP_SH, item) || x() != 0) return false;
             isShHaveScoop = 1;
-            swapRole(dispSh, clip("mc_shSquatHaveScoop"));
+            swapRole(dispSh, shSquatHaveScoop);
             playSe("SE_HAVE");
             logStage("hitCheck() @ スコップを持った。");
             return true;

@@ -65,8 +65,15 @@ private:
 
     void startHeadmasterNotice();
     // A seedling dug up by hand (or by the scoop held, for the small and worm-eaten).
-    void digBad(const char* seedling, const char* endClip, int resultNo, int card);
+    void digBad(const rt::MovieClipPtr& seedling, const rt::MovieClipPtr& endClip, int resultNo, int card);
     void tapWindow();
 
+    static constexpr const char* USE_KEY_WAREHOUSE = "hitArea_useKeyWarehouse";
+    static constexpr const char* USE_SCOOP_SH = "hitArea_useScoopSh";
+    static const StageChild<STAGE_IMOHORI> kChildren[];
+
     rt::MovieClipPtr dispHeadmaster, windowAnim, wigFallAnim, dispEndAnim;
+    rt::MovieClipPtr shSquatHaveScoop, headmasterStand, wig, seedlingSmall, seedlingWorm, seedlingBig, seedlingStrange,
+        stungScoop, itemScoop, itemKey, doorNotOpen, windowOpen, akiraPulledOut, headmasterNotice, wigFall,
+        wigFallNoKey, doorOpen, windowClose, endWorm, endSmall, endBig, endBigPotato;
 };

@@ -3,106 +3,51 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
+using S = STAGE_MIMIC;
+using enum Prep;
 
-constexpr const char* STILLS[] = {"mc_bg", "mc_skeleton", "mc_holeCeiling", "mc_shStand", "mc_shEquipTorch",
-                                  "mc_treasureChestUsually", "mc_deadLeavesF", "mc_deadLeavesB", "mc_floorHole",
-                                  "mc_burntScumF", "mc_burntScumB", "mc_wallSwitchOff", "mc_wallSwitchOn",
-                                  "mc_candlestickR", "mc_darknessFilter1", "mc_darknessFilter2", "mc_itemTorch"};
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_skeleton", Still}, {"mc_holeCeiling", Still},
+    {"mc_shStand", Still, &S::mc_shStand}, {"mc_shEquipTorch", Hidden, &S::mc_shEquipTorch},
+    {"mc_treasureChestUsually", Still, &S::mc_treasureChestUsually}, {"mc_deadLeavesF", Still, &S::mc_deadLeavesF},
+    {"mc_deadLeavesB", Still, &S::mc_deadLeavesB}, {"mc_floorHole", Hidden, &S::mc_floorHole},
+    {"mc_burntScumF", Hidden, &S::mc_burntScumF}, {"mc_burntScumB", Hidden, &S::mc_burntScumB},
+    {"mc_wallSwitchOff", Still, &S::mc_wallSwitchOff}, {"mc_wallSwitchOn", Hidden, &S::mc_wallSwitchOn},
+    {"mc_candlestickR", Still, &S::mc_candlestickR}, {"mc_darknessFilter1", Still, &S::mc_darknessFilter1},
+    {"mc_darknessFilter2", Hidden, &S::mc_darknessFilter2}, {"mc_itemTorch", Still, &S::mc_itemTorch},
+    {"anim_shEquipTorchIgnition", Stopped, &S::anim_shEquipTorchIgnition},
+    {"anim_deadLeavesBurningF", Stopped, &S::anim_deadLeavesBurningF},
+    {"anim_deadLeavesBurningB", Stopped, &S::anim_deadLeavesBurningB},
+    {"anim_mimicRepel", Stopped, &S::anim_mimicRepel},
+    {"anim_holeFireExtinguishing", Stopped, &S::anim_holeFireExtinguishing},
+    {"anim_trochFinishedRole", Stopped, &S::anim_trochFinishedRole},
+    {"anim_candlestickIgnitionR", Stopped, &S::anim_candlestickIgnitionR},
+    {"anim_lightTorch", Stopped, &S::anim_lightTorch}, {"anim_becomeBrighter", Stopped, &S::anim_becomeBrighter},
+    {"endAnim_shEatenOpen", Stopped, &S::endAnim_shEatenOpen},
+    {"endAnim_shEatenStick", Stopped, &S::endAnim_shEatenStick},
+    {"endAnim_mimicWaterInjection", Stopped, &S::endAnim_mimicWaterInjection},
+    {"endAnim_cloakCatchesFire", Stopped, &S::endAnim_cloakCatchesFire},
+    {"endAnim_shHoleDive", Stopped, &S::endAnim_shHoleDive},
+    {"endAnim_mountainTreasure", Stopped, &S::endAnim_mountainTreasure},
+    {"anim_candlestickIgnitionL", Playing, &S::anim_candlestickIgnitionL},
+    {"hitArea_treasureChest", TAP_TREASURE_CHEST, &S::hitArea_treasureChest},
+    {"hitArea_wallSwitch", TAP_WALL_SWITCH, &S::hitArea_wallSwitch, HiddenTap},
+    {"hitArea_floorHole", TAP_FLOOR_HOLE, &S::hitArea_floorHole, HiddenTap},
+    {"hitArea_itemTorch", TAP_ITEM_TORCH, &S::hitArea_itemTorch},
+    {"hitArea_itemTorchSh", TAP_ITEM_TORCH, &S::hitArea_itemTorchSh, HiddenTap},
+    {"hitArea_itemTorchIgnitionSh", TAP_ITEM_TORCH_IGNITION, &S::hitArea_itemTorchIgnitionSh, HiddenTap},
+    {"hitArea_useTorchCandlestickL", Target, &S::hitArea_useTorchCandlestickL},
+    {"hitArea_useTorchCandlestickIgnitionR", Target, &S::hitArea_useTorchCandlestickIgnitionR},
+    {"hitArea_useTorchSh", Target, &S::hitArea_useTorchSh}};
 
-constexpr const char* STOPPED[] = {"anim_shEquipTorchIgnition", "anim_deadLeavesBurningF", "anim_deadLeavesBurningB",
-                                   "anim_mimicRepel", "anim_holeFireExtinguishing", "anim_trochFinishedRole",
-                                   "anim_candlestickIgnitionR", "anim_lightTorch", "anim_becomeBrighter",
-                                   "endAnim_shEatenOpen", "endAnim_shEatenStick", "endAnim_mimicWaterInjection",
-                                   "endAnim_cloakCatchesFire", "endAnim_shHoleDive", "endAnim_mountainTreasure"};
-
-constexpr const char* TAP_AREAS[] = {"hitArea_treasureChest", "hitArea_wallSwitch", "hitArea_floorHole",
-                                     "hitArea_itemTorch", "hitArea_itemTorchSh", "hitArea_itemTorchIgnitionSh"};
-
-constexpr const char* DROP_TARGETS[] = {"hitArea_useTorchCandlestickL", "hitArea_useTorchCandlestickIgnitionR",
-                                        "hitArea_useTorchSh"};
-
-}  // namespace
-
-std::vector<std::string> STAGE_MIMIC::requiredNames() {
-    std::vector<std::string> names = {"mc_fade", "anim_candlestickIgnitionL"};
-    names.insert(names.end(), std::begin(STILLS), std::end(STILLS));
-    names.insert(names.end(), std::begin(STOPPED), std::end(STOPPED));
-    names.insert(names.end(), std::begin(TAP_AREAS), std::end(TAP_AREAS));
-    names.insert(names.end(), std::begin(DROP_TARGETS), std::end(DROP_TARGETS));
-    return names;
-}
+std::vector<std::string> STAGE_MIMIC::requiredNames() { return namesOf(kChildren); }
 
 STAGE_MIMIC::STAGE_MIMIC() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_TORCH_IGNITION); }
 
 void STAGE_MIMIC::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : STILLS) McUtil::disableTap(container(still));
-    for (const char* stopped : STOPPED) setStopAnim(clip(stopped));
-    anim_candlestickIgnitionL = clip("anim_candlestickIgnitionL");
-    setStartAnim(anim_candlestickIgnitionL);
-
-    mc_shStand = clip("mc_shStand");
-    mc_shEquipTorch = clip("mc_shEquipTorch");
-    anim_shEquipTorchIgnition = clip("anim_shEquipTorchIgnition");
-    mc_treasureChestUsually = clip("mc_treasureChestUsually");
-    mc_deadLeavesF = clip("mc_deadLeavesF");
-    mc_deadLeavesB = clip("mc_deadLeavesB");
-    mc_floorHole = clip("mc_floorHole");
-    mc_burntScumF = clip("mc_burntScumF");
-    mc_burntScumB = clip("mc_burntScumB");
-    anim_deadLeavesBurningF = clip("anim_deadLeavesBurningF");
-    anim_deadLeavesBurningB = clip("anim_deadLeavesBurningB");
-    anim_mimicRepel = clip("anim_mimicRepel");
-    anim_holeFireExtinguishing = clip("anim_holeFireExtinguishing");
-    anim_trochFinishedRole = clip("anim_trochFinishedRole");
-    mc_wallSwitchOff = clip("mc_wallSwitchOff");
-    mc_wallSwitchOn = clip("mc_wallSwitchOn");
-    mc_candlestickR = clip("mc_candlestickR");
-    anim_candlestickIgnitionR = clip("anim_candlestickIgnitionR");
-    anim_lightTorch = clip("anim_lightTorch");
-    mc_darknessFilter1 = clip("mc_darknessFilter1");
-    mc_darknessFilter2 = clip("mc_darknessFilter2");
-    anim_becomeBrighter = clip("anim_becomeBrighter");
-    mc_itemTorch = clip("mc_itemTorch");
-    endAnim_shEatenOpen = clip("endAnim_shEatenOpen");
-    endAnim_shEatenStick = clip("endAnim_shEatenStick");
-    endAnim_mimicWaterInjection = clip("endAnim_mimicWaterInjection");
-    endAnim_cloakCatchesFire = clip("endAnim_cloakCatchesFire");
-    endAnim_shHoleDive = clip("endAnim_shHoleDive");
-    endAnim_mountainTreasure = clip("endAnim_mountainTreasure");
-    for (const auto& hidden : {mc_shEquipTorch, mc_floorHole, mc_burntScumF, mc_burntScumB, mc_wallSwitchOn,
-                               mc_darknessFilter2})
-        hidden->setVisible(false);
-
-    hitArea_treasureChest = findByPath("hitArea_treasureChest");
-    hitArea_wallSwitch = findByPath("hitArea_wallSwitch");
-    hitArea_floorHole = findByPath("hitArea_floorHole");
-    hitArea_itemTorch = findByPath("hitArea_itemTorch");
-    hitArea_itemTorchSh = findByPath("hitArea_itemTorchSh");
-    hitArea_itemTorchIgnitionSh = findByPath("hitArea_itemTorchIgnitionSh");
-    auto& clicks = *main->myClickManager;
-    const std::pair<rt::DisplayObjectPtr, int> taps[] = {
-        {hitArea_treasureChest, TAP_TREASURE_CHEST}, {hitArea_wallSwitch, TAP_WALL_SWITCH},
-        {hitArea_floorHole, TAP_FLOOR_HOLE},         {hitArea_itemTorch, TAP_ITEM_TORCH},
-        {hitArea_itemTorchSh, TAP_ITEM_TORCH},       {hitArea_itemTorchIgnitionSh, TAP_ITEM_TORCH_IGNITION}};
-    for (const auto& [area, code] : taps) clicks.addEventListener(area, [this, code = code](rt::MouseEvent&) { buttonFlg = code; });
-    for (const auto& hidden : {hitArea_wallSwitch, hitArea_floorHole, hitArea_itemTorchSh, hitArea_itemTorchIgnitionSh})
-        hidden->setVisible(false);
-
-    hitArea_useTorchCandlestickL = findByPath("hitArea_useTorchCandlestickL");
-    hitArea_useTorchCandlestickIgnitionR = findByPath("hitArea_useTorchCandlestickIgnitionR");
-    hitArea_useTorchSh = findByPath("hitArea_useTorchSh");
-    for (const auto& target : {hitArea_useTorchCandlestickL, hitArea_useTorchCandlestickIgnitionR, hitArea_useTorchSh}) {
-        target->setVisible(false);
-        McUtil::disableTap(std::dynamic_pointer_cast<rt::DisplayObjectContainer>(target));
-    }
-
+    bindChildren(kChildren);
     dispSh = mc_shStand;
     logStage("init()");
 }
@@ -306,8 +251,7 @@ void STAGE_MIMIC::tapFloorHole() {
 
 // ---- drops ----
 
-bool STAGE_MIMIC::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_MIMIC::onDrop(ItemMC& item) {
     if (item.itemNo() == ITEM_TORCH) {
         if (isDropOn(hitArea_useTorchCandlestickL, item)) {
             startAnim(anim_lightTorch);
@@ -349,18 +293,5 @@ bool STAGE_MIMIC::hitCheck(ItemMC& item) {
 
 void STAGE_MIMIC::remove() {
     shEatenEndAnim.reset();
-    for (auto* mc : {&mc_shStand, &mc_shEquipTorch, &anim_shEquipTorchIgnition, &mc_treasureChestUsually,
-                     &mc_deadLeavesF, &mc_deadLeavesB, &mc_floorHole, &mc_burntScumF, &mc_burntScumB,
-                     &anim_deadLeavesBurningF, &anim_deadLeavesBurningB, &anim_mimicRepel, &anim_holeFireExtinguishing,
-                     &anim_trochFinishedRole, &mc_wallSwitchOff, &mc_wallSwitchOn, &anim_candlestickIgnitionL,
-                     &mc_candlestickR, &anim_candlestickIgnitionR, &anim_lightTorch, &mc_darknessFilter1,
-                     &mc_darknessFilter2, &anim_becomeBrighter, &mc_itemTorch, &endAnim_shEatenOpen,
-                     &endAnim_shEatenStick, &endAnim_mimicWaterInjection, &endAnim_cloakCatchesFire,
-                     &endAnim_shHoleDive, &endAnim_mountainTreasure})
-        mc->reset();
-    for (auto* area : {&hitArea_treasureChest, &hitArea_wallSwitch, &hitArea_floorHole, &hitArea_itemTorch,
-                       &hitArea_itemTorchSh, &hitArea_itemTorchIgnitionSh, &hitArea_useTorchCandlestickL,
-                       &hitArea_useTorchCandlestickIgnitionR, &hitArea_useTorchSh})
-        area->reset();
     STAGE_BASE::remove();
 }

@@ -42,7 +42,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void advanceMoveAnim() override;
     void remove() override;
 
@@ -54,7 +53,10 @@ public:
     int isHoleFireExtinguishing = 0;
 
 private:
+    static const StageChild<STAGE_MIMIC> kChildren[];
+
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void stateStep(int state) override;
     void tapTreasureChest();
     void tapWallSwitch();

@@ -2,21 +2,6 @@
 
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
-
-namespace {
-constexpr const char* kStills[] = {
-    "mc_bg", "mc_shCaught", "mc_shCaughtHand", "mc_shAkiraAppears", "mc_akiraHideTights", "mc_akiraHideUniform",
-    "mc_akiraSeeOff", "mc_prisonGuardStand", "mc_floorTiles", "mc_crackWall", "mc_bed", "mc_chair", "mc_table",
-    "mc_cage", "mc_cageDoor", "mc_breakRoomDoor", "mc_itemSpoon", "mc_itemUniform"};
-
-constexpr const char* kClips[] = {
-    "anim_akiraAppears", "anim_akiraSearchesKeys", "anim_prisonGuardSearchesSpoon", "anim_prisonGuardEat",
-    "anim_prisonGuardSleep", "anim_itemKey", "endAnim_jumpIntoTiles1", "endAnim_jumpIntoTiles2",
-    "endAnim_digsIntoWall1", "endAnim_digsIntoWall2", "endAnim_digsIntoWallFoundOut", "endAnim_akiraGetCaught",
-    "endAnim_shEscape1", "endAnim_shEscape2"};
-
-}  // namespace
 
 StageScene::Rules STAGE_PRISON::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
@@ -26,39 +11,47 @@ StageScene::Rules STAGE_PRISON::sceneRules() {
                      {TAP_ITEM_SPOON, "hitArea_itemSpoon", CAMERA_2},
                      {TAP_ITEM_KEY, "hitArea_itemKey", CAMERA_1},
                      {TAP_ITEM_UNIFORM, "hitArea_itemUniform", CAMERA_1}},
-            .drops = {{"hitArea_useItemSh", CAMERA_2},
-                      {"hitArea_useKeySh", CAMERA_2},
-                      {"hitArea_useUniformAkira", CAMERA_1},
-                      {"hitArea_useSpoonPrisonSecurity", CAMERA_1}},
-            .labelPans = {{"anim_akiraAppears", "CAMERA_MOVE_RIGHT", CAGE_PAN_FRAMES},
-                          {"endAnim_akiraGetCaught", "CAMERA_MOVE_RIGHT", CAGE_PAN_FRAMES}},
-            .requiredLabels = {{"anim_akiraAppears", "CAMERA_MOVE_RIGHT"},
-                               {"endAnim_akiraGetCaught", "CAMERA_MOVE_RIGHT"},
-                               {"endAnim_jumpIntoTiles1", "FADE_START"},
-                               {"endAnim_digsIntoWall1", "FADE_START"},
-                               {"endAnim_shEscape1", "FADE_START"},
-                               {"endAnim_jumpIntoTiles2", "SH_ARRESTED"}}};
+            .drops = {{USE_ITEM_SH, CAMERA_2},
+                      {USE_KEY_SH, CAMERA_2},
+                      {USE_UNIFORM_AKIRA, CAMERA_1},
+                      {USE_SPOON_GUARD, CAMERA_1}},
+            .labelPans = {{AKIRA_APPEARS, "CAMERA_MOVE_RIGHT", CAGE_PAN_FRAMES},
+                          {END_AKIRA_CAUGHT, "CAMERA_MOVE_RIGHT", CAGE_PAN_FRAMES}},
+            .requiredLabels = {{AKIRA_APPEARS, "CAMERA_MOVE_RIGHT"},
+                               {END_AKIRA_CAUGHT, "CAMERA_MOVE_RIGHT"},
+                               {END_JUMP_1, "FADE_START"},
+                               {END_DIG_1, "FADE_START"},
+                               {END_ESCAPE_1, "FADE_START"},
+                               {END_JUMP_2, "SH_ARRESTED"}}};
 }
 
-std::vector<std::string> STAGE_PRISON::requiredNames() {
-    std::vector<std::string> names = {"dummy", "mc_dummy2", "mc_fade"};
-    names.insert(names.end(), std::begin(kStills), std::end(kStills));
-    names.insert(names.end(), std::begin(kClips), std::end(kClips));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_PRISON;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_shCaught", Still, &S::dispSh},
+    {"mc_shCaughtHand", Still, &S::shCaughtHand}, {"mc_shAkiraAppears", Hidden, &S::shAkiraAppears},
+    {"mc_akiraHideTights", Still, &S::dispAkira}, {"mc_akiraHideUniform", Hidden},
+    {"mc_akiraSeeOff", Hidden, &S::akiraSeeOff}, {"mc_prisonGuardStand", Still, &S::dispPrisonGuard},
+    {"mc_floorTiles", Still, &S::floorTiles}, {"mc_crackWall", Still, &S::crackWall}, {"mc_bed", Still},
+    {"mc_chair", Still}, {"mc_table", Still}, {"mc_cage", Still, &S::cage}, {"mc_cageDoor", Still, &S::cageDoor},
+    {"mc_breakRoomDoor", Still, &S::breakRoomDoor}, {"mc_itemSpoon", Still, &S::itemSpoon},
+    {"mc_itemUniform", Hidden, &S::itemUniform}, {AKIRA_APPEARS, Stopped, &S::akiraAppears},
+    {"anim_akiraSearchesKeys", Stopped, &S::akiraSearchesKeys},
+    {"anim_prisonGuardSearchesSpoon", Stopped, &S::guardSearchesSpoon},
+    {"anim_prisonGuardEat", Stopped, &S::guardEat}, {"anim_prisonGuardSleep", Stopped, &S::guardSleep},
+    {"anim_itemKey", Stopped, &S::itemKey}, {END_JUMP_1, Stopped, &S::endJump1}, {END_JUMP_2, Stopped, &S::endJump2},
+    {END_DIG_1, Stopped, &S::endDig1}, {"endAnim_digsIntoWall2", Stopped, &S::endDig2},
+    {"endAnim_digsIntoWallFoundOut", Stopped, &S::endDigFoundOut}, {END_AKIRA_CAUGHT, Stopped, &S::endAkiraCaught},
+    {END_ESCAPE_1, Stopped, &S::endEscape1}, {"endAnim_shEscape2", Stopped, &S::endEscape2}};
+
+std::vector<std::string> STAGE_PRISON::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_PRISON::STAGE_PRISON() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_PRISON::init() {
-    initScene();
-    for (const char* name : kStills) McUtil::disableTap(container(name));
-    for (const char* name : kClips) setStopAnim(clip(name));
-
-    dispSh = clip("mc_shCaught");
-    dispAkira = clip("mc_akiraHideTights");
-    dispPrisonGuard = clip("mc_prisonGuardStand");
-    hideChildren({"mc_shAkiraAppears", "mc_akiraHideUniform", "mc_akiraSeeOff", "mc_itemUniform",
-                  "hitArea_itemUniform", "hitArea_itemKey"});
+    initScene(kChildren);
+    showTapArea(TAP_ITEM_UNIFORM, false);
+    showTapArea(TAP_ITEM_KEY, false);
     logStage("init() @ 開始。");
 }
 
@@ -66,9 +59,9 @@ void STAGE_PRISON::init() {
 
 const STAGE_PRISON::FadeEnding* STAGE_PRISON::fadeEnding(int state) {
     static constexpr FadeEnding kEndings[] = {
-        {STAT_END_JUMP_INTO_TILES1, "endAnim_jumpIntoTiles1", "endAnim_jumpIntoTiles2", STAT_END_JUMP_INTO_TILES2},
-        {STAT_END_DIGS_INTO_WALL1, "endAnim_digsIntoWall1", "endAnim_digsIntoWall2", STAT_END_DIGS_INTO_WALL2},
-        {STAT_END_SH_ESCAPE1, "endAnim_shEscape1", "endAnim_shEscape2", STAT_END_SH_ESCAPE2}};
+        {STAT_END_JUMP_INTO_TILES1, &S::endJump1, &S::endJump2, STAT_END_JUMP_INTO_TILES2},
+        {STAT_END_DIGS_INTO_WALL1, &S::endDig1, &S::endDig2, STAT_END_DIGS_INTO_WALL2},
+        {STAT_END_SH_ESCAPE1, &S::endEscape1, &S::endEscape2, STAT_END_SH_ESCAPE2}};
     for (const auto& e : kEndings)
         if (e.state == state) return &e;
     return nullptr;
@@ -76,35 +69,32 @@ const STAGE_PRISON::FadeEnding* STAGE_PRISON::fadeEnding(int state) {
 
 void STAGE_PRISON::stateStep(int state) {
     switch (state) {
-        case STAT_AKIRA_APPEARS: {
-            auto anim = clip("anim_akiraAppears");
-            if (labelSound(anim) == "CAMERA_MOVE_RIGHT") labelCameraMove(ConstantTag::MOVE_RIGHT, CAGE_PAN_FRAMES);
-            if (!atLastFrame(anim)) return;
-            stopAnim(anim);
-            swapRole(dispSh, clip("mc_shAkiraAppears"));
-            dispAkira = clip("anim_akiraSearchesKeys");
+        case STAT_AKIRA_APPEARS:
+            if (labelSound(akiraAppears) == "CAMERA_MOVE_RIGHT")
+                labelCameraMove(ConstantTag::MOVE_RIGHT, CAGE_PAN_FRAMES);
+            if (!atLastFrame(akiraAppears)) return;
+            stopAnim(akiraAppears);
+            swapRole(dispSh, shAkiraAppears);
+            dispAkira = akiraSearchesKeys;
             startAnim(dispAkira);
-            showChild("mc_shCaughtHand");
-            showChild("mc_cage");
-            showChild("mc_cageDoor");
-            dispPrisonGuard = clip("anim_prisonGuardSearchesSpoon");
+            for (const auto& mc : {shCaughtHand, cage, cageDoor}) mc->setVisible(true);
+            dispPrisonGuard = guardSearchesSpoon;
             startAnim(dispPrisonGuard);
             // The guard has shut himself in: the door must be opened again for him.
-            clip("mc_breakRoomDoor")->gotoAndStop(DOOR_CLOSE);
-            showChild("hitArea_breakRoomDoor");
+            breakRoomDoor->gotoAndStop(DOOR_CLOSE);
+            showTapArea(TAP_BREAK_ROOM_DOOR);
             endLabelCameraMove();
             logStage("stateStep() @ アキラが看守と交代した。");
             endReaction();
             return;
-        }
         case STAT_PRISON_GUARD_EAT:
             labelSound(dispPrisonGuard);
             if (!atLastFrame(dispPrisonGuard)) return;
             stopAnim(dispPrisonGuard);
-            dispPrisonGuard = clip("anim_prisonGuardSleep");
+            dispPrisonGuard = guardSleep;
             startAnim(dispPrisonGuard);
-            startAnim(clip("anim_itemKey"));
-            showChild("hitArea_itemKey");
+            startAnim(itemKey);
+            showTapArea(TAP_ITEM_KEY);
             playSe("SE_COLLAPSE_FUTON");
             logStage("stateStep() @ 看守が眠った。");
             endReaction();
@@ -112,14 +102,12 @@ void STAGE_PRISON::stateStep(int state) {
         case STAT_END_JUMP_INTO_TILES1:
         case STAT_END_SH_ESCAPE1:
             // Left through the fade: the first part's last frame is never waited for.
-            if (labelSound(clip(fadeEnding(state)->first)) == "FADE_START") fadeStart();
+            if (labelSound(this->*fadeEnding(state)->first) == "FADE_START") fadeStart();
             return;
-        case STAT_END_JUMP_INTO_TILES2: {
-            auto anim = clip("endAnim_jumpIntoTiles2");
-            if (labelSound(anim) == "SH_ARRESTED") playSe("SE_DISAPPOINTED");
-            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_JUMP_INTO_TILES);
+        case STAT_END_JUMP_INTO_TILES2:
+            if (labelSound(endJump2) == "SH_ARRESTED") playSe("SE_DISAPPOINTED");
+            endAtLastFrame(endJump2, ConstantTag::RESULT_BAD, RESULT_JUMP_INTO_TILES);
             return;
-        }
         case STAT_END_DIGS_INTO_WALL1:
             // Only the dig with Akira fades; found out, the clip plays to its end.
             if (labelSound(digsIntoWallEndAnim) == "FADE_START") {
@@ -128,24 +116,19 @@ void STAGE_PRISON::stateStep(int state) {
             }
             endAtLastFrame(digsIntoWallEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
-        case STAT_END_DIGS_INTO_WALL2: {
-            auto anim = clip("endAnim_digsIntoWall2");
-            labelSound(anim);
-            endAtLastFrame(anim, ConstantTag::RESULT_BAD, resultType);
+        case STAT_END_DIGS_INTO_WALL2:
+            labelSound(endDig2);
+            endAtLastFrame(endDig2, ConstantTag::RESULT_BAD, resultType);
             return;
-        }
-        case STAT_END_AKIRA_GET_CAUGHT: {
-            auto anim = clip("endAnim_akiraGetCaught");
-            if (labelSound(anim) == "CAMERA_MOVE_RIGHT") labelCameraMove(ConstantTag::MOVE_RIGHT, CAGE_PAN_FRAMES);
-            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_AKIRA_GET_CAUGHT);
+        case STAT_END_AKIRA_GET_CAUGHT:
+            if (labelSound(endAkiraCaught) == "CAMERA_MOVE_RIGHT")
+                labelCameraMove(ConstantTag::MOVE_RIGHT, CAGE_PAN_FRAMES);
+            endAtLastFrame(endAkiraCaught, ConstantTag::RESULT_BAD, RESULT_AKIRA_GET_CAUGHT);
             return;
-        }
-        case STAT_END_SH_ESCAPE2: {
-            auto anim = clip("endAnim_shEscape2");
-            labelSound(anim);
-            endAtLastFrame(anim, ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_SH_ESCAPE2:
+            labelSound(endEscape2);
+            endAtLastFrame(endEscape2, ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
@@ -156,14 +139,14 @@ void STAGE_PRISON::stateStep(int state) {
 bool STAGE_PRISON::onFadeDark(int from) {
     const FadeEnding* e = fadeEnding(from);
     if (!e) return false;
-    stopAnim(clip(e->first));
+    stopAnim(this->*e->first);
     return true;
 }
 
 void STAGE_PRISON::onFadeDelayEnd(int from) {
     const FadeEnding* e = fadeEnding(from);
     if (!e) return;
-    startAnim(clip(e->second));
+    startAnim(this->*e->second);
     if (from == STAT_END_SH_ESCAPE1) playSe("SE_EMERGENCY_ALARM");
 }
 
@@ -175,13 +158,14 @@ void STAGE_PRISON::onFadeCleared(int from) {
 
 void STAGE_PRISON::startJumpIntoTiles() {
     dispSh->setVisible(false);
-    hideChildren({"mc_shCaughtHand", "mc_floorTiles"});
+    shCaughtHand->setVisible(false);
+    floorTiles->setVisible(false);
     if (isAKiraComeToRescue) {
         stopAnim(dispAkira);
-        dispAkira = clip("mc_akiraSeeOff");
+        dispAkira = akiraSeeOff;
         dispAkira->setVisible(true);
     }
-    startEnding(clip("endAnim_jumpIntoTiles1"), ConstantTag::STICKER_BAD1, STAT_END_JUMP_INTO_TILES1);
+    startEnding(endJump1, ConstantTag::STICKER_BAD1, STAT_END_JUMP_INTO_TILES1);
     playSe("SE_STONE_SLIDE");
     logStage("ending @ endAnim_jumpIntoTiles1");
 }
@@ -191,8 +175,9 @@ void STAGE_PRISON::startAkiraGetCaught() {
     dispSh->setVisible(false);
     stopAnim(dispAkira);
     dispPrisonGuard->setVisible(false);
-    hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor", "hitArea_akira"});
-    startEnding(clip("endAnim_akiraGetCaught"), ConstantTag::STICKER_BAD3, STAT_END_AKIRA_GET_CAUGHT);
+    for (const auto& mc : {shCaughtHand, cage, cageDoor}) mc->setVisible(false);
+    showTapArea(TAP_AKIRA, false);
+    startEnding(endAkiraCaught, ConstantTag::STICKER_BAD3, STAT_END_AKIRA_GET_CAUGHT);
     playSe("SE_ON_SOIL_MOVE");
     logStage("ending @ endAnim_akiraGetCaught");
 }
@@ -201,16 +186,16 @@ void STAGE_PRISON::startAkiraGetCaught() {
 // watch the dig goes on behind a fade.
 void STAGE_PRISON::startDigsIntoWall() {
     dispSh->setVisible(false);
-    hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor", "mc_crackWall"});
+    for (const auto& mc : {shCaughtHand, cage, cageDoor, crackWall}) mc->setVisible(false);
     int card = 0;
     if (isAKiraComeToRescue) {
         stopAnim(dispAkira);
-        digsIntoWallEndAnim = clip("endAnim_digsIntoWall1");
+        digsIntoWallEndAnim = endDig1;
         card = ConstantTag::STICKER_BAD2;
         resultType = RESULT_DIGS_INTO_WALL_AKIRA;
     } else {
         dispPrisonGuard->setVisible(false);
-        digsIntoWallEndAnim = clip("endAnim_digsIntoWallFoundOut");
+        digsIntoWallEndAnim = endDigFoundOut;
         card = ConstantTag::STICKER_BAD4;
         resultType = RESULT_DIGS_INTO_WALL_FOUND_OUT;
     }
@@ -222,8 +207,8 @@ void STAGE_PRISON::startDigsIntoWall() {
 void STAGE_PRISON::startEscape() {
     stopAnim(dispSh);
     stopAnim(dispAkira);
-    hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor"});
-    startEnding(clip("endAnim_shEscape1"), ConstantTag::STICKER_GOOD, STAT_END_SH_ESCAPE1);
+    for (const auto& mc : {shCaughtHand, cage, cageDoor}) mc->setVisible(false);
+    startEnding(endEscape1, ConstantTag::STICKER_GOOD, STAT_END_SH_ESCAPE1);
     playSe("SE_CLANGING_KEYS");
     logStage("ending @ endAnim_shEscape1");
 }
@@ -237,15 +222,16 @@ void STAGE_PRISON::giveUniform() {
     isAKiraComeToRescue = 1;
     dispSh->setVisible(false);
     dispPrisonGuard->setVisible(false);
-    hideChildren({"mc_shCaughtHand", "mc_cage", "mc_cageDoor", "hitArea_akira"});
+    for (const auto& mc : {shCaughtHand, cage, cageDoor}) mc->setVisible(false);
+    showTapArea(TAP_AKIRA, false);
     isPrisonGuardBreakTime = 1;
-    startReaction(clip("anim_akiraAppears"), STAT_AKIRA_APPEARS);
+    startReaction(akiraAppears, STAT_AKIRA_APPEARS);
     logStage("hitCheck() @ アキラに制服を渡した。");
 }
 
 void STAGE_PRISON::giveSpoonToGuard() {
     stopAnim(dispPrisonGuard);
-    dispPrisonGuard = clip("anim_prisonGuardEat");
+    dispPrisonGuard = guardEat;
     startReaction(dispPrisonGuard, STAT_PRISON_GUARD_EAT);
     playSe("SE_HAVE");
     logStage("hitCheck() @ 看守にスプーンを渡した。");
@@ -258,31 +244,29 @@ void STAGE_PRISON::onTap(int tapCode) {
         case TAP_TILES:
             startJumpIntoTiles();
             break;
-        case TAP_BREAK_ROOM_DOOR: {
-            auto door = clip("mc_breakRoomDoor");
-            if (door->currentFrame() == DOOR_OPEN) break;
-            door->gotoAndStop(DOOR_OPEN);
-            showChild("hitArea_breakRoomDoor", false);
+        case TAP_BREAK_ROOM_DOOR:
+            if (breakRoomDoor->currentFrame() == DOOR_OPEN) break;
+            breakRoomDoor->gotoAndStop(DOOR_OPEN);
+            showTapArea(TAP_BREAK_ROOM_DOOR, false);
             playSe("SE_LOCKER_OPEN");
             if (!isItemObtained(ITEM_UNIFORM)) {
-                showChild("mc_itemUniform");
-                showChild("hitArea_itemUniform");
+                itemUniform->setVisible(true);
+                showTapArea(TAP_ITEM_UNIFORM);
             }
             break;
-        }
         case TAP_AKIRA:
             startAkiraGetCaught();
             break;
         case TAP_ITEM_SPOON:
-            pickUpItem(ITEM_SPOON, "mc_itemSpoon", "hitArea_itemSpoon");
+            pickUpItem(ITEM_SPOON, itemSpoon, tapAreaOf(TAP_ITEM_SPOON));
             break;
         case TAP_ITEM_UNIFORM:
-            pickUpItem(ITEM_UNIFORM, "mc_itemUniform", "hitArea_itemUniform");
+            pickUpItem(ITEM_UNIFORM, itemUniform, tapAreaOf(TAP_ITEM_UNIFORM));
             break;
         case TAP_ITEM_KEY:
             if (!obtainItem(ITEM_KEY)) break;
-            stopAnim(clip("anim_itemKey"));
-            showChild("hitArea_itemKey", false);
+            stopAnim(itemKey);
+            showTapArea(TAP_ITEM_KEY, false);
             break;
         default:
             break;
@@ -294,22 +278,21 @@ void STAGE_PRISON::onTap(int tapCode) {
 bool STAGE_PRISON::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SPOON:
-            if (isDropOn("hitArea_useItemSh", item)) {
+            if (isDropOn(USE_ITEM_SH, item)) {
                 startDigsIntoWall();
                 return true;
             }
             // The guard takes it only on his break, with the break-room door open.
-            if (!isPrisonGuardBreakTime || clip("mc_breakRoomDoor")->currentFrame() != DOOR_OPEN ||
-                !isDropOn("hitArea_useSpoonPrisonSecurity", item))
+            if (!isPrisonGuardBreakTime || breakRoomDoor->currentFrame() != DOOR_OPEN || !isDropOn(USE_SPOON_GUARD, item))
                 return false;
             giveSpoonToGuard();
             return true;
         case ITEM_UNIFORM:
-            if (!isDropOn("hitArea_useUniformAkira", item)) return false;
+            if (!isDropOn(USE_UNIFORM_AKIRA, item)) return false;
             giveUniform();
             return true;
         case ITEM_KEY:
-            if (!isDropOn("hitArea_useKeySh", item)) return false;
+            if (!isDropOn(USE_KEY_SH, item)) return false;
             startEscape();
             return true;
         default:

@@ -72,8 +72,8 @@ private:
     // The two-part fade endings: the first clip, the second, and the second's state.
     struct FadeEnding {
         int state;
-        const char* first;
-        const char* second;
+        rt::MovieClipPtr STAGE_PRISON::*first;
+        rt::MovieClipPtr STAGE_PRISON::*second;
         int secondState;
     };
     static const FadeEnding* fadeEnding(int state);
@@ -85,6 +85,21 @@ private:
     void giveUniform();
     void giveSpoonToGuard();
 
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static constexpr const char* USE_KEY_SH = "hitArea_useKeySh";
+    static constexpr const char* USE_UNIFORM_AKIRA = "hitArea_useUniformAkira";
+    static constexpr const char* USE_SPOON_GUARD = "hitArea_useSpoonPrisonSecurity";
+    static constexpr const char* AKIRA_APPEARS = "anim_akiraAppears";
+    static constexpr const char* END_AKIRA_CAUGHT = "endAnim_akiraGetCaught";
+    static constexpr const char* END_JUMP_1 = "endAnim_jumpIntoTiles1";
+    static constexpr const char* END_JUMP_2 = "endAnim_jumpIntoTiles2";
+    static constexpr const char* END_DIG_1 = "endAnim_digsIntoWall1";
+    static constexpr const char* END_ESCAPE_1 = "endAnim_shEscape1";
+    static const StageChild<STAGE_PRISON> kChildren[];
+
     rt::MovieClipPtr dispPrisonGuard;
     rt::MovieClipPtr digsIntoWallEndAnim;
+    rt::MovieClipPtr shCaughtHand, shAkiraAppears, akiraSeeOff, floorTiles, crackWall, cage, cageDoor, breakRoomDoor,
+        itemSpoon, itemUniform, akiraAppears, akiraSearchesKeys, guardSearchesSpoon, guardEat, guardSleep, itemKey;
+    rt::MovieClipPtr endJump1, endJump2, endDig1, endDig2, endDigFoundOut, endAkiraCaught, endEscape1, endEscape2;
 };

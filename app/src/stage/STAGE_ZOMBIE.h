@@ -67,7 +67,17 @@ private:
     static constexpr int SNEAK_PAN_FRAMES = 36;
 
     // One of the bite endings, which share one state and watch the clip chosen here.
-    void startBite(const char* endClip, int card, int resultNo);
+    void startBite(const rt::MovieClipPtr& endClip, int card, int resultNo);
+
+    static constexpr const char* USE_CARDBOARD_SH = "hitArea_useCardboardSh";
+    static constexpr const char* USE_MIRROR_SH = "hitArea_useMirrorSh";
+    static constexpr const char* HIDE_HYDRANT_CARDBOARD = "anim_shHideFireHydrantCardboard";
+    static constexpr const char* END_ESCAPE = "endAnim_shEscape";
+    static const StageChild<STAGE_ZOMBIE> kChildren[];
 
     rt::MovieClipPtr bittenZombieEndAnim;
+    rt::MovieClipPtr shHideFireHydrant, shHidePillar, shHidePillarHaveMirror, shHideCardboard, hideCardboard,
+        hideHydrantCardboard, lockerDoor, warehouseDoorOpen, itemCardboard, itemMirror;
+    rt::MovieClipPtr endBittenYuto, endCardboardBittenYuto, endHydrantBittenYuto, endBittenAkira, endEscape,
+        endDreamPunchLine;
 };
