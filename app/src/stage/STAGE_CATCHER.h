@@ -81,7 +81,7 @@ private:
     rt::MovieClipPtr holeCantGetOut, failureCredit1, failureCredit2, ufoInhaleEverything, ufoInhaleEverythingBrothrt,
         shRescue;
     rt::MovieClipPtr hitosiRetryUfo, craneGamePlay0, craneGamePlay1, craneGamePlay2;
-    rt::DisplayObjectPtr craneGamePlayNum, craneGame, craneGameArm, craneGameCatcher, craneGameCatcherTop, craneGameHole,
-        craneGameGlass, craneGameMoneySlot, brotherStand, arcadeGameTitleDisplay, itemMoney, craneGameCode,
-        hitItemUfo;
+    rt::DisplayObjectPtr craneGamePlayNum, craneGame, craneGameArm, craneGameCatcher, craneGameCatcherTop,
+        craneGameHole, craneGameGlass, craneGameMoneySlot, brotherStand, arcadeGameTitleDisplay, itemMoney,
+        craneGameCode, hitItemUfo;
 };
