@@ -5,8 +5,6 @@
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "rt/raster/bitmap_data.h"
-#include "system/MainShori.h"
-#include "tessary/utility/Device.h"
 
 namespace {
 std::shared_ptr<rt::Bitmap> picture(std::shared_ptr<rt::BitmapData> data) {
@@ -39,15 +37,8 @@ Appjisha::Appjisha(Main* mainIns, rt::DisplayObjectContainer*, const std::string
     if (mojiBmd) mc_moji->addChild(picture(mojiBmd));
 
     const double W = Main::stageWidth, H = Main::stageHeight;
-    double X = MainShori::screenResolutionX, Y = MainShori::screenResolutionY;
-    double visibleW = W, visibleH = H;
-    if (!Device::isWindows() && X > 0 && Y / X != H / W) {
-        if (Y / X < H / W)
-            visibleW = X / Y * H;
-        else
-            visibleH = Y / X * W;
-    }
-    visibleH = std::min(visibleH, H + 160);
+    const rt::Point visible = HouseAdLoader::visibleSize();
+    double visibleW = visible.x, visibleH = std::min(visible.y, H + 160);
     double dy = (visibleH - H) / 2, dx = (visibleW - W) / 2;
     button_close->setPosition(button_close->x() + dx, button_close->y() - dy);
     mc_moji->setPosition(mc_moji->x() - dx, mc_moji->y() - dy);

@@ -11,6 +11,7 @@
 #include "lib/McInBmpDisposer.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "rt/core/assets.h"
 #include "rt/core/runtime.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
@@ -46,7 +47,15 @@ Main::Main() : domain(setting("ZARVIK5_DOMAIN")), push_domain(setting("ZARVIK5_P
 }
 
 Main::~Main() {
+    if (auto target = keyTarget_.lock()) target->removeEventListener(keyDownId_);
     if (instance_ == this) instance_ = nullptr;
+}
+
+void Main::registerAssetChecks(rt::AssetLibrary& assets) {
+    for (const std::string& name : Tables::fileNames())
+        assets.checkTextFile(Tables::FOLDER + name,
+                             [name](const std::string& text) { return Tables::fileProblems(name, text); });
+    for (const CatalogueEntry& e : ClassCatalogue::get().entries()) assets.requireSymbol(e.symbol, e.requiredNames);
 }
 
 std::shared_ptr<Main> Main::createWithoutStartup() {
@@ -84,7 +93,11 @@ void Main::start() {
     // Lifecycle start-up: migration, new-user marker, version, geometry, ads, services.
     mainShori->init();
     // The back key.
-    if (rt) rt->stage().addEventListener(rt::ev::KEY_DOWN, [this](rt::Event& e) { keyDown(static_cast<rt::KeyboardEvent&>(e)); });
+    if (rt) {
+        keyTarget_ = rt->stage().weak_from_this();
+        keyDownId_ = rt->stage().addEventListener(rt::ev::KEY_DOWN,
+                                                  [this](rt::Event& e) { keyDown(static_cast<rt::KeyboardEvent&>(e)); });
+    }
     // House advertisements and the static interstitial overlay, idle and resume interstitials off.
     adManager->useJishaZengamen();
     if (rt) {
@@ -148,6 +161,17 @@ void Main::fileLoadProgressCallback(int total, int loaded) {
 void Main::fileLoadCompletionCallback(const std::vector<std::pair<std::string, std::string>>& texts) {
     Log::logInfo("Main", "全てのファイルのロードが完了した。");
     Log::logInfo("Main", "texts.length=" + std::to_string(texts.size()));
+    // A table is loaded whole or not at all: a file that changed since the launch check
+    // stops the start-up under the data-file error screen, with no table loaded.
+    bool usable = true;
+    for (auto& [name, text] : texts) {
+        std::vector<std::string> problems = Tables::fileProblems(name, text);
+        if (problems.empty()) continue;
+        Log::logError("Main", Tables::FOLDER + name + ": " + problems.front());
+        textFileManager->refuse(Tables::FOLDER + name);
+        usable = false;
+    }
+    if (!usable) return;
     static const char* kFiles[] = {"StageData.txt", "HintData.txt", "StickerData.txt", "QuizData.txt"};
     for (auto& [name, text] : texts) {
         for (const char* f : kFiles)

@@ -27,6 +27,9 @@ class ButtonManager;
 class McInBmpDisposer;
 class MainShori;
 class MyDB;
+namespace rt {
+class AssetLibrary;
+}
 
 class Main : public rt::MovieClip {
 public:
@@ -38,6 +41,10 @@ public:
     static std::shared_ptr<Main> createWithoutStartup();
     static Main* getInstance();
     ~Main() override;
+    // Adds what the game opens besides the symbols the library checks anyway to the
+    // asset library's launch check: the four data files, and every class's symbol
+    // with the children its code requires.
+    static void registerAssetChecks(rt::AssetLibrary& assets);
 
     // ---- application constants ----
     const int appID = 241;
@@ -102,4 +109,8 @@ private:
     Main();
     void start();
     static Main* instance_;
+    // The back key's listener on the stage, which outlives this root (a relaunch
+    // builds another on the same stage); removed when the root goes.
+    std::weak_ptr<rt::EventDispatcher> keyTarget_;
+    rt::ListenerId keyDownId_ = 0;
 };

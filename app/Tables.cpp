@@ -1,8 +1,10 @@
 #include "Tables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "Main.h"
 #include "lib/ConstantTag.h"
@@ -79,6 +81,125 @@ std::string Tables::markEmphasis(std::string text, const std::vector<std::string
 }
 
 std::string Tables::resolveLineBreaks(const std::string& text) { return std::regex_replace(text, ConstantTag::newLineMarkExp, LINE_BREAK); }
+
+// ---- the launch check ----
+
+namespace {
+
+struct Column {
+    size_t index;
+    const char* name;
+    int lo = 0, hi = -1;  // a whole number from lo to hi; text when hi < lo
+};
+
+bool isWhole(const std::string& cell) {
+    size_t b = cell.find_first_not_of(' '), e = cell.find_last_not_of(' ');
+    if (b == std::string::npos || e - b > 8) return false;
+    for (size_t i = b; i <= e; ++i)
+        if (cell[i] < '0' || cell[i] > '9') return false;
+    return true;
+}
+
+// The columns of each file the game reads, with the ranges its lookups index with.
+struct Layout {
+    std::vector<Column> columns;
+    int minRows, maxRows;
+};
+
+Layout layoutOf(const std::string& fileName) {
+    const int stages = ConstantTag::BONUS_STAGE;
+    if (fileName == Tables::STAGE_FILE)
+        return {{{0, "no", 1, stages},
+                 {1, "tag"},
+                 {2, "title"},
+                 {3, "leftRightCamera", 1, 8},
+                 {4, "upDownCamera", 1, 8},
+                 {5, "firstLeftRightCamera", 1, 8},
+                 {6, "firstUpDownCamera", 1, 8},
+                 {7, "isMoveButton", 0, 1},
+                 {8, "isUpDownButton", 0, 1},
+                 {9, "isStartButton", 0, 1}},
+                stages,
+                stages};
+    if (fileName == Tables::HINT_FILE)
+        return {{{0, "no", 1, stages}, {1, "tag"}, {2, "hint1"}, {3, "hint2"}, {4, "hint3"}}, stages, stages};
+    if (fileName == Tables::STICKER_FILE)
+        return {{{2, "タグ"}, {3, "カードタイトル"}, {4, "レア度", 1, ConstantTag::STICKER_RARE}, {5, "分類"}, {6, "ヒント"}},
+                1,
+                stages * ConstantTag::MAX_STICKER_PER_STAGE};
+    if (fileName == Tables::QUIZ_FILE)
+        return {{{0, "問題番号", 1, Tables::QUIZ_QUESTION_NUM}, {1, "問題タグ"}, {2, "出典"}, {3, "文章"}, {4, "答え"}},
+                Tables::QUIZ_QUESTION_NUM,
+                Tables::QUIZ_QUESTION_NUM};
+    return {{}, 0, 0};
+}
+
+}  // namespace
+
+const std::vector<std::string>& Tables::fileNames() {
+    static const std::vector<std::string> names = {STAGE_FILE, HINT_FILE, STICKER_FILE, QUIZ_FILE};
+    return names;
+}
+
+std::vector<std::string> Tables::fileProblems(const std::string& fileName, const std::string& text) {
+    std::vector<std::string> out;
+    const Layout layout = layoutOf(fileName);
+    const std::vector<Row> rows = parseRows(text);
+    // The table ends at its first blank line: rows after one would be dropped unseen.
+    {
+        const std::string whole = Str::trimLineBreaks(text);
+        size_t line = 1, start = 0;
+        while (start < whole.size()) {
+            size_t end = std::min(whole.find('\n', start), whole.size());
+            std::string_view l(whole.data() + start, end - start);
+            if (l.empty() || l == "\r") {
+                out.push_back("line " + std::to_string(line) + " is blank, so the rows after it are lost");
+                return out;
+            }
+            start = end + 1;
+            ++line;
+        }
+    }
+    if (rows.empty()) return {"has no header row"};
+    const int count = int(rows.size()) - 1;
+    if (count < layout.minRows || count > layout.maxRows) {
+        out.push_back(layout.minRows == layout.maxRows
+                          ? "must hold " + std::to_string(layout.minRows) + " rows, not " + std::to_string(count)
+                          : "must hold " + std::to_string(layout.minRows) + " to " + std::to_string(layout.maxRows) +
+                                " rows, not " + std::to_string(count));
+        return out;
+    }
+    const size_t needed = layout.columns.empty() ? 0 : layout.columns.back().index + 1;
+    std::map<std::string, int> stageNos, tags, cardsOfTag;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const std::string at = "row " + std::to_string(r) + ": ";
+        if (row.size() < needed) {
+            out.push_back(at + "has " + std::to_string(row.size()) + " cells (a cell is empty or missing), needs " +
+                          std::to_string(needed));
+            continue;
+        }
+        for (const Column& c : layout.columns) {
+            if (c.hi < c.lo) continue;  // a text: present is enough
+            const std::string& cell = row[c.index];
+            if (!isWhole(cell) || toInt(cell) < c.lo || toInt(cell) > c.hi)
+                out.push_back(at + "\"" + c.name + "\" must be a whole number from " + std::to_string(c.lo) + " to " +
+                              std::to_string(c.hi) + ", not \"" + cell + "\"");
+        }
+        if (fileName == STAGE_FILE) {
+            if (++stageNos[row[0]] == 2) out.push_back(at + "\"no\" " + row[0] + " is used twice");
+            if (++tags[row[1]] == 2) out.push_back(at + "\"tag\" " + row[1] + " is used twice");
+            if (toInt(row[5]) > toInt(row[3]) || toInt(row[6]) > toInt(row[4]))
+                out.push_back(at + "the first camera lies outside the stage's cameras");
+        } else if ((fileName == HINT_FILE || fileName == QUIZ_FILE) && toInt(row[0]) != int(r) && isWhole(row[0])) {
+            out.push_back(at + "\"" + layout.columns[0].name + "\" must be " + std::to_string(r) + ", not " + row[0]);
+        } else if (fileName == STICKER_FILE && ++cardsOfTag[row[2]] == ConstantTag::MAX_STICKER_PER_STAGE + 1) {
+            out.push_back(at + "the tag " + row[2] + " has more than " +
+                          std::to_string(ConstantTag::MAX_STICKER_PER_STAGE) + " cards");
+        }
+    }
+    return out;
+}
 
 // ---- texts ----
 

@@ -87,6 +87,13 @@ public:
     static std::vector<Row> parseRows(const std::string& text);
     // A number cell as an integer; 0 for a cell that is no number.
     static int toInt(const std::string& cell);
+    // Why one of the four files could not be used as it stands: each problem names the
+    // row and the column ("row 3: \"upDownCamera\" must be ..."); empty when the game can
+    // use it. Checked are the row counts and every cell the game reads a number, a
+    // tag or a text from; a file is used whole or not at all.
+    static std::vector<std::string> fileProblems(const std::string& fileName, const std::string& text);
+    static inline const std::string FOLDER = "textfile/";
+    static const std::vector<std::string>& fileNames();
     // Wraps the first occurrence of each word, in list order, in the emphasis markup.
     static std::string markEmphasis(std::string text, const std::vector<std::string>& words);
     static std::string resolveLineBreaks(const std::string& text);

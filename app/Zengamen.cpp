@@ -2,8 +2,6 @@
 
 #include "Main.h"
 #include "rt/core/runtime.h"
-#include "system/MainShori.h"
-#include "tessary/utility/Device.h"
 
 Zengamen::Zengamen(Main* mainIns, rt::DisplayObjectContainer*, const std::string& domain, int appID,
                    const std::string& vNo, const std::string& lang)
@@ -19,15 +17,9 @@ Zengamen::Zengamen(Main* mainIns, rt::DisplayObjectContainer*, const std::string
 
     // The visible size: the design stage widened to the screen's proportions (kept on
     // a Windows desktop).
-    const double W = Main::stageWidth, H = Main::stageHeight;
-    double X = MainShori::screenResolutionX, Y = MainShori::screenResolutionY;
-    double visibleW = W, visibleH = H;
-    if (!Device::isWindows() && X > 0 && Y / X != H / W) {
-        if (Y / X < H / W)
-            visibleW = X / Y * H;
-        else
-            visibleH = Y / X * W;
-    }
+    const double H = Main::stageHeight;
+    const rt::Point visible = HouseAdLoader::visibleSize();
+    const double visibleW = visible.x, visibleH = visible.y;
     double dy = H * 0.5 - mc_adFrame->y();
     mc_adFrame->setY(H * 0.5);
     mc_adDummy->setY(mc_adDummy->y() + dy);
@@ -63,15 +55,13 @@ void Zengamen::_start() {
     if (!parent()) main->addChild(self());
     main->setChildIndex(this, main->numChildren() - 1);
     if (stat == STAT_FAILURE) return;  // a failed page loads nothing in this clip
-    // Each start waits for its own page.
-    stat = STAT_NOT_COMMUNICATING;
     setPosition(0, 0);
+    // The time-out runs from here; a page the loader still holds completes at once
+    // and stops it again.
+    timer_->reset();
+    timer_->start();
+    timerFlg = 1;
     adZengamen->_start();
-    if (stat == STAT_NOT_COMMUNICATING) {
-        timer_->reset();
-        timer_->start();
-        timerFlg = 1;
-    }
 }
 
 void Zengamen::call_zengamen_stop(int flg) {

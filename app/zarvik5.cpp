@@ -75,6 +75,9 @@ int run(int argc, char** argv) {
     // Files the loader would refuse stop the start: the window shows the data-file error
     // screen naming them, a headless run ends with the first problem. Files that passed
     // unchanged at an earlier launch are not checked again.
+    // The check covers, besides the asset library's own files, the data files and every
+    // class's symbol.
+    Main::registerAssetChecks(runtime->assets());
     if (std::vector<std::string> bad = LaunchCheck::run(*runtime, LaunchCheck::recordFolder(*runtime)); !bad.empty()) {
         if (!window) {
             std::cerr << "zarvik5: " << bad.front() << "\n";

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvfuzz::writeFile(files[chosen], text);
     {
         rt::AssetLibrary lib(dir);
+        lib.requireSymbol("Fuzz", {"mc_bg", "txt.value"});
         (void)lib.lint();
         std::vector<std::string> symbols = chosen == 0 ? std::vector<std::string>{"Fuzz"} : lib.symbolNames();
         for (const auto& s : symbols) {

@@ -1,6 +1,7 @@
 // The four data files. Input: one byte choosing the file (stages, hints, cards, quiz),
-// then its text; the other three are the shipped ones. Every lookup runs over the
-// whole table and one row beyond each end.
+// then its text; the other three are the shipped ones. The launch check judges it, and
+// a file it passes must give the tables the game is built for; every lookup runs over
+// the whole table and one row beyond each end either way.
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "Tables.h"
 #include "fuzz_support.h"
+#include "lib/ConstantTag.h"
 
 namespace {
 
@@ -34,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < kFiles.size(); ++i)
         t.setTextData(*kFiles[i], i == chosen ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                               : originals[i]);
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const bool passed = Tables::fileProblems(*kFiles[chosen], text).empty();
     t.loadStickerNameData();  // the rest parses on first use; loadStageData also needs the game
     int stages = t.stageNum();
+    if (passed && (stages != ConstantTag::BONUS_STAGE || t.quizNum() != Tables::QUIZ_QUESTION_NUM))
+        __builtin_trap();  // the check let through a table the game cannot use
     for (int s = 0; s <= stages + 1; ++s) {
         (void)t.getSaveKanriNo(s);
         (void)t.getStageTag(s);

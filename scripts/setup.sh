@@ -7,9 +7,9 @@ packages=(
   cmake g++ make pkg-config clang-14 lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev sqlite3
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
   nlohmann-json3-dev libicu-dev
-  libfreetype-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic
+  libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick
 )

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "Main.h"
 #include "common/MyUtil.h"
 #include "system/MainShori.h"
+#include "tessary/utility/Device.h"
 
 HouseAdLoader::~HouseAdLoader() { _deleteWebView(); }
 
@@ -112,4 +114,17 @@ void HouseAdLoader::onLocationChanging(rt::Event& e) {
         ev.preventDefault();
         MyUtil::webOpen(target);
     }
+}
+
+rt::Point HouseAdLoader::visibleSize() {
+    const double W = Main::stageWidth, H = Main::stageHeight;
+    const double X = MainShori::screenResolutionX, Y = MainShori::screenResolutionY;
+    rt::Point size{W, H};
+    if (!Device::isWindows() && X > 0 && Y / X != H / W) {
+        if (Y / X < H / W)
+            size.x = X / Y * H;
+        else
+            size.y = Y / X * W;
+    }
+    return size;
 }

@@ -22,6 +22,9 @@ public:
     static std::string allowedAdNetworkHost();
     // The runtime's major version from the descriptor's namespace, 0 when unreadable.
     static int airVer();
+    // The design stage widened or lengthened to the screen's proportions (kept as it
+    // is on a Windows desktop): what a house advertisement can cover.
+    static rt::Point visibleSize();
 
     std::shared_ptr<NativeWebViewPackage> webView;
     std::string adUrl;

@@ -23,11 +23,16 @@ int checkedSide(double side) {
     return static_cast<int>(side);
 }
 
-// "https://" and the maker's app-API host, or nullopt (logged) before the root object exists.
+// "https://" and the maker's app-API host, or nullopt (logged) before the root object
+// exists or without a configured host.
 std::optional<std::string> makerHost() {
     Main* main = Main::getInstance();
     if (!main) {
         Log::logError("MyUtil", "the root object does not exist yet; no page is opened");
+        return std::nullopt;
+    }
+    if (main->domain.empty()) {
+        Log::logWarning("MyUtil", "the app-API host is not configured; no page is opened");
         return std::nullopt;
     }
     return "https://" + main->domain;
@@ -45,13 +50,13 @@ std::vector<std::string> placeUntilEmpty(const std::vector<std::string>& pieces,
 
 std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-int64_t nowEpochMs() {
+}  // namespace
+
+int64_t MyUtil::nowEpochMs() {
     if (auto* runtime = rt::Runtime::current()) return runtime->clock().epochMs();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-
-}  // namespace
 
 int32_t MyUtil::xGetRandom(int32_t min, int32_t max) {
     return static_cast<int32_t>(std::trunc(Random::random() * (double(max) - double(min) + 1)) + double(min));
@@ -137,15 +142,17 @@ std::string MyUtil::numberFormatJP(double number) {
     return s.substr(0, begin) + grouped + s.substr(end);
 }
 
+rt::ColorTransform MyUtil::lightnessTransform(double l) {
+    rt::ColorTransform ct;
+    ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = l < 0 ? 1 + l : 1 - l;
+    ct.redOffset = ct.greenOffset = ct.blueOffset = l < 0 ? 0 : 255 * l;
+    return ct;
+}
+
 void MyUtil::meidoChange(rt::DisplayObject& clip, double lightness) {
-    rt::ColorTransform ct = clip.colorTransform();
-    if (lightness < 0) {
-        ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = 1 + lightness;
-        ct.redOffset = ct.greenOffset = ct.blueOffset = 0;
-    } else {
-        ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = 1 - lightness;
-        ct.redOffset = ct.greenOffset = ct.blueOffset = 255 * lightness;
-    }
+    rt::ColorTransform ct = lightnessTransform(lightness);
+    ct.alphaMultiplier = clip.colorTransform().alphaMultiplier;
+    ct.alphaOffset = clip.colorTransform().alphaOffset;
     clip.setColorTransform(ct);
 }
 

@@ -12,6 +12,9 @@
 
 class MyUtil {
 public:
+    // Now in milliseconds since the epoch, on the runtime's clock (the system clock
+    // without a runtime).
+    static int64_t nowEpochMs();
     // Every integer from min to max, both included.
     static int32_t xGetRandom(int32_t min, int32_t max);
 
@@ -42,8 +45,11 @@ public:
     // 4294967295 -> "42億9496万7295".
     static std::string numberFormatJP(double number);
 
-    // Below 0 darkens (multipliers 1 + lightness), otherwise lightens (multipliers
-    // 1 - lightness, offsets 255 * lightness); the alpha part of the transform is kept.
+    // The colour part of a lightness: below 0 darkens (multipliers 1 + lightness),
+    // otherwise lightens (multipliers 1 - lightness, offsets 255 * lightness); the
+    // alpha part is the plain one.
+    static rt::ColorTransform lightnessTransform(double lightness);
+    // Gives the clip that lightness; the alpha part of its transform is kept.
     static void meidoChange(rt::DisplayObject& clip, double lightness);
     // ASCII digits to full-width digits.
     static std::string Han2Zen(const std::string& text);

@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/MainShori.h"
+#include "tessary/core/Log.h"
 
 NativeWebViewPackage::Geometry NativeWebViewPackage::Geometry::current() {
     Geometry g;
@@ -99,4 +100,19 @@ void NativeWebViewPackage::dispose() {
     webview_->setVisible(false);
     webview_->dispose();
     webview_.reset();
+}
+
+void NativeWebViewPackage::checkWebViewOptions() const {
+    if (!USE_TRACE_FLG) return;
+    const rt::WebViewOptions o;
+    auto flag = [](bool v) { return std::string(v ? "true" : "false"); };
+    const std::pair<const char*, std::string> lines[] = {
+        {"javaScriptEnabled", flag(o.javaScriptEnabled)},
+        {"domStorageEnabled", flag(o.domStorageEnabled)},
+        {"allowsInlineMediaPlayback", flag(o.allowsInlineMediaPlayback)},
+        {"mediaPlaybackRequiresUserAction", flag(o.mediaPlaybackRequiresUserAction)},
+        {"userAgent", o.userAgent},
+    };
+    for (const auto& [name, value] : lines)
+        Log::logInfo("NativeWebViewPackage", std::string("checkWebViewOptions() @ ") + name + ": " + value);
 }

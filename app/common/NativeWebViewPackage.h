@@ -45,6 +45,8 @@ public:
     // Hides and releases this view. The web-view service itself stays, so the other
     // house advertisement's view goes on working.
     void dispose();
+    // Writes the options the views are created with to the developer trace.
+    void checkWebViewOptions() const;
 
     // The native view (none after dispose).
     const std::shared_ptr<rt::NativeWebView>& webview() const { return webview_; }
@@ -52,6 +54,8 @@ public:
     std::string nativeUrl;
     std::string view_type = TYPE_AD;
     bool isAndroid = false;
+    // The developer trace; off.
+    bool USE_TRACE_FLG = false;
 
 private:
     std::shared_ptr<rt::NativeWebView> webview_;

@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "Tables.h"
 #include "headless/AdScriptCommands.h"
+#include "headless/PlatformScriptCommands.h"
 #include "headless/ProgressScriptCommands.h"
 #include "headless/ServerScriptCommands.h"
 #include "headless/TransferScriptCommands.h"
@@ -26,6 +27,7 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
     AdScriptCommands::define(player);
     ProgressScriptCommands::define(player);
     ServerScriptCommands::define(player);
+    PlatformScriptCommands::define(player);
     player.define(
         "dump-save",
         [](const std::vector<std::string>&) -> std::optional<std::string> {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Main.h"
+#include "Tables.h"
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
 #include "rt/headless/script.h"
@@ -75,6 +76,8 @@ void TransferScriptCommands::define(rt::ScriptPlayer& player) {
     player.define("transfer-to-scene", [](const Args& a) -> Result {
         Main* m = Main::getInstance();
         if (!m || !m->sceneController) return std::string("no scene controller");
+        // Scenes read the data tables, which stay empty when a data file could not be used.
+        if (!m->dataTables || m->dataTables->maximumStageNum() == 0) return std::string("the data files are not loaded");
         for (const auto& cls : m->sceneController->sceneArr) {
             if (cls.name != a[0]) continue;
             m->sceneController->toScene(cls);

@@ -163,6 +163,11 @@ public:
     static constexpr int32_t SOUND_TOUCH_OUT = 3;
     static constexpr int32_t SOUND_TOUCH_MOVE = 4;
 
+    // ---- parking ----
+    // A position this far out on either axis lies off the design stage: closed dialogs,
+    // stopped ripples and cut-ins and items out of sight wait there.
+    static constexpr double OFF_SCREEN_POS = 2000;
+
     // ---- start-button brightness ----
     static constexpr double LIGHTNESS_ENABLE = 0;
     static constexpr double LIGHTNESS_DISABLE = -0.5;

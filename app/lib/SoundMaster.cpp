@@ -282,6 +282,10 @@ std::string SoundMaster::soundNameFromLabel(const std::string& label) {
     return n >= 1 && n <= MAX_SOUND_DUPLICATES ? label.substr(0, cut) : label;
 }
 
+std::string SoundMaster::effectOfLabel(const std::string& label) {
+    return label.find("SE_") == std::string::npos ? "" : soundNameFromLabel(label);
+}
+
 SoundMaster::SoundMaster(Main*, bool enableLog) : sm(std::make_shared<MySoundManager>()) {
     main = Main::getInstance();
     if (enableLog) sm->traceEnable();
@@ -319,8 +323,8 @@ void SoundMaster::volOnSE() { sm->volOnSE(); }
 void SoundMaster::playSE(const std::string& name) { sm->playSE(name); }
 
 void SoundMaster::playSEFromLabel(const std::string& label) {
-    if (label.find("SE_") == std::string::npos) return;
-    sm->playSE(soundNameFromLabel(label));
+    const std::string name = effectOfLabel(label);
+    if (!name.empty()) sm->playSE(name);
 }
 
 void SoundMaster::stopSE(const std::string& name) { sm->stopSE(name); }

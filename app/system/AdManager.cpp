@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/MyUtil.h"
 #include "Appjisha.h"
 #include "Main.h"
 #include "Zengamen.h"
@@ -17,7 +18,7 @@
 
 AdManager::AdManager(std::string lang_, bool enableDebugLog, IFLoggerPtr logger_)
     : SystemBaseClass("AdManager", enableDebugLog, logger_), lang(std::move(lang_)) {
-    int64_t now = nowMs();
+    int64_t now = MyUtil::nowEpochMs();
     lastCMTime = now / 1000;
     lastInterVideoAdTime = now;
     lastRewardedVideoAdTime = now;
@@ -42,8 +43,6 @@ AdManager::~AdManager() {
     stopWait();
     waitTimer_->stop();
 }
-
-int64_t AdManager::nowMs() const { return rt::Runtime::current()->clock().epochMs(); }
 
 // ---- set-up and lifecycle ------------------------------------------------------
 
@@ -319,12 +318,12 @@ void AdManager::closeJishaWall() {
 
 // ---- interstitial clock ------------------------------------------------------------
 
-int AdManager::getLastInterSec() const { return int(nowMs() / 1000 - lastCMTime); }
+int AdManager::getLastInterSec() const { return int(MyUtil::nowEpochMs() / 1000 - lastCMTime); }
 
 void AdManager::resetInterAdCondition() {
     logInfo("resetInterAdCondition() @ インステの表示条件をリセットしました。");
     sceneChangeCount = 0;
-    lastCMTime = nowMs() / 1000;
+    lastCMTime = MyUtil::nowEpochMs() / 1000;
     if (interAdMC) interAdMC->resetHouchiTime();
 }
 
@@ -356,9 +355,9 @@ bool AdManager::isPlayingInterstitial() const { return maxAd->isPlayingVideoAd()
 
 bool AdManager::isPlayingRewardedAd() const { return maxAd->isPlayingVideoAd(); }
 
-int AdManager::getLastInterVideoSec() const { return int((nowMs() - lastInterVideoAdTime) / 1000); }
+int AdManager::getLastInterVideoSec() const { return int((MyUtil::nowEpochMs() - lastInterVideoAdTime) / 1000); }
 
-int AdManager::getLastRewardVideoSec() const { return int((nowMs() - lastRewardedVideoAdTime) / 1000); }
+int AdManager::getLastRewardVideoSec() const { return int((MyUtil::nowEpochMs() - lastRewardedVideoAdTime) / 1000); }
 
 void AdManager::setInterstitialLoadCallback(std::function<void(bool)> callback) {
     maxAd->setInterstitialLoadedCallback(std::move(callback));
@@ -416,7 +415,7 @@ void AdManager::finishedInterstitialCallback(const std::string& result) {
     logInfo("finishedInterstitialCallback() @ result: " + result);
     bool seen = result == VideoAdResult::FINISHED || result == VideoAdResult::CANCELED;
     if (seen) {
-        lastInterVideoAdTime = nowMs();
+        lastInterVideoAdTime = MyUtil::nowEpochMs();
         countUp("System.ISCount");
     }
     logInfo("-------------------- VIDEO AD END --------------------");
@@ -430,7 +429,7 @@ void AdManager::finishedRewardedAdCallback(const std::string& result) {
     logInfo("finishedRewardedAdCallback() @ result: " + result);
     bool seen = result == VideoAdResult::FINISHED;
     if (seen) {
-        lastRewardedVideoAdTime = nowMs();
+        lastRewardedVideoAdTime = MyUtil::nowEpochMs();
         countUp("System.RVCount");
     }
     logInfo("-------------------- VIDEO AD END --------------------");
@@ -512,7 +511,7 @@ void AdManager::endRewardedWait(const std::string& result) {
     waitTimer_->reset();
     stopWait();
     if (result == VideoAdResult::FINISHED) {
-        lastRewardedVideoAdTime = nowMs();
+        lastRewardedVideoAdTime = MyUtil::nowEpochMs();
         countUp("System.RVCount");
         if (eventName) MainShori::instance->analytics->sendEvent("RV-" + *eventName);
     }

@@ -114,6 +114,31 @@ public:
     void addSceneChangeCnt() { ++sceneChangeCount; }
     void resetInterAdCondition();
 
+    // ---- older names, kept as aliases (no caller in the game) ----
+    bool _is_disp_jishaZengamen() const { return isShownJishaZengamen(); }
+    void _start_jishaZengamen() { showJishaZengamen(); }
+    void _stop_jishaZengamen() { closeJishaZengamen(); }
+    bool _is_disp_jishaWall() const { return isShownJishaWall(); }
+    void _start_jishaWall() { showJishaWall(); }
+    void _stop_jishaWall() { closeJishaWall(); }
+    bool _is_disp_interAdMC() const { return isShownInterAdMC(); }
+    bool _start_interAdMC(const std::string& interAdType = "Any") { return showInterAdMC(interAdType); }
+    void _stop_interAdMC() { closeInterAdMC(); }
+    void _adStopAll() {
+        logWarning("_adStopAll() @ 古い名前です。closeAllAdsAndJisha() を呼びます。");
+        closeAllAdsAndJisha();
+    }
+    void _adActiveAll() {
+        logWarning("_adActiveAll() @ 古い名前です。unHideAllAds() を呼びます。");
+        unHideAllAds();
+    }
+    void _adChudanAll() {
+        logWarning("_adChudanAll() @ 古い名前です。hideAllAds() を呼びます。");
+        hideAllAds();
+    }
+    void _adReloadAll() { logWarning("_adReloadAll() @ 古い名前です。何もしません。"); }
+    void setHouchiDispSec(int) {}
+
     // ---- developer switches (no caller in the game) ----
     void enableDebugMode(bool enable = true);
     void enableAdFailureMode(bool enable = true);
@@ -175,7 +200,6 @@ private:
     void deliver(const std::string& result);
     void countUp(const char* key);
     static rt::Point centerOf(const rt::DisplayObject& target, double* width);
-    int64_t nowMs() const;
 
     bool _isSinsaMode = false;
     std::unique_ptr<ApiHelper> sinsaApi;

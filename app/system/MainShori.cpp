@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/MyUtil.h"
 #include "Main.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
@@ -42,13 +43,7 @@ std::string MainShori::platformVersion = "0";
 
 namespace {
 
-int64_t nowEpochMs() {
-    if (auto* rt = rt::Runtime::current()) return rt->clock().epochMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-int64_t nowEpochSec() { return nowEpochMs() / 1000; }
+int64_t nowEpochSec() { return MyUtil::nowEpochMs() / 1000; }
 
 // A saved whole number (stored as a number or its decimal text); 0 when missing or no
 // number. 64 bits, so that seconds since 1970 stay right past 2038; a stored number
@@ -77,7 +72,7 @@ int64_t saturatingSub(int64_t a, int64_t b) {
 
 }  // namespace
 
-MainShori::MainShori() : SystemBaseClass("MainShori"), activatedDate_(nowEpochMs()) {
+MainShori::MainShori() : SystemBaseClass("MainShori"), activatedDate_(MyUtil::nowEpochMs()) {
     if (!instance) instance = this;
 }
 
@@ -209,8 +204,9 @@ void MainShori::initAfterOptIn() {
     logInfo("initAfterOptIn() @ オプトイン完了後の初期化処理");
     firebase->initialize();
     tenjin->setOptInOut(ump->isConsentObtained());
-    // Without an identifier yet the advertising SDK waits for a later run of this.
-    main->adManager->setup(idfa->idfa().value_or(""), ump->canRequestAds());
+    // The identifier stays null until its fetch answers (and after a failed one), and
+    // only a null one holds the advertising SDK back until a later run of this.
+    main->adManager->setup(idfa->idfa(), ump->canRequestAds());
 }
 
 // ---- suspend and resume ----------------------------------------------------
@@ -254,7 +250,7 @@ void MainShori::activate(bool fromSystem) {
     if (rt && Device::isIos()) rt->platform().setKeepAwake(true);
     stopSilencing();
     if (rt) rt->stage().setFrameRate(main->fps);
-    activatedDate_ = nowEpochMs();
+    activatedDate_ = MyUtil::nowEpochMs();
     main->activateCallback();
     if (optIn) optIn->onActivate();
     if (analytics) analytics->onActivate();
@@ -275,7 +271,7 @@ void MainShori::activate(bool fromSystem) {
 }
 
 void MainShori::addPlayTime() {
-    int64_t now = nowEpochMs();
+    int64_t now = MyUtil::nowEpochMs();
     if (now < activatedDate_) return;  // the clock went back
     int64_t stored = wholeNumber(main->so->get("System.PlayTimeSec"));
     main->so->data["System.PlayTimeSec"] = SaveValue(saturatingAdd(stored, saturatingSub(now, activatedDate_) / 1000));

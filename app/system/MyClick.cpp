@@ -1,5 +1,6 @@
 #include "system/MyClick.h"
 
+#include "common/MyUtil.h"
 #include "rt/core/movie_clip.h"
 #include "rt/core/runtime.h"
 #include "rt/sys/context.h"
@@ -82,15 +83,8 @@ void MyClick::clear() {
 
 void MyClick::applyMeido(double l) {
     if (meido_change_ng || !obj || obj->alpha() == 0) return;
-    rt::ColorTransform ct;
-    if (l < 0) {
-        ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = 1 + l;
-    } else {
-        ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = 1 - l;
-        ct.redOffset = ct.greenOffset = ct.blueOffset = 255 * l;
-    }
     double alpha = obj->alpha();
-    obj->setColorTransform(ct);
+    obj->setColorTransform(MyUtil::lightnessTransform(l));
     obj->setAlpha(alpha);
 }
 

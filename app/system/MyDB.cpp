@@ -64,6 +64,7 @@ void MyDB::send(const std::string& url) {
     rt::HttpRequest request;
     request.url = url;
     request.timeoutMs = TIMEOUT_MS;
+    request.maxBodyBytes = ApiHelper::kMaxReplyBytes;  // the beacon's answer is not even read
     requestId_ = runtime->http().send(std::move(request), [this, alive](const rt::HttpResponse& r) {
         if (alive.expired()) return;
         requestId_ = 0;

@@ -1,18 +1,27 @@
 #include "system/MyFirebase.h"
 
+#include <exception>
+
 #include "tessary/utility/Str.h"
 
-MyFirebase::MyFirebase(bool enableDebugLog) : SystemBaseClass("MyFirebase", enableDebugLog) {
-    // No Firebase SDK exists on this build.
-    isSupportedPlatform = false;
-    logInfo("Firebase.VERSION: unsupported");
+MyFirebase::MyFirebase(bool enableDebugLog)
+    : SystemBaseClass("MyFirebase", enableDebugLog), extension_(PlatformExtensions::firebase()) {
+    isSupportedPlatform = extension_->isSupported();
+    logInfo("Firebase.VERSION: " + extension_->version());
 }
 
 void MyFirebase::initialize() {
     logInfo("initialize() @ 初期化開始...");
     if (isInitialized) return logDebug("initialize() @ 初期化済み");
     if (!isSupportedPlatform) return logInfo("initialize() @ この端末はサポートされていません。");
-    isInitialized = true;
+    try {
+        std::string options = extension_->initializeApp();
+        logDebug("initialize() @ FirebaseOptions: " + options);
+        isInitialized = true;
+    } catch (const std::exception& e) {
+        logError("initialize @ 初期化エラー");
+        logError(e.what());
+    }
 }
 
 void MyFirebase::logAdImpression(const std::string& adUnitId, const std::string& adFormat,
@@ -24,4 +33,11 @@ void MyFirebase::logAdImpression(const std::string& adUnitId, const std::string&
     }
     logDebug("logAdImpression() @ ad_impression: " + adPlatform + ", " + adNetworkName + ", " + adFormat + ", " +
              adUnitId + ", " + Str::numberToText(revenue) + " " + currency);
+    using F = FirebaseExtension;
+    extension_->logEvent(F::AD_IMPRESSION, {{F::AD_PLATFORM, adPlatform},
+                                            {F::AD_SOURCE, adNetworkName},
+                                            {F::AD_FORMAT, adFormat},
+                                            {F::AD_UNIT_NAME, adUnitId},
+                                            {F::VALUE, revenue},
+                                            {F::CURRENCY, currency}});
 }

@@ -61,6 +61,9 @@ bool MyHTTP::start(const std::string& method, const std::string& url_usiro, cons
     // The game's timer below decides; this only bounds a run whose clock stands still.
     request.timeoutMs = TIMEOUT_MS;
     request.maxBodyBytes = maxReplyBytes_;
+    // The form carries the transfer codes (and on a send the whole save): it goes to
+    // the transfer host and nowhere a redirect points.
+    request.redirects = rt::HttpRequest::Redirects::SameOrigin;
     std::weak_ptr<int> alive = alive_;
     requestId_ = runtime->http().send(std::move(request), [this, alive](const rt::HttpResponse& r) {
         if (alive.expired()) return;

@@ -6,7 +6,8 @@
 // `http_stat`, plus every pair of an arrived body.
 //
 // The base address is HTTPS on the given host; only an explicit base address (the
-// loopback server of the tests) makes it plain HTTP.
+// loopback server of the tests) makes it plain HTTP. Redirects are followed only
+// within that origin.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -54,7 +55,7 @@ public:
     // otherwise.
     bool setBaseAddress(const std::string& base);
 
-    // The largest reply body taken (0, the default, takes any): a longer reply is
+    // The largest reply body taken, after decoding (0 takes any): a longer reply is
     // abandoned as it arrives and reported as an I/O error.
     void setMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
     size_t maxReplyBytes() const { return maxReplyBytes_; }
@@ -79,7 +80,7 @@ private:
 
     std::string base_;    // "https://host/"
     std::string rootDir_;
-    size_t maxReplyBytes_ = 0;
+    size_t maxReplyBytes_ = rt::HttpRequest::kDefaultMaxBodyBytes;
     Callback callback_;
     rt::RequestId requestId_ = 0;
     rt::TimerId timer_ = 0;

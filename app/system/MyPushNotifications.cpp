@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/MyUtil.h"
 #include "Main.h"
 #include "rt/core/runtime.h"
 #include "system/ServerAccess/ApiHelper.h"
@@ -12,16 +13,15 @@ namespace {
 const char* const kToken = "System.FCMToken";
 const char* const kSentAt = "System.FCMTokenSentAt";
 
-int64_t nowMs() {
-    rt::Runtime* runtime = rt::Runtime::current();
-    return runtime ? runtime->clock().epochMs() : 0;
-}
-
 bool devMarker() {
     rt::Runtime* runtime = rt::Runtime::current();
     if (!runtime) return false;
     std::error_code ec;
     return std::filesystem::exists(runtime->files().appDir() / "dev.env", ec);
+}
+
+std::string stateAndStartup(const NotificationEvent& e) {
+    return "state=" + e.applicationState + " startup=" + (e.startup ? "true" : "false");
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ MyPushNotifications::MyPushNotifications(bool enableDebugLog, IFLoggerPtr logger
 
 MyPushNotifications::~MyPushNotifications() { dispose(); }
 
-void MyPushNotifications::initialize(bool, bool) {
+void MyPushNotifications::initialize(bool notificationsWhenActive, bool sandboxMode) {
     if (!isSupportedPlatform) {
         logInfo("init() @ この端末はサポートされていません。");
         return;
@@ -46,7 +46,43 @@ void MyPushNotifications::initialize(bool, bool) {
     apiHelper = std::make_shared<ApiHelper>("MyPushNotifications_API");
     apiHelper->successHandler = [this](const std::string&) { apiSuccessHandler(); };
     apiHelper->errorHandler = [this](const std::string&, int, int count) { apiFailedHandler(count); };
+    PushExtension::Setup setup;
+    setup.serviceType = PushExtension::Setup::FCM;
+    setup.sandboxMode = sandboxMode;
+    setup.notificationsWhenActive = notificationsWhenActive;
+    setup.categories = {{"NEWS", {{"OPEN", "開く"}}}};
+    setup.channels = {{"news_channel", "新作のお知らせ"}, {"default_channel", "その他"}};
+    std::weak_ptr<int> alive = alive_;
+    auto guard = [this, alive](void (MyPushNotifications::*handler)(const NotificationEvent&)) {
+        return [this, alive, handler](const NotificationEvent& e) {
+            if (!alive.expired()) (this->*handler)(e);
+        };
+    };
+    NotificationHandlers handlers;
+    handlers.notification = guard(&MyPushNotifications::notificationHandler);
+    handlers.notificationSelected = guard(&MyPushNotifications::notificationHandler);
+    handlers.action = guard(&MyPushNotifications::actionHandler);
+    handlers.groupSelected = guard(&MyPushNotifications::groupSelectedHandler);
+    extension_->subscribe(std::move(handlers));
+    extension_->setup(setup);
     initialized = true;
+}
+
+// Incoming notifications are only logged: no screen, no analytics event.
+void MyPushNotifications::notificationHandler(const NotificationEvent& e) {
+    logInfo("notificationHandler() @ Notification: [" + e.type + "] " + stateAndStartup(e));
+    logDebug("notificationHandler() @ payload: " + e.payload);
+}
+
+void MyPushNotifications::actionHandler(const NotificationEvent& e) {
+    logInfo("actionHandler() @ Action: [" + e.type + "] identifier=" + e.identifier + " " + stateAndStartup(e));
+    logDebug("actionHandler() @ payload: " + e.payload);
+}
+
+void MyPushNotifications::groupSelectedHandler(const NotificationEvent& e) {
+    logInfo("groupSelectedHandler() @ Group Selected: [" + e.type + "] groupKey=" + e.groupKey + " " +
+            stateAndStartup(e));
+    logDebug("groupSelectedHandler() @ payload: " + e.payload);
 }
 
 std::string MyPushNotifications::authorisationStatus() const {
@@ -147,15 +183,7 @@ void MyPushNotifications::checkAuthStatusUpdate() {
 bool MyPushNotifications::canOpenDeviceSettings() const { return isSupportedPlatform && extension_->canOpenDeviceSettings(); }
 
 void MyPushNotifications::openDeviceSettings() {
-    if (!isSupportedPlatform) {
-        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
-        return;
-    }
-    if (!extension_->canOpenDeviceSettings()) {
-        logInfo("openDeviceSettings() @ サポートされていない機能です。");
-        return;
-    }
-    extension_->openDeviceSettings();
+    openDeviceSettingsWith(extension_->canOpenDeviceSettings(), [this] { extension_->openDeviceSettings(); });
 }
 
 // ---- the token upload --------------------------------------------------------------------
@@ -170,7 +198,7 @@ void MyPushNotifications::tokenUpdateCheck(const std::string& token) {
         last = rt::parseDateStandard(sentAt.toText());  // unreadable: never 7 days old
     }
     bool changed = !uploaded || *uploaded != token;
-    bool stale = last && nowMs() - *last >= int64_t(TOKEN_RESEND_DAYS) * 24 * 60 * 60 * 1000;
+    bool stale = last && MyUtil::nowEpochMs() - *last >= int64_t(TOKEN_RESEND_DAYS) * 24 * 60 * 60 * 1000;
     if (changed || stale) sendToken(token, uploaded);
 }
 
@@ -188,7 +216,7 @@ void MyPushNotifications::sendToken(const std::string& token, const std::optiona
 void MyPushNotifications::apiSuccessHandler() {
     try {
         if (uploading_) setForDB(kToken, SaveValue(*uploading_), true);
-        setForDB(kSentAt, SaveValue(rt::formatDateStandard(nowMs())), true);
+        setForDB(kSentAt, SaveValue(rt::formatDateStandard(MyUtil::nowEpochMs())), true);
     } catch (const std::exception& e) {
         logError(std::string("apiSuccessHandler() @ 例外発生。") + e.what());
     }
@@ -204,6 +232,7 @@ void MyPushNotifications::apiFailedHandler(int count) {
 
 void MyPushNotifications::dispose() {
     if (isDisposed) return;
+    if (initialized) extension_->subscribe({});
     if (apiHelper) apiHelper->dispose();
     apiHelper.reset();
     alive_.reset();

@@ -23,6 +23,8 @@ public:
     explicit MyPushNotifications(bool enableDebugLog = false, IFLoggerPtr logger = nullptr);
     ~MyPushNotifications() override;
 
+    // Sets the service up for Firebase Cloud Messaging with the NEWS category (action OPEN,
+    // 「開く」) and the news and default channels; incoming notifications are logged.
     void initialize(bool notificationsWhenActive = false, bool sandboxMode = false);
     bool isSupported() const { return isSupportedPlatform; }
     std::string authorisationStatus() const;
@@ -51,6 +53,9 @@ private:
     void sendToken(const std::string& token, const std::optional<std::string>& oldToken);
     void apiSuccessHandler();
     void apiFailedHandler(int count);
+    void notificationHandler(const NotificationEvent& e);
+    void actionHandler(const NotificationEvent& e);
+    void groupSelectedHandler(const NotificationEvent& e);
 
     std::shared_ptr<PushExtension> extension_;
     std::shared_ptr<ApiHelper> apiHelper;

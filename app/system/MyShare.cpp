@@ -1,8 +1,15 @@
 #include "system/MyShare.h"
 
 #include <exception>
+#include <filesystem>
+#include <span>
+#include <vector>
 
+#include "Main.h"
+#include "rt/core/runtime.h"
+#include "rt/raster/bitmap_data.h"
 #include "system/MainShori.h"
+#include "tessary/utility/Device.h"
 
 MyShare::MyShare(bool enableDebugLog)
     : SystemBaseClass("MyShare", enableDebugLog), extension_(PlatformExtensions::share()) {
@@ -19,8 +26,7 @@ void MyShare::shareStrImage(const std::string& message, const std::shared_ptr<rt
         logInfo("この端末はサポートされていません。");
         return;
     }
-    MainShori::instance->deactivate();
-    sheetOpen_ = true;
+    pause();
     std::weak_ptr<int> alive = alive_;
     try {
         extension_->share(
@@ -28,15 +34,66 @@ void MyShare::shareStrImage(const std::string& message, const std::shared_ptr<rt
             [this, alive](const std::string& outcome) {
                 if (!alive.expired()) logDebug("shareHandler() @ " + outcome);
             },
-            [this, alive] {
-                if (!alive.expired()) closed();
-            });
+            closedHandler());
     } catch (const std::exception& e) {
         logError("toShare でERROR発生");
         logError(e.what());
         // No closed event follows a sheet that never opened: end the pause here.
         closed();
     }
+}
+
+void MyShare::shareImage(const std::shared_ptr<rt::BitmapData>& image) {
+    logDebug(std::string("shareImage() @ image: ") + (image ? "あり" : "なし"));
+    try {
+        extension_->share("", image, std::nullopt, nullptr, nullptr);
+    } catch (const std::exception& e) {
+        logError("shareImage() @ 共有でERROR発生");
+        logError(e.what());
+    }
+}
+
+bool MyShare::isInstagram() const { return Device::isIos() && extension_->isInstagramInstalled(); }
+
+void MyShare::shareInstagram(const std::shared_ptr<rt::BitmapData>& image) {
+    if (!isInstagram()) {
+        logInfo("shareInstagram() @ Instagram が利用できません。");
+        return;
+    }
+    rt::Runtime* runtime = rt::Runtime::current();
+    std::vector<uint8_t> jpeg = image && runtime ? image->encodeJPEG(100) : std::vector<uint8_t>{};
+    std::filesystem::path file = runtime ? runtime->files().storagePath(INSTAGRAM_FILE) : std::filesystem::path();
+    if (jpeg.empty() || !runtime->files().writeAll(file, std::span<const uint8_t>(jpeg))) {
+        logError("shareInstagram() @ 画像を書き出せません。");
+        return;
+    }
+    pause();
+    try {
+        extension_->openInInstagram(file, INSTAGRAM_DOCUMENT_TYPE, closedHandler());
+    } catch (const std::exception& e) {
+        logError("shareInstagram() @ 共有でERROR発生");
+        logError(e.what());
+        closed();
+    }
+}
+
+void MyShare::_send_for_image(const std::string& message, const std::shared_ptr<rt::BitmapData>& image) {
+    Main* m = Main::getInstance();
+    shareStrImage(m->appName + "\n" + message + "\nアプリ→https://" + m->domain + "/" + m->scheme, image);
+}
+
+void MyShare::_send_for_movie() { logWarning("_send_for_movie() @ 現在この機能は使われていません"); }
+
+void MyShare::pause() {
+    MainShori::instance->deactivate();
+    sheetOpen_ = true;
+}
+
+std::function<void()> MyShare::closedHandler() {
+    std::weak_ptr<int> alive = alive_;
+    return [this, alive] {
+        if (!alive.expired()) closed();
+    };
 }
 
 void MyShare::closed() {

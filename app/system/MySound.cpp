@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/MyUtil.h"
 #include "rt/core/runtime.h"
 #include "rt/sound/engine.h"
 #include "rt/sound/sound.h"
@@ -11,11 +12,6 @@ namespace {
 
 // The 100 ms step a channel position falls in, rounded up.
 int stepOf(double positionMs) { return static_cast<int>(std::ceil(positionMs / 100.0)); }
-
-double wallClockMs() {
-    auto* rt = rt::Runtime::current();
-    return rt ? static_cast<double>(rt->clock().epochMs()) : 0.0;
-}
 
 }  // namespace
 
@@ -84,7 +80,7 @@ void MySound::_play(int msec) {
     completeListener_ = channel->addEventListener(rt::ev::SOUND_COMPLETE, [this](rt::Event&) { onComplete(); });
     playFlg = 1;
     rePlayFlg = 0;
-    _lastPlayTime = wallClockMs();
+    _lastPlayTime = static_cast<double>(MyUtil::nowEpochMs());
 }
 
 void MySound::onComplete() {

@@ -1,16 +1,57 @@
 #pragma once
-// The platform's extensions behind the tracking, push-notification and share services:
+// The platform's extensions behind the tracking, push-notification, local-notification,
+// share and Firebase services:
 // small interfaces the services call, and the one instance of each the services use.
 // On this build the instances are the desktop simulations (system/Simulation), driven by
 // the simulation settings; tests install extensions of their own.
+#include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace rt {
 class BitmapData;
 }
+
+// What a push or local notification extension reports when a notification arrives, is
+// selected, has one of its actions chosen, or its group is selected.
+struct NotificationEvent {
+    static constexpr const char* NOTIFICATION = "notification";
+    static constexpr const char* NOTIFICATION_SELECTED = "notification:selected";
+    static constexpr const char* ACTION = "notification:action";
+    static constexpr const char* GROUP_SELECTED = "notification:group:selected";
+    static constexpr const char* ACTIVE = "active";
+    static constexpr const char* BACKGROUND = "background";
+
+    std::string type;
+    std::string applicationState;
+    bool startup = false;  // the event started the app
+    std::string id;        // the notification's identifier
+    std::string payload;   // JSON text
+    std::string identifier;  // the chosen action's
+    std::string groupKey;    // the selected group's
+};
+
+struct NotificationChannel {
+    std::string id;
+    std::string name;
+};
+
+// Handlers of the notification events; an empty one is not subscribed.
+struct NotificationHandlers {
+    using Handler = std::function<void(const NotificationEvent&)>;
+    Handler notification;
+    Handler notificationSelected;
+    Handler action;
+    Handler groupSelected;
+    Handler permissionChanged;  // local notifications only
+};
 
 // Tracking permission and the advertising identifier.
 class TrackingExtension {
@@ -47,6 +88,23 @@ public:
         std::function<void(const std::string& code, const std::string& data)> error;
         std::function<void(const std::string& code, const std::string& data)> unregistered;
     };
+    struct Action {
+        std::string identifier;
+        std::string title;
+    };
+    struct Category {
+        std::string identifier;
+        std::vector<Action> actions;
+    };
+    // The service's set-up.
+    struct Setup {
+        static constexpr const char* FCM = "fcm";
+        std::string serviceType = FCM;
+        bool sandboxMode = false;
+        bool notificationsWhenActive = false;
+        std::vector<Category> categories;
+        std::vector<NotificationChannel> channels;
+    };
 
     virtual ~PushExtension() = default;
     virtual bool isSupported() const = 0;
@@ -58,6 +116,43 @@ public:
     virtual void registerDevice(Registration reports) = 0;
     virtual bool canOpenDeviceSettings() const = 0;
     virtual void openDeviceSettings() = 0;
+    // Initialises the extensions' common core and the service; incoming notifications
+    // go to the handlers subscribed.
+    virtual void setup(const Setup& setup) = 0;
+    // Replaces the subscribed handlers; empty handlers unsubscribe.
+    virtual void subscribe(NotificationHandlers handlers) = 0;
+};
+
+// Local notifications, reserved by the app and shown by the system after a delay.
+class LocalNotificationExtension {
+public:
+    struct Notification {
+        int32_t id = 0;
+        std::string channel;
+        std::string smallIcon;
+        std::string alert;
+        std::string title;
+        std::string body;
+        int delaySec = 0;
+    };
+
+    virtual ~LocalNotificationExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    // Initialises the extensions' common core and the service with its channels.
+    virtual void setup(bool notificationsWhenActive, const std::vector<NotificationChannel>& channels) = 0;
+    // Replaces the subscribed handlers (permission changes included); empty ones unsubscribe.
+    virtual void subscribe(NotificationHandlers handlers) = 0;
+    virtual bool hasPermission() const = 0;
+    virtual void notify(const Notification& notification) = 0;
+    // Cancels every notification reserved and not yet shown.
+    virtual void cancelAll() = 0;
+    virtual int badgeNumber() const = 0;
+    virtual void setBadgeNumber(int number) = 0;
+    virtual bool canOpenDeviceSettings() const = 0;
+    virtual void openDeviceSettings() = 0;
+    // Ends the service; what is reserved stays with the system.
+    virtual void dispose() = 0;
 };
 
 // The share sheet.
@@ -72,6 +167,35 @@ public:
     virtual void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
                        const std::optional<std::string>& link, std::function<void(const std::string& outcome)> outcome,
                        std::function<void()> closed) = 0;
+    // Whether the photo-sharing app Instagram is installed; a sheet without the hand-over
+    // to it answers false.
+    virtual bool isInstagramInstalled() const { return false; }
+    // Hands a file to that app under the given document type; throws when it cannot.
+    // `closed` comes once the app's sheet has gone.
+    virtual void openInInstagram(const std::filesystem::path&, const std::string&, std::function<void()>) {
+        throw std::runtime_error("no hand-over to Instagram");
+    }
+};
+
+// Firebase analytics.
+class FirebaseExtension {
+public:
+    using Params = std::vector<std::pair<std::string, std::variant<std::string, double>>>;
+    // Firebase's standard ad-impression event and its parameters.
+    static constexpr const char* AD_IMPRESSION = "ad_impression";
+    static constexpr const char* AD_PLATFORM = "ad_platform";
+    static constexpr const char* AD_SOURCE = "ad_source";
+    static constexpr const char* AD_FORMAT = "ad_format";
+    static constexpr const char* AD_UNIT_NAME = "ad_unit_name";
+    static constexpr const char* VALUE = "value";
+    static constexpr const char* CURRENCY = "currency";
+
+    virtual ~FirebaseExtension() = default;
+    virtual bool isSupported() const = 0;
+    virtual std::string version() const = 0;
+    // Starts the Firebase app and answers its options as text; throws when it cannot start.
+    virtual std::string initializeApp() = 0;
+    virtual void logEvent(const std::string& name, const Params& params) = 0;
 };
 
 class PlatformExtensions {
@@ -79,8 +203,12 @@ public:
     static std::shared_ptr<TrackingExtension> tracking();
     static std::shared_ptr<PushExtension> push();
     static std::shared_ptr<ShareExtension> share();
+    static std::shared_ptr<FirebaseExtension> firebase();
+    static std::shared_ptr<LocalNotificationExtension> notifications();
     // A test's own extension; null restores the simulation.
     static void setTracking(std::shared_ptr<TrackingExtension> e);
     static void setPush(std::shared_ptr<PushExtension> e);
     static void setShare(std::shared_ptr<ShareExtension> e);
+    static void setFirebase(std::shared_ptr<FirebaseExtension> e);
+    static void setNotifications(std::shared_ptr<LocalNotificationExtension> e);
 };

@@ -14,12 +14,63 @@
 #include "system/MyOptIn.h"
 #include "system/MySoundManager.h"
 #include "rt/core/symbol_clip.h"
+#include "rt/core/text_field.h"
+#include "rt/sys/platform.h"
 #include "system/SaveData/MySqlLite.h"
 #include "system/SaveData/SaveErrorScreen.h"
 #include "system/TextFileManager.h"
 #include "system/Ad/InterAdType.h"
 #include "system/Ad/VideoAdResult.h"
 #include "tessary/core/Log.h"
+
+#include <cstdio>
+
+namespace {
+
+// The development overlay: frames counted over the last second against the expected
+// rate, and the memory the process holds.
+class DebugStats : public rt::Sprite {
+public:
+    explicit DebugStats(const Main* main) : main_(main) {
+        setName("statsmc");
+        text_ = std::make_shared<rt::TextField>();
+        text_->setName("txt_stats");
+        text_->setAutoSize(rt::TextField::AutoSize::Left);
+        text_->setBackground(true);
+        text_->setBackgroundColor(0x000000);
+        text_->setTextColor(0x00FF00);
+        addChild(text_);
+        setMouseEnabled(false);
+        setMouseChildren(false);
+        windowStart_ = rt::getTimer();
+        show();
+        addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { tick(); });
+    }
+
+private:
+    void tick() {
+        ++frames_;
+        const int64_t now = rt::getTimer();
+        if (now - windowStart_ < 1000) return;
+        fps_ = frames_;
+        frames_ = 0;
+        windowStart_ = now;
+        show();
+    }
+    void show() {
+        char line[96];
+        std::snprintf(line, sizeof line, "FPS %d / %d\nMEM %.1f MB", fps_, main_->fps,
+                      double(rt::processMemoryBytes()) / (1024.0 * 1024.0));
+        text_->setText(line);
+    }
+    const Main* main_;
+    std::shared_ptr<rt::TextField> text_;
+    int frames_ = 0;
+    int fps_ = 0;
+    int64_t windowStart_ = 0;
+};
+
+}  // namespace
 
 SceneController::SceneController(Main* main_, std::shared_ptr<AdManager> adManager_, InterAdCheck check)
     : main(main_), adManager(std::move(adManager_)), interAdCheckCallback(std::move(check)) {
@@ -174,6 +225,7 @@ void SceneController::changeStep() {
         if (adManager->isShownInterAdMC()) adManager->keepTopInterAdMC();
         if (beforeClass && beforeClass == main->titleSceneClass && main->mainShori && main->mainShori->optIn)
             main->mainShori->optIn->call();
+        if (debug && statsmc) main->addChild(statsmc);
     }
     if (!fps_ok_flg) {
         double needed = int(main->fps * use_fps_ok_sec) * use_fps_ok_per;
@@ -225,6 +277,7 @@ void SceneController::deleteLeaving() {
         if (deleteIt) {
             scene->_delete();
             if (d) main->myClickManager->removeEventListenerAll(d.get());
+            if (d && autoDelFlg) tearDown(d.get());
         }
         if (d && d->parent() == main) main->removeChild(d.get());
         scene = nullptr;
@@ -356,4 +409,140 @@ void SceneController::blackObiDisplay() {
     }
     main->addChild(blackTopMC);
     main->addChild(blackBottomMC);
+}
+
+// ---- immediate interstitial -----------------------------------------------------
+
+void SceneController::showInterNow(const std::string& eventName) {
+    if (!readiness()) return;
+    cm_disp_checkFlg = true;
+    currentInterEventTag = eventName;
+    loading->changeToShowInterNow();
+    main->addChild(loading);
+    adManager->hideAllAds();
+    loading->startFadeOut();
+    if (nowLoop_ && isListening(nowLoop_)) return;
+    nowLoop_ = addEventListener(rt::ev::ENTER_FRAME, [this](rt::Event&) { showInterNowLoop(); });
+}
+
+void SceneController::showInterNowLoop() {
+    if (main->chudanFlg == 1) return;
+    ++fpsCnt;
+    if (loading->isFadingOut()) return;
+    if (loading->isFinishedFadeOut()) {
+        main->addChild(loading);
+        loading->keepFadeOut();
+    }
+    if (adManager->isShownInterAdMC() || adManager->isPlayingInterstitial()) {
+        loading->keepFadeOut();
+        return;
+    }
+    if (inter_hairu_flg == 0) {
+        inter_hairu_flg = 2;
+        inter_hairu_cnt = 0;
+    }
+    if (inter_hairu_flg == 2) {
+        ++inter_hairu_cnt;
+        if (inter_hairu_cnt < main->fps / 1.2) return;
+        inter_hairu_flg = 3;
+    }
+    if (inter_hairu_flg == 3 && cm_disp_checkFlg) {
+        cm_disp_checkFlg = false;
+        if (startInterstitial()) {
+            loading->keepFadeOut();
+            return;
+        }
+    }
+    inter_hairu_flg = 0;
+    inter_hairu_cnt = 0;
+    loading->startFadeIn([this] { opened(); });
+    removeEventListener(nowLoop_);
+    nowLoop_ = 0;
+}
+
+// ---- finding the scene of a display object ---------------------------------------
+
+std::shared_ptr<IFScene> SceneController::getParentScene(const rt::DisplayObject* obj) const {
+    if (!obj || !targetScene) return nullptr;
+    bool registered = false;
+    for (auto& cls : sceneArr) registered = registered || cls == targetClass;
+    if (!registered) return nullptr;
+    const rt::DisplayObject* current = displayOf(targetScene).get();
+    for (const rt::DisplayObject* p = obj->parent(); p; p = p->parent())
+        if (p == current) return targetScene;
+    return nullptr;
+}
+
+// ---- development aids ---------------------------------------------------------
+
+void SceneController::set_debug_on(double x, double y) {
+    debug = true;
+    if (!statsmc) statsmc = std::make_shared<DebugStats>(main);
+    statsmc->setPosition(x, y);
+    main->addChild(statsmc);
+}
+
+void SceneController::chudanMCAll(rt::DisplayObjectContainer* target) {
+    if (!target) return;
+    if (target->kind() == rt::DisplayKind::Clip) {
+        auto mc = std::dynamic_pointer_cast<rt::MovieClip>(target->weak_from_this().lock());
+        if (mc && mc->isPlaying()) {
+            mc->stop();
+            chudanMC.push_back(mc);
+        }
+    }
+    for (int i = 0; i < target->numChildren(); ++i) {
+        auto child = target->getChildAt(i);
+        if (child->kind() == rt::DisplayKind::Clip || child->kind() == rt::DisplayKind::Container)
+            chudanMCAll(static_cast<rt::DisplayObjectContainer*>(child.get()));
+    }
+}
+
+void SceneController::trace(const std::string& text) const {
+    if (USE_TRACE_FLG) Log::logInfo("SceneController", text);
+}
+
+void SceneController::traceWarning(const std::string& text) const {
+    if (USE_TRACE_FLG) Log::logWarning("SceneController", text);
+}
+
+// ---- deep tear-down of a deleted scene -----------------------------------------
+
+void SceneController::tearDown(rt::DisplayObject* obj) {
+    auto keep = obj->weak_from_this().lock();  // taking it out of its parent may drop the last owner
+    try {
+        switch (obj->kind()) {
+            case rt::DisplayKind::Clip:
+                static_cast<rt::MovieClip*>(obj)->stop();
+                removeChildrenOf(static_cast<rt::DisplayObjectContainer*>(obj));
+                break;
+            case rt::DisplayKind::Container:
+                removeChildrenOf(static_cast<rt::DisplayObjectContainer*>(obj));
+                break;
+            case rt::DisplayKind::Bitmap: {
+                auto& bmp = static_cast<rt::Bitmap&>(*obj);
+                if (disposeFlg && bmp.bitmapData()) bmp.bitmapData()->dispose();
+                bmp.setBitmapData(nullptr);
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        trace(std::string("tearDown() @ ") + e.what());
+    }
+}
+
+void SceneController::removeChildrenOf(rt::DisplayObjectContainer* c) {
+    int removed = 0;
+    while (c->numChildren() > 0) {
+        if (removed == TEAR_DOWN_MAX) {
+            traceWarning(c->name() + " の子を " + std::to_string(TEAR_DOWN_MAX) + " 個外したところで打ち切ります。");
+            return;
+        }
+        auto child = c->getChildAt(0);
+        c->removeChildAt(0);
+        ++removed;
+        tearDown(child.get());
+    }
 }

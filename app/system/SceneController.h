@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rt/core/display.h"
+#include "rt/core/movie_clip.h"
 #include "system/SceneClass.h"
 
 class Main;
@@ -44,6 +45,18 @@ public:
     SceneClass getTaikiAndTaikiClass() const { return taikiClass2; }
     std::shared_ptr<IFScene> getTaikiAndTaikiScene() const { return taikiScene2; }
     SceneClass getBeforeClass() const { return taikiClass ? taikiClass : beforeClass; }
+
+    // Closes the cover over the current scene only to show an interstitial, and opens
+    // it again once the interstitial has gone; no scene is touched and no gate runs.
+    void showInterNow(const std::string& eventName);
+    // The current scene among obj's display ancestors, or null.
+    std::shared_ptr<IFScene> getParentScene(const rt::DisplayObject* obj) const;
+    void set_scene_change_dispose(bool flag) { disposeFlg = flag; }
+    // A frame-rate and memory overlay at (x, y), kept above the cover.
+    void set_debug_on(double x, double y);
+    // Stops every playing clip of target's tree and records it in chudanMC.
+    void chudanMCAll(rt::DisplayObjectContainer* target);
+    void clearChudanMC() { chudanMC.clear(); }
 
     void _chudan();
     void _active();
@@ -85,7 +98,13 @@ public:
     bool cm_disp_checkFlg = false;
     int inter_hairu_flg = 0;
     int inter_hairu_cnt = 0;
+    bool debug = false;
+    rt::DisplayObjectPtr statsmc;
     std::vector<SceneClass> sceneArr;
+    std::vector<std::shared_ptr<rt::MovieClip>> chudanMC;
+
+    // Children removed at most per container by the deep tear-down.
+    static constexpr int TEAR_DOWN_MAX = 500;
 
     // Windows in a row that the frame-rate gate missed; after this many the change
     // goes on anyway, so a slow device cannot keep the cover closed for ever.
@@ -105,9 +124,15 @@ private:
     void opened();
     void register_();
     void unregister_();
+    void showInterNowLoop();
+    void tearDown(rt::DisplayObject* obj);
+    void removeChildrenOf(rt::DisplayObjectContainer* c);
+    void trace(const std::string& text) const;
+    void traceWarning(const std::string& text) const;
     static rt::DisplayObjectPtr displayOf(const std::shared_ptr<IFScene>& s);
 
     rt::ListenerId loop_ = 0;
+    rt::ListenerId nowLoop_ = 0;
     std::vector<std::shared_ptr<IFScene>> alsoLeaving_;
     std::shared_ptr<rt::Sprite> blackTopMC, blackBottomMC;
     std::shared_ptr<SaveErrorScreen> errorScreen_;

@@ -41,3 +41,15 @@ void SystemBaseClass::setForDB(const std::string& key, const SaveValue& value, b
 }
 
 bool SystemBaseClass::flushDB() { return main ? main->so->flush() : false; }
+
+void SystemBaseClass::openDeviceSettingsWith(bool canOpen, const std::function<void()>& open) {
+    if (!isSupportedPlatform) {
+        logInfo("openDeviceSettings() @ この端末はサポートされていません。");
+        return;
+    }
+    if (!canOpen) {
+        logInfo("openDeviceSettings() @ サポートされていない機能です。");
+        return;
+    }
+    open();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The base of every service: a named object with a link to Main, disposal, and
 // helpers that read and write the save store.
+#include <functional>
+
 #include "system/SaveData/SaveValue.h"
 #include "tessary/core/BaseClass.h"
 #include "tessary/core/IFDisposable.h"
@@ -26,4 +28,7 @@ protected:
     SaveValue getFromDB(const std::string& key, const SaveValue& def = SaveValue()) const;
     void setForDB(const std::string& key, const SaveValue& value, bool flush = false);
     bool flushDB();
+    // Opens the app's page of the system settings through an extension that may not
+    // offer it, with the log line of each refusal (the notification services).
+    void openDeviceSettingsWith(bool canOpen, const std::function<void()>& open);
 };

@@ -33,6 +33,8 @@ public:
     bool isLoading() const { return busy_; }
     void dispose() override;
 
+    // A file that arrived but cannot be used: it fails like one that could not be read.
+    void refuse(const std::string& path) { fileFailed(path); }
     // The files that could not be read, in the order their failures arrived.
     const std::vector<std::string>& failedFiles() const { return failed_; }
     // The error screen once a file failed, else null.

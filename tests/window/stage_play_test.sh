@@ -11,10 +11,8 @@
 # the screenshot tools are there), with the logs. Exits 77 (skipped) without Xvfb.
 set -euo pipefail
 
-# Title start after frame 40; the select page has slid in by frame 80, with stage 1
-# selected, so one tap on its tile starts it. The soaked ending comes at weather
-# count 275 after the cut-in, and the result screen some 120 frames later.
-TAPS=(--tap-at-frame 40,320,820 --tap-at-frame 80,178,288)
+# The soaked ending comes at weather count 275 after the cut-in, and the result screen
+# some 120 frames later.
 FRAMES=700
 TIMEOUT_S=90
 RESULT_LINE="[GameScene] popLoop() @ 結果画面 BAD 開始。"
@@ -37,24 +35,10 @@ start_xvfb
 
 # ---- the save: stage 1 cleared, the how-to-play seen -------------------------------------
 storage="$tmp/window-storage"
-cat >"$tmp/seed.play" <<'EOF'
-wait-until-log "[Main] appStartCallback() @ アプリ起動。" max 40
-progress-stage 1 4
-play-stage 1
-wait-until-log "[STAGE_RAIN] init() @ 開始。" max 200
-wait 120
-tap Main.GameScene.HowToPlayPop.button_close
-wait 12
-expect-save tutorial 1
-progress-save
-EOF
-if ! "$game" --headless --script "$tmp/seed.play" --storage "$storage" >"$out/seed.log" 2>&1; then
-  tail -n 20 "$out/seed.log" >&2 || true
-  fail "the headless run that prepares the save failed (log: $out/seed.log)"
-fi
+seed_stage1_save "$game" "$storage" "$out/seed.log"
 
 # ---- the window ---------------------------------------------------------------------------
-run_frozen_window "$game" "$FRAMES" "$tmp/audio.raw" "$storage" "$TIMEOUT_S" "${TAPS[@]}"
+run_frozen_window "$game" "$FRAMES" "$tmp/audio.raw" "$storage" "$TIMEOUT_S" "${STAGE1_TAPS[@]}"
 if command -v xwd >/dev/null && command -v convert >/dev/null; then
   window_geometry
   xwd -display "$display" -name Zarvik5 -silent >"$tmp/window.xwd"

@@ -1,7 +1,7 @@
 # Shared by the window checks: a private Xvfb, a frozen game window, and clean-up of
 # only what the calling script started. Source it after setting `out` (log folder);
 # it sets `tmp`, and defines skip/fail, require_tools, start_xvfb, window_geometry,
-# run_frozen_window, close_window.
+# run_frozen_window, close_window, seed_stage1_save, and the taps to stage 1.
 
 skip() {
   echo "SKIPPED: $*"
@@ -96,7 +96,10 @@ run_frozen_window() {
     "$bin" --stop-after-frames "$frames" --storage "$storage" "$@" >"$out/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq $((timeout * 10))); do
-    grep -q "^window: frozen at frame $frames\$" "$out/window.log" && return 0
+    if grep -q "^window: frozen at frame $frames\$" "$out/window.log"; then
+      check_renderer "$out/window.log"
+      return 0
+    fi
     kill -0 "$window_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -120,4 +123,75 @@ close_window() {
   wait "$window_pid" || status=$?
   window_pid=""
   [ "$status" -eq 0 ] || fail "the window ended with status $status when closed (log: $out/window.log)"
+}
+
+# The taps from the title to stage 1 in a save made by seed_stage1_save: the title's
+# start after frame 40; the select page has slid in by frame 80, with stage 1 selected,
+# so one tap on its tile starts it.
+STAGE1_TAPS=(--tap-at-frame 40,320,820 --tap-at-frame 80,178,288)
+
+# seed_stage1_save BINARY STORAGE LOG: a headless run leaves a save in which stage 1 has
+# been cleared and the how-to-play has been seen, so that stage 1 plays with no finger
+# tutorial and no dialog.
+seed_stage1_save() {
+  local bin=$1 storage=$2 log=$3
+  cat >"$tmp/seed.play" <<'EOF_SEED'
+wait-until-log "[Main] appStartCallback() @ アプリ起動。" max 40
+progress-stage 1 4
+play-stage 1
+wait-until-log "[STAGE_RAIN] init() @ 開始。" max 200
+wait 120
+tap Main.GameScene.HowToPlayPop.button_close
+wait 12
+expect-save tutorial 1
+progress-save
+EOF_SEED
+  if ! "$bin" --headless --script "$tmp/seed.play" --storage "$storage" >"$log" 2>&1; then
+    tail -n 20 "$log" >&2 || true
+    fail "the headless run that prepares the save failed (log: $log)"
+  fi
+}
+
+# start_resting_window BINARY title|stage LOGDIR: starts the window with no input of its
+# own (stage: a seeded save and the two taps to stage 1), waits until the screen has
+# settled, and sets `window_pid`. The game's log goes to LOGDIR/window.log.
+start_resting_window() {
+  local bin=$1 screen=$2 logs=$3 line settle_s=4
+  local args=(--storage "$tmp/storage")
+  case $screen in
+    title) line="[Main] appStartCallback() @ アプリ起動。" ;;
+    stage)
+      seed_stage1_save "$bin" "$tmp/storage" "$logs/seed.log"
+      args+=("${STAGE1_TAPS[@]}")
+      line="[STAGE_RAIN] init() @ 開始。"
+      settle_s=3
+      ;;
+    *) fail "no resting screen '$screen' (title, stage)" ;;
+  esac
+  DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$tmp/audio.raw \
+    "$bin" "${args[@]}" >"$logs/window.log" 2>&1 &
+  window_pid=$!
+  for _ in $(seq 600); do
+    grep -qF "$line" "$logs/window.log" && break
+    kill -0 "$window_pid" 2>/dev/null || fail "the window ended early (log: $logs/window.log)"
+    sleep 0.1
+  done
+  grep -qF "$line" "$logs/window.log" || fail "the window never reached the $screen (log: $logs/window.log)"
+  sleep "$settle_s"
+}
+
+# renderer_line LOG: the way the window drew, as it logged it.
+renderer_line() {
+  sed -n 's/^.*\[Window\] renderer: //p' "$1" | head -n 1
+}
+
+# check_renderer LOG: says which way the window drew, and fails when ZARVIK5_RENDERER
+# forced one and the window took the other.
+check_renderer() {
+  local taken
+  taken=$(renderer_line "$1")
+  echo "renderer: ${taken:-(not logged)}"
+  case ${ZARVIK5_RENDERER:-} in
+    software | gpu) [[ $taken == "$ZARVIK5_RENDERER"* ]] || fail "ZARVIK5_RENDERER=$ZARVIK5_RENDERER, but the window drew: ${taken:-(not logged)}" ;;
+  esac
 }

@@ -254,7 +254,10 @@ json resultLayout(bool good) {
     children.push_back(container("mc_adFrame", json::array({picture("mc_plate", rect(-170, -140, 340, 280), "#FFFFFF",
                                                                      "広告", 18, "#AAAAAA")}),
                                  320, 890));
-    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(-150, -125, 300, 250), "#EEEEEE")}), 320, 890);
+    // The advertisement is placed on the placeholder's origin moved by half its size, so
+    // the placeholder is drawn from its top-left corner: 300 x 250 centred in the frame,
+    // clear of the buttons below it.
+    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(0, 0, 300, 250), "#EEEEEE")}), 170, 765);
     dummy["visible"] = false;
     children.push_back(dummy);
     if (good) {

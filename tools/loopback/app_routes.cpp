@@ -1,6 +1,7 @@
 #include "app_routes.h"
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 namespace loopback {
@@ -22,6 +23,21 @@ Reply html(const std::string& title) {
 
 Reply vars(std::string body) { return {200, std::move(body), "application/x-www-form-urlencoded"}; }
 
+// The server's clock in seconds since 1970: the one set, else the real one.
+long long serverClock(long long setTime) {
+    if (setTime) return setTime;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The server time alone and the debug-data upload, which only the maker's diagnostics use.
+// `clock` reads the server's clock under the routes' lock.
+template <class Route>
+void installDiagnosticRoutes(Route& route, std::function<long long()> clock) {
+    route("GET", AppRoutes::GET_TIME, [clock](const Request&) { return vars("time=" + std::to_string(clock())); });
+    route("POST", AppRoutes::SEND_DEBUG_DATA, [](const Request&) { return vars("result=OK1"); });
+}
+
 }  // namespace
 
 AppRoutes::AppRoutes(std::string firstUserId) : state_(std::make_shared<State>()) {
@@ -34,9 +50,12 @@ void AppRoutes::setReply(const std::string& path, std::optional<std::string> bod
     else state_->replies.erase(path);
 }
 
+std::vector<std::string> AppRoutes::paths() {
+    return {APP_LAUNCH, GET_TIME, SEND_DEBUG_DATA, INSTALL, SEND_EVENT, TENJIN, SHINSEI, GET_MAX, HOUSE_AD, APP_WALL, PUSH_TOKEN};
+}
+
 void AppRoutes::setAllReplies(const std::string& body, int status) {
-    for (const char* path : {APP_LAUNCH, INSTALL, SEND_EVENT, TENJIN, SHINSEI, GET_MAX, HOUSE_AD, APP_WALL, PUSH_TOKEN})
-        setReply(path, body, status);
+    for (const std::string& path : paths()) setReply(path, body, status);
 }
 
 void AppRoutes::setServerTime(long long epochSec) {
@@ -64,12 +83,12 @@ void AppRoutes::install(LoopbackServer& server) const {
         if (id.empty()) {
             id = st->issued++ == 0 ? st->nextUserId : st->nextUserId + "-" + std::to_string(st->issued);
         }
-        long long now = st->serverTime
-                            ? st->serverTime
-                            : std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
-        return vars("result=OK1&time=" + std::to_string(now) + "&qv_user_id=" + id + "&send_debug=0");
+        return vars("result=OK1&time=" + std::to_string(serverClock(st->serverTime)) + "&qv_user_id=" + id +
+                    "&send_debug=0");
+    });
+    installDiagnosticRoutes(route, [st] {
+        std::lock_guard lock(st->mutex);
+        return serverClock(st->serverTime);
     });
     route("GET", INSTALL, [](const Request&) { return Reply{200, "OK"}; });
     route("GET", SEND_EVENT, [](const Request&) { return Reply{200, "OK"}; });

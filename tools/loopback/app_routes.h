@@ -6,6 +6,8 @@
 //
 //   GET  /api_v1/app_launch.php        result=OK1&time=<epoch s>&qv_user_id=<id>&send_debug=0
 //                                      (an id is issued when the query carries none)
+//   GET  /api_v1/get_time.php          time=<epoch s> (no result: the client needs none)
+//   POST /api_v1/send_debug_data.php   result=OK1 (the JSON body is kept in the log)
 //   GET  /install/zarvik5_install.php  "OK" (the body is not read)
 //   GET  /api_v1/send_event_ver2.php   "OK" (the body is not read)
 //   GET  /tenjin/get_tenjin_stat.php   "1" (attribution on)
@@ -30,6 +32,8 @@ namespace loopback {
 class AppRoutes {
 public:
     static constexpr const char* APP_LAUNCH = "/api_v1/app_launch.php";
+    static constexpr const char* GET_TIME = "/api_v1/get_time.php";
+    static constexpr const char* SEND_DEBUG_DATA = "/api_v1/send_debug_data.php";
     static constexpr const char* INSTALL = "/install/zarvik5_install.php";
     static constexpr const char* SEND_EVENT = "/api_v1/send_event_ver2.php";
     static constexpr const char* TENJIN = "/tenjin/get_tenjin_stat.php";
@@ -47,6 +51,8 @@ public:
 
     // Replaces the standing reply of a route (the status too); nullopt restores the default.
     void setReply(const std::string& path, std::optional<std::string> body, int status = 200);
+    // The paths of every route installed.
+    static std::vector<std::string> paths();
     // The same standing reply on every route.
     void setAllReplies(const std::string& body, int status = 200);
     // The server's clock as the check-in reports it (seconds since 1970); 0: the real clock.

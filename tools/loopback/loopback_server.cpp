@@ -1,11 +1,16 @@
 #include "loopback_server.h"
 
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 namespace loopback {
 
@@ -40,6 +45,30 @@ Params parsePairs(const std::string& text) {
     return out;
 }
 
+// The accepted socket of a request, which cpp-httplib does not hand to handlers: the
+// descriptor of this process whose own end is the server's port and whose other end is
+// the client's. -1 when none is found.
+int socketOf(int serverPort, int clientPort) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return -1;
+    int found = -1;
+    while (dirent* e = readdir(fds)) {
+        char* end = nullptr;
+        long fd = std::strtol(e->d_name, &end, 10);
+        if (end == e->d_name || *end != '\0') continue;
+        sockaddr_in self{}, peer{};
+        socklen_t selfLen = sizeof self, peerLen = sizeof peer;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&self), &selfLen) != 0 || self.sin_family != AF_INET) continue;
+        if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (ntohs(self.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) {
+            found = int(fd);
+            break;
+        }
+    }
+    closedir(fds);
+    return found;
+}
+
 std::optional<std::string> lastValue(const Params& params, const std::string& name) {
     for (auto it = params.rbegin(); it != params.rend(); ++it) {
         if (it->first == name) return it->second;
@@ -72,6 +101,9 @@ LoopbackServer::~LoopbackServer() { stop(); }
 
 int LoopbackServer::start(int port) {
     if (impl_) return 0;
+    // The library writes with plain send(): a reply to a client that hung up, or to a
+    // connection closed on purpose, must not end the process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     auto impl = std::make_unique<Impl>();
     auto& http = impl->http;
     // Idle keep-alive connections hold a server thread; a short idle limit keeps
@@ -93,13 +125,23 @@ int LoopbackServer::start(int port) {
         req.path = in.path;
         req.body = body;
         req.contentType = in.get_header_value("Content-Type");
+        req.clientPort = in.remote_port;
         for (const auto& [name, value] : in.headers) req.headers.emplace(name, value);
         // in.params mixes query and form fields; keep them apart for the tests.
         if (size_t q = in.target.find('?'); q != std::string::npos) req.query = parsePairs(in.target.substr(q + 1));
         if (req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) req.form = parsePairs(body);
 
-        Reply reply = dispatch(req);
+        std::optional<Reply> answer = dispatch(req);
+        if (!answer) {
+            // Hung up without a reply: the client reads the end of the stream. The
+            // library's own write of its default reply then fails and drops the socket.
+            if (int fd = socketOf(in.local_port, in.remote_port); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+            out.status = 500;
+            return;
+        }
+        Reply& reply = *answer;
         out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
         if (reply.streamBytes == 0) {
             out.set_content(reply.body, reply.contentType.c_str());
             return;
@@ -217,29 +259,45 @@ void LoopbackServer::removeHandler(const std::string& method, const std::string&
     routes_.erase({method, path});
 }
 
-void LoopbackServer::failNext(const std::string& path, int status) {
+void LoopbackServer::queue(const std::string& path, Behaviour behaviour) {
+    behaviour.delayMs = std::clamp(behaviour.delayMs, 0, kMaxHoldMs);
     std::lock_guard lock(mutex_);
-    faults_[path].push_back({Fault::Fail, status});
+    faults_[path].push_back(std::move(behaviour));
 }
+
+void LoopbackServer::failNext(const std::string& path, int status) { queue(path, {Behaviour::Status, status}); }
 
 void LoopbackServer::delayNext(const std::string& path, int ms) {
-    std::lock_guard lock(mutex_);
-    faults_[path].push_back({Fault::Delay, std::clamp(ms, 0, kMaxDelayMs)});
+    queue(path, {Behaviour::Route, 200, {}, {}, ms});
 }
 
-void LoopbackServer::garbageNext(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    faults_[path].push_back({Fault::Garbage, 0});
-}
+void LoopbackServer::garbageNext(const std::string& path) { queue(path, {Behaviour::Garbage}); }
 
 void LoopbackServer::answerNext(const std::string& path, std::string body, std::string contentType) {
+    queue(path, {Behaviour::Answer, 200, std::move(body), std::move(contentType)});
+}
+
+void LoopbackServer::holdNext(const std::string& path) { queue(path, {Behaviour::Hold}); }
+
+void LoopbackServer::closeNext(const std::string& path) { queue(path, {Behaviour::Close}); }
+
+void LoopbackServer::passNext(const std::string& path) { queue(path, {Behaviour::Route}); }
+
+void LoopbackServer::setStanding(const std::string& path, Behaviour behaviour) {
+    behaviour.delayMs = std::clamp(behaviour.delayMs, 0, kMaxHoldMs);
     std::lock_guard lock(mutex_);
-    faults_[path].push_back({Fault::Answer, 200, std::move(body), std::move(contentType)});
+    standing_[path] = std::move(behaviour);
 }
 
 void LoopbackServer::clearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
+    standing_.clear();
+}
+
+void LoopbackServer::onArrival(std::function<void(const Request&)> observer) {
+    std::lock_guard lock(observerMutex_);
+    observer_ = std::move(observer);
 }
 
 const std::string& LoopbackServer::garbageBody() {
@@ -270,13 +328,16 @@ void LoopbackServer::clearLog() {
     log_.clear();
 }
 
-std::optional<LoopbackServer::Fault> LoopbackServer::takeFault(const std::string& path) {
+LoopbackServer::Behaviour LoopbackServer::takeBehaviour(const std::string& path) {
     auto it = faults_.find(path);
-    if (it == faults_.end() || it->second.empty()) return std::nullopt;
-    Fault f = it->second.front();
+    if (it == faults_.end() || it->second.empty()) {
+        auto standing = standing_.find(path);
+        return standing == standing_.end() ? Behaviour{} : standing->second;
+    }
+    Behaviour b = std::move(it->second.front());
     it->second.erase(it->second.begin());
     if (it->second.empty()) faults_.erase(it);
-    return f;
+    return b;
 }
 
 void LoopbackServer::sleepUnlessStopped(int ms) {
@@ -284,31 +345,65 @@ void LoopbackServer::sleepUnlessStopped(int ms) {
     wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
-Reply LoopbackServer::dispatch(Request& request) {
-    std::optional<Fault> fault;
+void LoopbackServer::hold(const Request& request) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        // A client that gave up frees the server thread it held (its socket reads as ended).
+        int fd = socketOf(port_, request.clientPort);
+        if (fd < 0) return;
+        char byte;
+        ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+    }
+}
+
+std::optional<Reply> LoopbackServer::dispatch(Request& request) {
+    request.arrived = std::chrono::system_clock::now();
+    Behaviour behaviour;
     std::shared_ptr<const Handler> handler;
     {
         std::lock_guard lock(mutex_);
         log_.push_back(request);
-        fault = takeFault(request.path);
+        behaviour = takeBehaviour(request.path);
         // HEAD is a GET without the body; cpp-httplib strips the body itself.
         const std::string method = (request.method == "HEAD") ? "GET" : request.method;
         if (auto it = routes_.find({method, request.path}); it != routes_.end()) handler = it->second;
     }
+    {
+        std::lock_guard lock(observerMutex_);
+        if (observer_) observer_(request);
+    }
 
-    if (fault && fault->kind == Fault::Fail) return {fault->value, "injected failure", "text/plain; charset=utf-8"};
-    if (fault && fault->kind == Fault::Garbage) return {200, garbageBody(), "application/octet-stream"};
-    if (fault && fault->kind == Fault::Answer) return {fault->value, fault->body, fault->contentType};
-    if (fault && fault->kind == Fault::Delay) sleepUnlessStopped(fault->value);
+    if (behaviour.delayMs > 0) sleepUnlessStopped(behaviour.delayMs);
+    switch (behaviour.kind) {
+        case Behaviour::Status:
+            return Reply{behaviour.status, "injected failure", "text/plain; charset=utf-8"};
+        case Behaviour::Garbage:
+            return Reply{200, garbageBody(), "application/octet-stream"};
+        case Behaviour::Answer:
+            return Reply{behaviour.status, behaviour.body, behaviour.contentType};
+        case Behaviour::Hold:
+            hold(request);
+            return std::nullopt;
+        case Behaviour::Close:
+            return std::nullopt;
+        case Behaviour::Route:
+            break;
+    }
 
-    if (!handler) return {404, "no route for " + request.method + " " + request.path, "text/plain; charset=utf-8"};
+    if (!handler) return Reply{404, "no route for " + request.method + " " + request.path, "text/plain; charset=utf-8"};
     // Handlers run outside the lock, so they may call back into the server.
     try {
         return (*handler)(request);
     } catch (const std::exception& e) {
-        return {500, std::string("handler threw: ") + e.what(), "text/plain; charset=utf-8"};
+        return Reply{500, std::string("handler threw: ") + e.what(), "text/plain; charset=utf-8"};
     } catch (...) {
-        return {500, "handler threw", "text/plain; charset=utf-8"};
+        return Reply{500, "handler threw", "text/plain; charset=utf-8"};
     }
 }
 

@@ -1,15 +1,7 @@
 #include "lib/TapEffect/EffectMC.h"
 
-namespace {
-
-void playAll(rt::DisplayObjectContainer& c, bool play) {
-    for (const auto& child : c.children()) {
-        if (auto* mc = dynamic_cast<rt::MovieClip*>(child.get())) play ? mc->play() : mc->stop();
-        if (auto* cc = dynamic_cast<rt::DisplayObjectContainer*>(child.get())) playAll(*cc, play);
-    }
-}
-
-}  // namespace
+#include "lib/ConstantTag.h"
+#include "tessary/utility/McUtil.h"
 
 EffectMC::EffectMC() : rt::SymbolClip(SYMBOL) {
     setMouseEnabled(false);
@@ -20,8 +12,7 @@ EffectMC::EffectMC() : rt::SymbolClip(SYMBOL) {
 void EffectMC::startAnim(double x, double y) {
     isDisp = true;
     gotoAndStop(1);
-    play();
-    playAll(*this, true);
+    McUtil::playAllMovieClips(*this);
     setPosition(x, y);
     setVisible(true);
     if (auto* p = parent()) p->setChildIndex(this, p->numChildren() - 1);
@@ -31,9 +22,8 @@ void EffectMC::stopAnim() {
     isDisp = false;
     setVisible(false);
     gotoAndStop(totalFrames());
-    stop();
-    playAll(*this, false);
-    setX(2000);
+    McUtil::stopAllMovieClips(*this);
+    setX(ConstantTag::OFF_SCREEN_POS);
 }
 
 void EffectMC::playLoop() {

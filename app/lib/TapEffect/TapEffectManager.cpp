@@ -1,6 +1,9 @@
 #include "lib/TapEffect/TapEffectManager.h"
 
 #include "Main.h"
+#include "lib/Loading.h"
+#include "system/AdManager.h"
+#include "system/SceneController.h"
 
 TapEffectManager::TapEffectManager(bool enable) : SystemBaseClass("TapEffectManager") {
     for (int i = 1; i <= TAP_EFFECT_MAX; ++i) {
@@ -46,11 +49,21 @@ void TapEffectManager::playLoop() {
     const int tap = _tapFlg;
     _tapFlg = 0;
     for (int i = 1; i <= TAP_EFFECT_MAX; ++i) effects_[size_t(i)]->playLoop();
-    if (tap != TAP_CLICK || (tapAllowed && !tapAllowed())) return;
+    if (tap != TAP_CLICK || !isTapShowable()) return;
     for (int i = 1; i <= TAP_EFFECT_MAX; ++i) {
         if (!effects_[size_t(i)]->isDisp) {
             effects_[size_t(i)]->startAnim(tapPos.x, tapPos.y);
             return;
         }
     }
+}
+
+bool TapEffectManager::isTapShowable() const {
+    if (!main) return true;
+    if (main->sceneController && main->sceneController->loading && main->sceneController->loading->isShown())
+        return false;
+    if (const auto& ad = main->adManager)
+        if (ad->isShownInterAdMC() || ad->isShownJishaZengamen() || ad->isShownJishaWall() || ad->isPlayingVideoAd())
+            return false;
+    return true;
 }

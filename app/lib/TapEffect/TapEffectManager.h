@@ -1,7 +1,6 @@
 #pragma once
 // Ripples where the player taps, from a pool of 30 ripple clips on the root object.
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "lib/TapEffect/EffectMC.h"
@@ -22,9 +21,9 @@ public:
     bool isEffectEnabled() const { return _isEffectEnabled; }
     void effectAllStop();
 
-    // Whether a tap may be shown now: false while the loading cover or an
-    // advertisement is on screen. Set by start-up; without it every tap shows.
-    std::function<bool()> tapAllowed;
+    // Whether a tap may be shown now: not while the loading cover, the static
+    // interstitial, a house advertisement or a video advertisement is on screen.
+    bool isTapShowable() const;
 
     const std::shared_ptr<EffectMC>& effect(int n) const { return effects_[size_t(n)]; }
     int _tapFlg = 0;

@@ -16,11 +16,14 @@ class STAGE_BASE;
 
 class GameCamera {
 public:
+    // The size of one tile of a stage's drawing.
+    static constexpr double TILE_WIDTH = 640;
+    static constexpr double TILE_HEIGHT = 1420;
     static constexpr double TILE_STANDARD_POS_X_1 = 0;
-    static constexpr double TILE_STANDARD_POS_X_2 = -640;
-    static constexpr double TILE_STANDARD_POS_X_3 = -1280;
+    static constexpr double TILE_STANDARD_POS_X_2 = -TILE_WIDTH;
+    static constexpr double TILE_STANDARD_POS_X_3 = -2 * TILE_WIDTH;
     static constexpr double TILE_STANDARD_POS_Y_1 = 0;
-    static constexpr double TILE_STANDARD_POS_Y_2 = -1420;
+    static constexpr double TILE_STANDARD_POS_Y_2 = -TILE_HEIGHT;
 
     struct Grid {
         int columns = 1, rows = 1;

@@ -3,12 +3,8 @@
 #include "Main.h"
 #include "lib/ButtonManager.h"
 #include "lib/ConstantTag.h"
+#include "src/game/GameCamera.h"
 #include "src/stage/base/STAGE_BASE.h"
-
-namespace {
-constexpr double TILE_WIDTH = 640;
-constexpr double TILE_HEIGHT = 1420;
-}  // namespace
 
 void GameStartButton::moveIntoStage(const std::shared_ptr<rt::DisplayObjectContainer>& button, STAGE_BASE& stage) {
     stage_ = &stage;
@@ -32,9 +28,9 @@ void GameStartButton::setup(int startTile, bool onRows, std::function<void()> on
     stage_->setStartButton(button_start);
     const double tiles = isStartBtn - 1;
     if (onRows)
-        button_start->setY(button_start->y() + TILE_HEIGHT * tiles);
+        button_start->setY(button_start->y() + GameCamera::TILE_HEIGHT * tiles);
     else
-        button_start->setX(button_start->x() + TILE_WIDTH * tiles);
+        button_start->setX(button_start->x() + GameCamera::TILE_WIDTH * tiles);
 }
 
 bool GameStartButton::press() {

@@ -52,7 +52,7 @@ void ItemMC::itemHide() {
     itemNo_ = 0;
 }
 
-void ItemMC::itemDispOut() { setPosition(2000, 2000); }
+void ItemMC::itemDispOut() { setPosition(ConstantTag::OFF_SCREEN_POS, ConstantTag::OFF_SCREEN_POS); }
 
 void ItemMC::remove() {
     if (!itemBmp_) return;

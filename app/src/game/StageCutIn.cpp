@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Tables.h"
 #include "lib/BitmapDataMaster.h"
+#include "lib/ConstantTag.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
@@ -71,7 +72,7 @@ void StageCutIn::startAnimFadeOut() {
 void StageCutIn::endCutIn() {
     setVisible(false);
     setAlpha(1);
-    setX(2000);
+    setX(ConstantTag::OFF_SCREEN_POS);
     cutInAnim = CUT_IN_END;
 }
 

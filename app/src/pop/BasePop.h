@@ -28,6 +28,7 @@
 
 #include <vector>
 
+#include "lib/ConstantTag.h"
 #include "rt/core/symbol_clip.h"
 
 class Main;
@@ -40,7 +41,7 @@ public:
     static constexpr const char* LABEL_OPEN = "POP_OPEN";
     static constexpr const char* LABEL_CLOSE = "POP_CLOSE";
     // Where a closed dialog is parked, off the design stage.
-    static constexpr double PARK_X = 2000;
+    static constexpr double PARK_X = ConstantTag::OFF_SCREEN_POS;
 
     // Whether the base installs the frame scripts of the standard timeline (stop on 1
     // and 10, frameEnd on 21). A dialog with a timeline of its own installs its own.

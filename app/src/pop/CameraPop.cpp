@@ -1,6 +1,7 @@
 #include "src/pop/CameraPop.h"
 
 #include "Main.h"
+#include "common/MyUtil.h"
 #include "Tables.h"
 #include "lib/Pro.h"
 #include "rt/core/text_field.h"
@@ -22,8 +23,7 @@ CameraPop::CameraPop() : BasePop(SYMBOL, requiredNames()) {
 }
 
 std::string CameraPop::shareText(Main& main, int stageNo) {
-    return Pro::convertStageNoStr(stageNo) + " - " + main.dataTables->getStageName(stageNo) + "\nアプリ→https://" +
-           main.domain + "/" + main.scheme + "\n#" + main.appName;
+    return Pro::convertStageNoStr(stageNo) + " - " + main.dataTables->getStageName(stageNo) + MyUtil::shareLinkTail();
 }
 
 void CameraPop::popOpen(int leftRightCamera, int upDownCamera) {

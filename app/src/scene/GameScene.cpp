@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "Main.h"
+#include "lib/AnimHelper/AnimHelperManager.h"
 #include "Tables.h"
 #include "lib/ButtonManager.h"
 #include "lib/ConstantTag.h"
@@ -475,27 +476,22 @@ void GameScene::takePhoto() {
 // ---- header and ripples ----
 
 void GameScene::startHeaderMove() {
-    headerDis = headerDisMax = std::hypot(headerEndPos.x - headerStartPos.x, headerEndPos.y - headerStartPos.y);
     headerMoveFlg = 1;
     McUtil::disableTap(mc_header.get(), false);
-}
-
-void GameScene::headerMove() {
-    headerDis *= headerMoveSpeed;
-    if (int(headerDis) == 0) {
-        mc_header->setPosition(headerEndPos.x, headerEndPos.y);
+    if (!headerAnim) headerAnim = std::make_unique<AnimHelperManager>();
+    mc_header->setPosition(headerStartPos.x, headerStartPos.y);
+    headerAnim->setMoveEasing(mc_header, headerEndPos.x, headerEndPos.y, headerMoveSpeed);
+    headerAnim->setEndCallBack([this] {
         headerMoveFlg = 0;
         McUtil::enableTap(mc_header.get(), false);
         if (endDelayFlg == END_DELAY_HEADER_MOVE) {
             endDelayFlg = END_DELAY_TIME;
             delayCnt = 0;
         }
-        return;
-    }
-    const double p = headerDis / headerDisMax;
-    mc_header->setPosition(headerEndPos.x + p * (headerStartPos.x - headerEndPos.x),
-                           headerEndPos.y + p * (headerStartPos.y - headerEndPos.y));
+    });
 }
+
+void GameScene::headerMove() { headerAnim->play_loop(); }
 
 void GameScene::tapEffectLoop() {
     if (tapFlg == ConstantTag::TAP_UP && gameMC && gameMC->isTapEffectEnable()) {
@@ -542,6 +538,7 @@ void GameScene::_delete() {
         slot.reset();
     }
     if (anim_cutIn) anim_cutIn->remove();
+    if (headerAnim) headerAnim->remove();
     if (mc_header) mc_header->remove();
     camera.remove();
     startButton.remove();

@@ -21,6 +21,7 @@
 
 class STAGE_BASE;
 class StageCutIn;
+class AnimHelperManager;
 class GameHeader;
 class TapMC;
 class IFHowToPlayPop;
@@ -82,7 +83,7 @@ public:
     std::shared_ptr<rt::DisplayObjectContainer> mc_tapEffectArea, mc_footer, button_camera, button_start;
     std::array<std::shared_ptr<TapMC>, TAP_MAX + 1> tapEffects{};
     rt::Point headerStartPos, headerEndPos;
-    double headerDis = 0, headerDisMax = 0;
+    std::unique_ptr<AnimHelperManager> headerAnim;
     int headerMoveFlg = 0;
     double headerMoveSpeed = 0.8;
 

@@ -417,23 +417,17 @@ void TitleSelectScene::buttons(int code) {
 void TitleSelectScene::headerMoveSet() {
     header_->setVisible(true);
     McUtil::disableTap(header_);
-    headerDis_ = headerDisMax_ = headerEndPos_.y - headerStartPos_.y;
     headerMoveFlg = 1;
-}
-
-void TitleSelectScene::headerMove() {
-    headerDis_ *= kHeaderMoveSpeed;
-    if (int(headerDis_) <= 0) {
-        header_->setPosition(headerEndPos_.x, headerEndPos_.y);
+    if (!headerAnim_) headerAnim_ = std::make_unique<AnimHelperManager>();
+    header_->setPosition(headerStartPos_.x, headerStartPos_.y);
+    headerAnim_->setMoveEasing(header_, headerEndPos_.x, headerEndPos_.y, kHeaderMoveSpeed);
+    headerAnim_->setEndCallBack([this] {
         headerMoveFlg = 0;
         McUtil::enableTap(header_);
-        return;
-    }
-    const double p = headerDis_ / headerDisMax_;
-    const rt::Point mid{(headerStartPos_.x + headerEndPos_.x) / 2, (headerStartPos_.y + headerEndPos_.y) / 2};
-    auto at = [&](double s, double mm, double e) { return p * p * s + 2 * p * (1 - p) * mm + (1 - p) * (1 - p) * e; };
-    header_->setPosition(at(headerStartPos_.x, mid.x, headerEndPos_.x), at(headerStartPos_.y, mid.y, headerEndPos_.y));
+    });
 }
+
+void TitleSelectScene::headerMove() { headerAnim_->play_loop(); }
 
 void TitleSelectScene::moveButtonVisibleCheck() {
     if (popAfterDelay > 0) return;
@@ -491,6 +485,7 @@ void TitleSelectScene::_delete() {
     for (auto& h : moveButtonAnimHelpers_)
         if (h) h->remove();
     if (pageNoAnimHelper_) pageNoAnimHelper_->remove();
+    if (headerAnim_) headerAnim_->remove();
     title = nullptr;
     SceneBase::_delete();
 }

@@ -97,7 +97,7 @@ private:
 
     std::array<std::shared_ptr<SelectPageBase>, PAGE_COUNT_DRAWN + 1> selectPages_{};
     int buttonFlg_ = 0;
-    double headerDis_ = 0, headerDisMax_ = 0;
+    std::unique_ptr<AnimHelperManager> headerAnim_;
     rt::Point headerStartPos_, headerEndPos_;
     std::array<double, 3> moveButtonStdPosXs_{};
     std::array<std::unique_ptr<AnimHelperManager>, 3> moveButtonAnimHelpers_;

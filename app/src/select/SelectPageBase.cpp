@@ -39,6 +39,7 @@ void SelectPageBase::setPageInit(int no) {
     };
     clicks.addEventListenerDownUp(self, store(TOUCH_DOWN), store(TOUCH_UP));
     clicks.addEventListenerMove(self, store(TOUCH_MOVE));
+    backDecorationInit();
 }
 
 StageFrameBase* SelectPageBase::tile(int slot) const {

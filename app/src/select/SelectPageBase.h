@@ -53,6 +53,11 @@ public:
     int selectStageNo = 0;
     double centerDispPosX = 0, rightHidePosX = 0, leftHidePosX = 0;
 
+protected:
+    // Prepares a back decoration (BackDecorationBase) the page's drawing holds; the
+    // shipped pages hold none, so here it does nothing.
+    virtual void backDecorationInit() {}
+
 private:
     void slideTo(double x, double factor);
     void dispFrom(double x);

@@ -32,7 +32,8 @@ std::vector<std::string> STAGE_QUIZ::requiredNames() {
             "endAnim_shSpin", "endAnim_clear", "button_select"};
 }
 
-STAGE_QUIZ::STAGE_QUIZ() : STAGE_BASE(CLASS_NAME, requiredNames()) {}
+// One item number is reserved, though no tap hands it out.
+STAGE_QUIZ::STAGE_QUIZ() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MANGA); }
 STAGE_QUIZ::~STAGE_QUIZ() = default;
 
 void STAGE_QUIZ::init() {

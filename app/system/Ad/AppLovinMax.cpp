@@ -127,7 +127,10 @@ void AppLovinMax::initSDK() {
             });
             listeners_.emplace_back(t, id);
         }
-        max.setConsentFlowSettings(false, "https://" + SysUtil::webHost() + "/app_p/privacy.html");
+        // Without a web host the SDK gets no privacy address rather than one without a host.
+        std::optional<std::string> privacy = SysUtil::privacyUrl();
+        if (!privacy) logWarning("initSDK() @ Web ホストが設定されていないため、プライバシーポリシーの URL を渡しません。");
+        max.setConsentFlowSettings(false, privacy.value_or(""));
         if (isEnabledDebugLog) max.setCreativeDebuggerEnabled(true);
         max.initializeSdk(isEnabledDebugLog);
         logInfo("initSDK() @ SDK 初期化開始...");

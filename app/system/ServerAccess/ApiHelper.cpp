@@ -145,6 +145,7 @@ void ApiHelper::startAttempt() {
     http.body = request_->data;
     // The timer above decides; this only bounds a transfer whose clock stands still.
     http.timeoutMs = timeoutMs_;
+    http.maxBodyBytes = kMaxReplyBytes;
     isRequestProcessing = true;
     lastRequestTime = runtime->clock().epochMs();
     logDebug("startAttempt() @ " + http.method + " " + full);

@@ -57,6 +57,10 @@ public:
     SuccessHandler successHandler;
     ErrorHandler errorHandler;
 
+    // The largest reply taken (after decoding): the app API answers a few hundred
+    // bytes of JSON or text; anything longer fails like a transport error.
+    static constexpr size_t kMaxReplyBytes = 64 * 1024;
+
     void setUrl(const std::string& url, bool retry = true, int timeoutSec = 10, double retryDelaySec = 10,
                 bool addRnd = true);
     void setMethod(const std::string& method);

@@ -1,6 +1,9 @@
 #include "system/ServerAccess/ServerAccessManager.h"
 
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "Main.h"
 #include "rt/core/runtime.h"
@@ -43,22 +46,88 @@ ServerAccessManager::ServerAccessManager(bool enableDebugLog, IFLoggerPtr logger
 }
 
 ServerAccessManager::~ServerAccessManager() {
+    if (_connectionTest) _connectionTest->dispose();
     for (auto& [api, request] : _requestsDic) request->dispose();
+}
+
+ApiHelper::Query ServerAccessManager::baseQuery() const {
+    return {{"app_id", std::to_string(_appId)}, {"app_ver", _vNo}, {"os", std::to_string(_os)}};
 }
 
 void ServerAccessManager::appLaunchApiRequest(SuccessCallback successCallback, FailureCallback failureCallback,
                                               bool useConnecting, bool useErrorPop) {
-    ApiHelper::Query query{{"app_id", std::to_string(_appId)}, {"app_ver", _vNo}, {"os", std::to_string(_os)}};
+    ApiHelper::Query query = baseQuery();
     if (auto id = userId()) query.emplace_back("qv_user_id", *id);
-    std::string url = ApiHelper::appApiUrl("/api_v1/app_launch.php", query);
+    sendToAppApi(Api::APP_LAUNCH, "GET", "/api_v1/app_launch.php", query, std::nullopt, std::move(successCallback),
+                 std::move(failureCallback), useConnecting, useErrorPop, 2);
+}
+
+void ServerAccessManager::getTimeApiRequest(SuccessCallback successCallback, FailureCallback failureCallback) {
+    sendToAppApi(Api::GET_TIME, "GET", "/api_v1/get_time.php", {}, std::nullopt, std::move(successCallback),
+                 std::move(failureCallback), false, false, 0);
+}
+
+void ServerAccessManager::sendDebugData(const std::string& event, const nlohmann::json& data,
+                                        SuccessCallback successCallback, FailureCallback failureCallback) {
+    if (!_enableSendDebug) {
+        logDebug("sendDebugData() @ スキップ: サーバーから要求されていない。Event: " + event);
+        return;
+    }
+    logWarning("sendDebugData() @ デバッグデータ送信 => Event: " + event);
+    ApiHelper::Query query = baseQuery();
+    query.emplace_back("event", event);
+    if (auto id = userId()) query.emplace_back("qv_user_id", *id);
+    sendToAppApi(Api::SEND_DEBUG_DATA, "POST", "/api_v1/send_debug_data.php", query, data.dump(),
+                 std::move(successCallback), std::move(failureCallback), false, false, 10);
+}
+
+void ServerAccessManager::sendToAppApi(const std::string& api, const std::string& method, const std::string& path,
+                                       const ApiHelper::Query& query, const std::optional<std::string>& body,
+                                       SuccessCallback successCallback, FailureCallback failureCallback,
+                                       bool useConnecting, bool useErrorPop, int autoRetryLimit) {
+    std::string url = ApiHelper::appApiUrl(path, query);
     if (url.empty()) {
         // No app-API host is configured: the game runs offline, as without a network.
-        logInfo("appLaunchApiRequest() @ 接続先が未設定のため送信しません。");
+        logInfo("sendToAppApi() @ 接続先が未設定のため送信しません。API: " + api);
         if (failureCallback) failureCallback(ApiResult::NETWORK_ERROR, ApiRequestInfo{});
         return;
     }
-    simpleRequest(Api::APP_LAUNCH, "GET", url, std::nullopt, std::move(successCallback), std::move(failureCallback),
-                  useConnecting, useErrorPop, 2);
+    simpleRequest(api, method, url, body, std::move(successCallback), std::move(failureCallback), useConnecting,
+                  useErrorPop, autoRetryLimit);
+}
+
+std::string ServerAccessManager::connectivityUrl() {
+    const char* v = std::getenv("ZARVIK5_CONNECTIVITY_URL");
+    return v ? v : "";
+}
+
+void ServerAccessManager::connectionTest(std::function<void(bool)> done) {
+    std::string url = connectivityUrl();
+    if (url.empty()) {
+        logInfo("connectionTest() @ 接続先が未設定のため確認しません。");
+        if (done) done(false);
+        return;
+    }
+    // One helper serves every test (a test under way starts over); it is idle once
+    // its handler has run, so it is kept rather than freed from inside that handler.
+    if (!_connectionTest) _connectionTest = std::make_shared<ApiHelper>("ServerAccess_ConnectionTest");
+    auto finish = [done](bool reachable) {
+        if (done) done(reachable);
+    };
+    _connectionTest->successHandler = [this, finish](const std::string&) {
+        logInfo("connectionTest() @ 接続確認成功。待機中のリトライを実行。");
+        // Copied first: a forced retry may complete and leave the map at once.
+        std::vector<std::shared_ptr<ServerAccessRequest>> waiting;
+        for (auto& [api, request] : _requestsDic) waiting.push_back(request);
+        for (auto& request : waiting) request->forceRetryRequest();
+        finish(true);
+    };
+    _connectionTest->errorHandler = [this, finish](const std::string& why, int, int) {
+        logInfo("connectionTest() @ 接続確認失敗: " + why);
+        finish(false);
+    };
+    _connectionTest->setUrl(url, false, 10, 10);
+    _connectionTest->sendRequest();
 }
 
 void ServerAccessManager::simpleRequest(const std::string& api, const std::string& method, const std::string& url,

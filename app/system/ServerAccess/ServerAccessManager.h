@@ -9,10 +9,13 @@
 // failure callback any other outcome and the ApiRequestInfo of the last attempt.
 // The launch check-in keeps the user identifier ("System.QVUserId") and the server's
 // clock, announced with ServerAccessEvent "server_time_updated".
+// getTimeApiRequest(), sendDebugData() and connectionTest() exist for the maker's
+// diagnostics; nothing in the game calls them.
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +41,19 @@ public:
     // The launch check-in: at most three attempts, 10 s time-out, 10 s between them.
     void appLaunchApiRequest(SuccessCallback successCallback = nullptr, FailureCallback failureCallback = nullptr,
                              bool useConnecting = true, bool useErrorPop = true);
+    // The server's clock alone: one attempt, no indicator, no dialog.
+    void getTimeApiRequest(SuccessCallback successCallback = nullptr, FailureCallback failureCallback = nullptr);
+    // Debug data for the event, as a JSON body; only once a check-in asked for it
+    // (send_debug=1). Up to 10 retries, 10 s apart.
+    void sendDebugData(const std::string& event, const nlohmann::json& data,
+                       SuccessCallback successCallback = nullptr, FailureCallback failureCallback = nullptr);
+    // A GET of a public web site (the ZARVIK5_CONNECTIVITY_URL setting); when it
+    // answers, every app-API request waiting for a retry runs it at once. `done`, when
+    // given, learns whether the site answered.
+    void connectionTest(std::function<void(bool reachable)> done = nullptr);
+    // The address connectionTest() asks; empty when none is configured.
+    static std::string connectivityUrl();
+
     // postData, when given, is sent as the body (JSON text).
     void simpleRequest(const std::string& api, const std::string& method, const std::string& url,
                        const std::optional<std::string>& postData = std::nullopt,
@@ -66,6 +82,12 @@ public:
     int os() const { return _os; }
 
 private:
+    ApiHelper::Query baseQuery() const;
+    // A request to the app-API host; without a configured host, a network error at once.
+    void sendToAppApi(const std::string& api, const std::string& method, const std::string& path,
+                      const ApiHelper::Query& query, const std::optional<std::string>& body,
+                      SuccessCallback successCallback, FailureCallback failureCallback, bool useConnecting,
+                      bool useErrorPop, int autoRetryLimit);
     void appLaunchApiProcess(const std::map<std::string, std::string>& response);
     void takeServerTime(const std::map<std::string, std::string>& response);
     void dispatchServerTime();
@@ -86,4 +108,5 @@ private:
     std::shared_ptr<ErrorPop> _errorPop;
     bool _keepConnecting = false;
     std::unique_ptr<FrameTick> _tick;
+    std::shared_ptr<ApiHelper> _connectionTest;
 };

@@ -70,9 +70,12 @@ SimulationSettings SimulationSettings::load(const std::filesystem::path& file, s
     readText(j, "pushToken", s.pushToken, errors);
     readBool(j, "share", s.share, errors);
     readText(j, "shareOutput", s.shareOutput, errors);
+    readBool(j, "instagram", s.instagram, errors);
+    readChoice(j, "notifications", {"authorized", "denied", "unsupported"}, s.notifications, errors);
     for (const auto& [key, value] : j.items()) {
         static const char* known[] = {"tracking", "trackingAnswer", "consent",   "consentAfterForm", "canRequestAds",
-                                      "push",     "pushAnswer",     "pushToken", "share",            "shareOutput"};
+                                      "push",     "pushAnswer",     "pushToken", "share",            "shareOutput",
+                                      "instagram", "notifications"};
         bool found = false;
         for (const char* k : known) found = found || key == k;
         if (!found) errors.push_back("unknown setting " + key);
@@ -112,11 +115,20 @@ nlohmann::json readState() {
 }  // namespace
 
 std::string SimulationSettings::remembered(const std::string& key, const std::string& fallback) {
-    nlohmann::json j = readState();
-    return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
+    nlohmann::json v = rememberedValue(key);
+    return v.is_string() ? v.get<std::string>() : fallback;
 }
 
 void SimulationSettings::remember(const std::string& key, const std::string& value) {
+    rememberValue(key, value);
+}
+
+nlohmann::json SimulationSettings::rememberedValue(const std::string& key) {
+    nlohmann::json j = readState();
+    return j.contains(key) ? j[key] : nlohmann::json();
+}
+
+void SimulationSettings::rememberValue(const std::string& key, const nlohmann::json& value) {
     std::filesystem::path p = statePath();
     if (p.empty()) return;
     nlohmann::json j = readState();

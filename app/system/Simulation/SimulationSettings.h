@@ -4,6 +4,7 @@
 // ZARVIK5_SIMULATION setting names (docs/simulation.md); without it the defaults below
 // stand, under which nothing needs asking and the opt-in chain completes by itself.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct SimulationSettings {
     // storage folder); off, the share sheet is unsupported.
     bool share = true;
     std::string shareOutput;
+    // Whether the photo-sharing app Instagram is installed (asked on iOS only).
+    bool instagram = false;
+    // Local notifications: "authorized", "denied" (supported, without the permission) or
+    // "unsupported".
+    std::string notifications = "authorized";
 
     static const SimulationSettings& current();
     // Replaces the current settings (tests); nullopt reads the setting's file again.
@@ -40,4 +46,7 @@ struct SimulationSettings {
     // "simulation-state.json" in the storage folder. `fallback` when nothing was kept.
     static std::string remembered(const std::string& key, const std::string& fallback);
     static void remember(const std::string& key, const std::string& value);
+    // The same for structured state (the reserved local notifications); null when none.
+    static nlohmann::json rememberedValue(const std::string& key);
+    static void rememberValue(const std::string& key, const nlohmann::json& value);
 };

@@ -13,13 +13,25 @@
 #include "system/MyAnalytics.h"
 #include "system/MyShare.h"
 #include "system/ServerAccess/ServerAccessManager.h"
+#include "tessary/core/Log.h"
 #include "tessary/utility/Str.h"
 
 namespace {
 
 MyAnalytics& analytics() { return *MainShori::instance->analytics; }
 
-std::string appHost() { return "https://" + Main::getInstance()->domain; }
+// Opens the address, or logs that its host is not configured and opens nothing.
+void openIfHosted(const char* caller, const std::optional<std::string>& url, const std::string& path) {
+    if (!url) {
+        Log::logWarning("SysUtil", std::string(caller) + " @ ホストが設定されていないため開きません: " + path);
+        return;
+    }
+    SysUtil::openUrl(*url);
+}
+
+std::optional<std::string> appUrl(const std::string& pathAndQuery) {
+    return SysUtil::httpsUrl(Main::getInstance()->domain, pathAndQuery);
+}
 
 }  // namespace
 
@@ -38,20 +50,33 @@ std::string SysUtil::webHost() {
     return v ? v : "";
 }
 
-void SysUtil::openPrivacyPolicy() { openUrl("https://" + webHost() + "/app_p/privacy.html"); }
+std::optional<std::string> SysUtil::httpsUrl(const std::string& host, const std::string& pathAndQuery) {
+    if (host.empty()) return std::nullopt;
+    return "https://" + host + pathAndQuery;
+}
+
+std::optional<std::string> SysUtil::privacyUrl() { return httpsUrl(webHost(), "/app_p/privacy.html"); }
+
+void SysUtil::openPrivacyPolicy() { openIfHosted("openPrivacyPolicy()", privacyUrl(), "/app_p/privacy.html"); }
 
 void SysUtil::openContact() {
     Main* m = Main::getInstance();
     if (!m->serverAccess) throw std::logic_error("問い合わせを使うには ServerAccessManager が必要。");
     std::string user = m->serverAccess->userId().value_or("null");
-    openUrl(appHost() + "/api_v1/toiawase.php?app_name=" + rt::urlEncode(m->appName) +
-            "&app_ver=" + rt::urlEncode(MainShori::vNo) + "&qv_user_id=" + rt::urlEncode(user));
+    openIfHosted("openContact()",
+                 appUrl("/api_v1/toiawase.php?app_name=" + rt::urlEncode(m->appName) +
+                        "&app_ver=" + rt::urlEncode(MainShori::vNo) + "&qv_user_id=" + rt::urlEncode(user)),
+                 "/api_v1/toiawase.php");
 }
 
-void SysUtil::openReview() { openUrl(appHost() + "/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID)); }
+void SysUtil::openReview() {
+    openIfHosted("openReview()", appUrl("/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID)),
+                 "/api_v1/review.php");
+}
 
 void SysUtil::openLineFriend() {
-    openUrl(appHost() + "/qv-friend?" + std::to_string(Main::getInstance()->appID) + "-banner");
+    openIfHosted("openLineFriend()", appUrl("/qv-friend?" + std::to_string(Main::getInstance()->appID) + "-banner"),
+                 "/qv-friend");
 }
 
 void SysUtil::openShare(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,

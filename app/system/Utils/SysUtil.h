@@ -35,6 +35,11 @@ public:
     static std::string numberedEvent(const std::string& eventName, int eventNumber, int eventNumberDigit);
     // The maker's public web host: the ZARVIK5_WEB_DOMAIN setting.
     static std::string webHost();
+    // "https://" + host + pathAndQuery; nullopt when no host is configured, for an
+    // address without a host would open "https:///..." (the caller says what it skips).
+    static std::optional<std::string> httpsUrl(const std::string& host, const std::string& pathAndQuery);
+    // The privacy page on the web host; nullopt without one.
+    static std::optional<std::string> privacyUrl();
 
     static void connect(Main& main);
 };

@@ -42,8 +42,8 @@ public:
 
     // Base64 of the encoded bitmap. Format "png", "jpg" or "jpeg" in any letter case;
     // anything else throws std::invalid_argument, and a bitmap that cannot be encoded
-    // (disposed, empty) throws std::runtime_error. The runtime has no JPEG encoder,
-    // so "jpg" and "jpeg" give PNG bytes; nothing in the game asks for JPEG.
+    // (disposed, empty) throws std::runtime_error. "jpg" and "jpeg" give PNG bytes, as
+    // they always have here; nothing in the game asks for JPEG.
     static std::string makeBase64(const rt::BitmapData& source, const std::string& format = "png");
     static std::string makeBase64FromObject(const rt::DisplayObject& object, const std::string& format = "png");
 };

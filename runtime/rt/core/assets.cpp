@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -20,14 +21,42 @@ using nlohmann::json;
 
 namespace {
 
+// The deepest nesting of arrays and objects in a JSON text (strings skipped), stopping
+// once past `limit`: the parsed value is copied and walked recursively, so depth must
+// be bounded before it is parsed.
+int jsonDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<json> readJson(const std::filesystem::path& p, std::string& error) {
-    std::ifstream in(p);
+    std::ifstream in(p, std::ios::binary);
     if (!in) {
         error = "cannot read " + p.string();
         return std::nullopt;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (jsonDepth(text, AssetLibrary::kMaxJsonDepth) > AssetLibrary::kMaxJsonDepth) {
+        error = p.filename().string() + ": nests deeper than " + std::to_string(AssetLibrary::kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     try {
-        return json::parse(in);
+        return json::parse(text);
     } catch (const std::exception& e) {
         error = p.filename().string() + ": " + e.what();
         return std::nullopt;
@@ -314,6 +343,10 @@ bool AssetLibrary::buildSymbol(MovieClip& clip, const std::string& className) {
         warn("no symbol named " + className);
         return false;
     }
+    if (building_.size() >= size_t(kMaxSymbolDepth)) {
+        // Symbols placed in symbols, each in its own file: refused like inline nesting.
+        throw FiledError(symbolFile(className) + ": symbols nest deeper than " + std::to_string(kMaxSymbolDepth));
+    }
     building_.push_back(className);
     std::string problem;
     try {
@@ -345,7 +378,7 @@ MovieClipPtr AssetLibrary::createClip(const std::string& className) {
 bool AssetLibrary::populate(MovieClip& clip, const std::string& className) { return buildSymbol(clip, className); }
 
 void AssetLibrary::build(MovieClip& clip, const json& def, const std::string& where, int depth) {
-    if (depth > 32) throw LocatedError(where + ": symbols nest too deep");
+    if (depth > kMaxSymbolDepth) throw LocatedError(where + ": symbols nest too deep");
     std::vector<std::pair<json const*, DisplayObjectPtr>> children;
     try {
         object(def, "a symbol");
@@ -534,7 +567,7 @@ std::shared_ptr<Sound> AssetLibrary::createSound(const std::string& name) {
 // ---- lint ---------------------------------------------------------------------
 
 void AssetLibrary::lintSymbol(const std::string& where, const json& def, Findings& out, int depth) const {
-    if (depth > 32) {
+    if (depth > kMaxSymbolDepth) {
         out.unusable.push_back(where + ": nests too deep");
         return;
     }
@@ -619,7 +652,7 @@ void AssetLibrary::lintSymbol(const std::string& where, const json& def, Finding
 // The symbols a symbol's children name, inline clips included; unreadable parts are
 // the lint's other findings.
 void AssetLibrary::symbolRefs(const json& def, std::vector<std::string>& out, int depth) const {
-    if (depth > 32 || !def.is_object()) return;
+    if (depth > kMaxSymbolDepth || !def.is_object()) return;
     auto it = def.find("children");
     if (it == def.end() || !it->is_array()) return;
     for (auto& c : *it) {
@@ -645,6 +678,13 @@ AssetLibrary::Findings AssetLibrary::check() const {
     std::function<void(const std::string&)> visit = [&](const std::string& name) {
         state[name] = 1;
         path.push_back(name);
+        if (path.size() > size_t(kMaxSymbolDepth)) {
+            out.unusable.push_back(symbolFile(path.front()) + ": symbols nest deeper than " +
+                                   std::to_string(kMaxSymbolDepth) + " (" + path.front() + " → … → " + name + ")");
+            path.pop_back();
+            state[name] = 2;
+            return;
+        }
         std::vector<std::string> refs;
         symbolRefs(*symbol(name), refs, 0);
         for (auto& r : refs) {
@@ -677,6 +717,24 @@ AssetLibrary::Findings AssetLibrary::check() const {
             }
         }
     };
+    for (const auto& [path, check] : textChecks_) {
+        std::error_code ec;
+        std::ifstream in(root_ / path, std::ios::binary);
+        if (!std::filesystem::is_regular_file(root_ / path, ec) || !in) {
+            out.unusable.push_back(path + ": cannot be read");
+            continue;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto& problem : check(text)) out.unusable.push_back(path + ": " + problem);
+    }
+    for (const auto& [name, paths] : requiredSymbols_) {
+        if (!hasSymbol(name)) {
+            if (!loadErrors_.count(name)) out.unusable.push_back(symbolFile(name) + ": the symbol " + name + " is missing");
+            continue;
+        }
+        for (const auto& p : paths)
+            if (!placesPath(name, p)) out.unusable.push_back(symbolFile(name) + ": " + name + " places no " + p);
+    }
     entries(bitmaps_, "bitmaps.json", [](const json& b) { (void)readBitmap(b); });
     entries(sounds_, "sounds.json", [&](const json& s) { (void)readSound(s); });
     if (sounds_.is_object())
@@ -698,6 +756,19 @@ std::vector<std::string> AssetLibrary::lint() const {
 std::vector<std::string> AssetLibrary::unusable() const { return check().unusable; }
 
 
+
+void AssetLibrary::checkTextFile(const std::string& path, TextCheck check) {
+    for (auto& [p, c] : textChecks_)
+        if (p == path) {
+            c = std::move(check);
+            return;
+        }
+    textChecks_.emplace_back(path, std::move(check));
+}
+
+void AssetLibrary::requireSymbol(const std::string& className, std::vector<std::string> paths) {
+    requiredSymbols_[className] = std::move(paths);
+}
 
 bool AssetLibrary::placesPath(const std::string& className, const std::string& path) const {
     const json* def = symbol(className);

@@ -88,6 +88,16 @@ public:
     // The part of lint() the loader refuses (files that do not parse, fields of the
     // wrong type or range, symbol cycles): what leaves a symbol, bitmap or sound unusable.
     std::vector<std::string> unusable() const;
+    // Further files the game opens, checked with the rest by unusable() and lint():
+    // `check` gets the text of the file at `path` (relative to the assets folder) and
+    // returns its problems, each naming the row or field; a file that cannot be read
+    // is a problem itself.
+    using TextCheck = std::function<std::vector<std::string>(const std::string& text)>;
+    void checkTextFile(const std::string& path, TextCheck check);
+    // A symbol the game builds by name, with the dotted paths its code looks up:
+    // unusable() reports it when it is missing or its data places one of them on no
+    // frame.
+    void requireSymbol(const std::string& className, std::vector<std::string> paths = {});
     // Whether the symbol's data places a child at the dotted path on some frame,
     // following nested symbols; builds nothing.
     bool placesPath(const std::string& className, const std::string& path) const;
@@ -99,6 +109,10 @@ public:
     // Limits of the placeholder files: larger values are refused as unusable.
     static constexpr int kMaxBitmapSide = 4096;
     static constexpr int kMaxSoundMs = 10 * 60 * 1000;
+    // How deep a file's JSON may nest, and symbols inside symbols (inline or by name):
+    // deeper data is refused before anything recurses through it.
+    static constexpr int kMaxJsonDepth = 100;
+    static constexpr int kMaxSymbolDepth = 32;
 
 private:
     const nlohmann::json* symbol(const std::string& className) const;
@@ -134,6 +148,8 @@ private:
     nlohmann::json sounds_;
     std::map<std::string, std::shared_ptr<BitmapData>> bitmapCache_;
     std::map<std::string, ClipFactory> factories_;
+    std::vector<std::pair<std::string, TextCheck>> textChecks_;
+    std::map<std::string, std::vector<std::string>> requiredSymbols_;
     std::vector<std::string> building_;  // the symbols being built, outermost first
     std::string lastProblem_;
 };

@@ -167,6 +167,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int in
     }
     if (child->parent_) child->parent_->removeChild(child.get());
     index = std::clamp(index, 0, numChildren());
+    beforeChildrenChange();
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
     Event added(ev::ADDED, true);
@@ -188,7 +189,10 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(DisplayObject* child) {
     if (it == children_.end()) return keep;
     if (wasOnStage) keep->notifyStageChange(false);
     it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end()) {
+        beforeChildrenChange();
+        children_.erase(it);
+    }
     keep->parent_ = nullptr;
     return keep;
 }
@@ -241,6 +245,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     if (from < 0) return;
     index = std::clamp(index, 0, numChildren() - 1);
     DisplayObjectPtr keep = children_[size_t(from)];
+    beforeChildrenChange();
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
 }
@@ -248,6 +253,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
 void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
     int ia = getChildIndex(a), ib = getChildIndex(b);
     if (ia < 0 || ib < 0) return;
+    beforeChildrenChange();
     std::swap(children_[size_t(ia)], children_[size_t(ib)]);
 }
 

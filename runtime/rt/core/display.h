@@ -166,7 +166,21 @@ protected:
     DisplayObject* hitTargetLocal(const Matrix& toStage, double stageX, double stageY);
 
 private:
+    // The clip registry's walk reads children_ in place. A change made while it walks
+    // this container first keeps the list as it stood (walkedChildren_), which the walk
+    // then finishes on, exactly as if it had walked a copy from the start.
+    friend class ClipRegistry;
+    void beforeChildrenChange() {
+        if (walking_ && !walkCopied_) {
+            walkedChildren_ = children_;
+            walkCopied_ = true;
+        }
+    }
+
     std::vector<DisplayObjectPtr> children_;
+    std::vector<DisplayObjectPtr> walkedChildren_;
+    bool walking_ = false;
+    bool walkCopied_ = false;
     bool mouseChildren_ = true;
 };
 

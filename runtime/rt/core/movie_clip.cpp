@@ -260,30 +260,69 @@ void ClipRegistry::pass(DisplayObject* treeRoot, bool childrenFirst, Fn&& fn) {
     compact();
     inPass_ = true;
     ++passId_;
-    std::vector<std::shared_ptr<EventDispatcher>> order;
+    // Each container's children are walked as they stood when it was reached: a
+    // callback that adds or removes children changes the next pass, not this one, and a
+    // child removed and dropped meanwhile stays alive until it is walked. The walk reads
+    // the live list and the container keeps the old one only if it changes meanwhile
+    // (beforeChildrenChange), so a frame copies and allocates nothing for it. A
+    // container walked again from inside its own walk (a nested pass) gets a copy on
+    // walkStack_; indices, not references, as the stack may grow.
     auto walk = [&](auto&& self, DisplayObject& o) -> void {
-        auto* mc = dynamic_cast<MovieClip*>(&o);
+        const DisplayKind kind = o.kind();
+        auto* mc = kind == DisplayKind::Clip ? static_cast<MovieClip*>(&o) : nullptr;
         if (mc) {
             if (mc->passMark_ == passId_) return;
             mc->passMark_ = passId_;
             if (!childrenFirst) fn(*mc);
         }
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-            auto kids = c->children();
-            for (auto& k : kids) self(self, *k);
+        if (kind == DisplayKind::Clip || kind == DisplayKind::Container || kind == DisplayKind::Stage) {
+            auto* c = static_cast<DisplayObjectContainer*>(&o);
+            if (c->walking_) {
+                const size_t base = walkStack_.size();
+                const auto& kids = c->children();
+                walkStack_.insert(walkStack_.end(), kids.begin(), kids.end());
+                const size_t end = walkStack_.size();
+                for (size_t i = base; i < end; ++i) self(self, *walkStack_[i]);
+                walkStack_.resize(base);
+            } else {
+                struct Walking {
+                    DisplayObjectContainer& c;
+                    Walking(DisplayObjectContainer& c) : c(c) { c.walking_ = true; }
+                    ~Walking() {
+                        c.walking_ = false;
+                        if (c.walkCopied_) {
+                            c.walkCopied_ = false;
+                            std::vector<DisplayObjectPtr>().swap(c.walkedChildren_);
+                        }
+                    }
+                } walking{*c};
+                for (size_t i = 0;; ++i) {
+                    const auto& kids = c->walkCopied_ ? c->walkedChildren_ : c->children_;
+                    if (i >= kids.size()) break;
+                    self(self, *kids[i]);
+                }
+            }
         }
         if (mc && childrenFirst) fn(*mc);
     };
     if (treeRoot) {
         auto keepRoot = treeRoot->weak_from_this().lock();
+        // A callback that throws leaves no child held on the stack.
+        struct Unwind {
+            std::vector<DisplayObjectPtr>& stack;
+            size_t base;
+            ~Unwind() { stack.resize(base); }
+        } unwind{walkStack_, walkStack_.size()};
         walk(walk, *treeRoot);
     }
     for (size_t i = 0; i < clips_.size(); ++i) {
+        // Most clips were reached on the tree: a look at the mark, without taking hold.
+        if (clips_[i].alive.expired()) continue;
+        MovieClip* mc = clips_[i].clip;
+        if (mc->passMark_ == passId_) continue;
         auto alive = clips_[i].alive.lock();
         if (!alive) continue;
-        MovieClip* mc = clips_[i].clip;
         auto strong = mc->weak_from_this().lock();
-        if (mc->passMark_ == passId_) continue;
         mc->passMark_ = passId_;
         fn(*mc);
     }

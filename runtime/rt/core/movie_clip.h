@@ -152,6 +152,7 @@ private:
     std::vector<Entry> clips_;
     uint64_t passId_ = 0;
     std::vector<Entry> added_;  // clips created during a pass join after it
+    std::vector<DisplayObjectPtr> walkStack_;  // children of the containers being walked
     bool inPass_ = false;
     ClipRegistry* previous_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 
 #include "rt/net/codec.h"
@@ -39,6 +40,27 @@ std::string trim(std::string_view s) {
     return std::string(s);
 }
 
+// The scheme, host and port of an address, resolved against `base` when it is
+// relative; nullopt when it cannot be read.
+std::optional<std::string> originOf(const std::string& address, const std::string& base = {}) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<std::string> out;
+    bool set = base.empty() || curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    if (set && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            out = lowercase(scheme) + "://" + lowercase(host) + ":" + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
 HttpResponse failure(HttpError error, std::string text) {
     HttpResponse r;
     r.error = error;
@@ -59,6 +81,13 @@ struct HttpClient::Transfer {
     std::string received;
     std::size_t maxBody = 0;  // 0 = no limit
     bool tooLarge = false;
+    std::size_t headerBytes = 0;  // of the response being read
+    bool headersTooLarge = false;
+    // With same-origin redirects only: the request's origin, the status of the
+    // response being read, and the refused target.
+    std::optional<std::string> origin;
+    int lineStatus = 0;
+    std::optional<std::string> refusedRedirect;
     std::map<std::string, std::string> headers;
     std::optional<std::int64_t> virtualDeadline;
     std::optional<HttpResponse> result;  // set once finished, until delivered
@@ -89,9 +118,23 @@ struct HttpClient::Transfer {
         // final response's headers are kept.
         if (line.starts_with("HTTP/")) {
             t->headers.clear();
+            t->headerBytes = 0;
+            size_t sp = line.find(' ');
+            t->lineStatus = sp == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(sp + 1, 3)).c_str());
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            t->headerBytes += line.size();
+            if (t->headerBytes > kMaxHeaderBytes) {
+                t->headersTooLarge = true;
+                return 0;  // anything short of the line stops the transfer
+            }
             std::string name = lowercase(trim(line.substr(0, colon)));
             std::string value = trim(line.substr(colon + 1));
+            // Refused before curl follows it, so nothing is sent to the other origin.
+            if (t->origin && name == "location" && t->lineStatus >= 300 && t->lineStatus < 400 &&
+                originOf(value, t->url) != t->origin) {
+                t->refusedRedirect = value;
+                return 0;
+            }
             auto [it, fresh] = t->headers.try_emplace(name, value);
             if (!fresh) it->second += ", " + value;
         }
@@ -167,6 +210,11 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(https ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
+
+    if (request.redirects == HttpRequest::Redirects::SameOrigin) {
+        t.origin = originOf(t.url);
+        if (!t.origin) return reject("not an address: " + t.url);
+    }
 
     t.maxBody = request.maxBodyBytes;
     if (t.maxBody) {
@@ -269,6 +317,12 @@ void HttpClient::poll() {
                     r.error = HttpError::Io;
                     r.errorText = "HTTP status " + std::to_string(r.status);
                 }
+            } else if (t->refusedRedirect) {
+                r.error = HttpError::Io;
+                r.errorText = "a redirect to another origin was refused: " + *t->refusedRedirect;
+            } else if (t->headersTooLarge) {
+                r.error = HttpError::Io;
+                r.errorText = "the reply's headers are larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
             } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 r.error = HttpError::Io;
                 r.errorText = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";

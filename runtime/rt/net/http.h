@@ -8,8 +8,10 @@
 //
 // URLs are used exactly as given (base addresses come from EndpointConfig in
 // rt/net/endpoints.h): the scheme is never rewritten, only http and https are
-// allowed, redirects are followed (at most 5, never from https down to http),
-// and TLS peers are verified with curl's defaults, which this code never weakens.
+// allowed, redirects are followed (at most 5, never from https down to http, and
+// only to the same origin where the request says so), a reply's headers are bounded
+// (kMaxHeaderBytes) as its body is (HttpRequest::maxBodyBytes), and TLS peers are
+// verified with curl's defaults, which this code never weakens.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,10 +47,17 @@ struct HttpRequest {
     // application/octet-stream for a raw body.
     std::string contentType;
     int timeoutMs = 0;  // 0 = no time-out
-    // The largest reply body the caller takes; 0 = no limit. A reply that announces
-    // or delivers more is abandoned as it arrives (never read to its end) and
-    // reported as Io.
-    std::size_t maxBodyBytes = 0;
+    // The largest reply body the caller takes, counted after any content encoding is
+    // decoded (a small gzip body may stand for gigabytes); 0 = no limit. A reply that
+    // announces or delivers more is abandoned as it arrives (never read to its end)
+    // and reported as Io. Callers set what fits the reply they expect.
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t(1) << 20;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // Redirects: Follow takes any the client allows (see HttpClient); SameOrigin
+    // follows only those to the same scheme, host and port, and reports one elsewhere
+    // as Io before anything is sent there (a POST's form would go along with it).
+    enum class Redirects { Follow, SameOrigin };
+    Redirects redirects = Redirects::Follow;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
@@ -71,6 +80,10 @@ struct HttpResponse {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
+
+    // The most header bytes taken from one response: more is a broken or hostile
+    // server, abandoned and reported as Io.
+    static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
     // nowMs, if given, is the runtime's (possibly virtual) clock. A request with a
     // timeoutMs then times out when EITHER that clock has advanced timeoutMs past

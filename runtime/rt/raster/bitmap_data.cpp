@@ -1,6 +1,10 @@
 #include "rt/raster/bitmap_data.h"
 
+#include <jpeglib.h>
 #include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -183,11 +187,70 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
     image.width = png_uint_32(width_);
     image.height = png_uint_32(height_);
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
+    // One pass into a buffer of the largest size the encoder can produce: asking for the
+    // size first would compress the whole picture twice.
+    std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = out.size();
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) return {};
     out.resize(size);
+    return out;
+}
+
+namespace {
+
+// libjpeg reports a fatal error through error_exit, which must not return: jump back.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+// Runs the compression; false when libjpeg gave up. No C++ object with a destructor
+// lives in this frame, so the jump skips nothing.
+bool compressJpeg(jpeg_compress_struct& cinfo, JpegError& err, const uint8_t* rows, int width, int height,
+                  int quality, unsigned char** out, unsigned long* size) {
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    if (setjmp(err.jump)) return false;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, out, size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rows + size_t(cinfo.next_scanline) * width * 3);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BitmapData::encodeJPEG(int quality) const {
+    if (pixels_.empty()) return {};
+    // The stored colour is premultiplied: exactly the colour over black.
+    std::vector<uint8_t> rows(size_t(width_) * height_ * 3);
+    uint8_t* o = rows.data();
+    for (uint32_t p : pixels_) {
+        *o++ = uint8_t(p >> 16);
+        *o++ = uint8_t(p >> 8);
+        *o++ = uint8_t(p);
+    }
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool ok = compressJpeg(cinfo, err, rows.data(), width_, height_, std::clamp(quality, 1, 100), &buffer, &size);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out;
+    if (ok && buffer) out.assign(buffer, buffer + size);
+    std::free(buffer);
     return out;
 }
 

@@ -75,6 +75,9 @@ public:
     // Any PNG libpng reads; the bitmap is transparent iff the file has alpha (an
     // alpha channel or tRNS). nullptr for bad data or a size over kMaxDimension.
     static std::shared_ptr<BitmapData> decodePNG(const std::vector<uint8_t>& bytes);
+    // Baseline JPEG of the colour over black (JPEG has no alpha), quality 1 to 100
+    // (clamped). Empty on failure or when disposed.
+    std::vector<uint8_t> encodeJPEG(int quality) const;
     // encodePNG() to a file; false if encoding or writing fails.
     bool writePNG(const std::string& path) const;
 

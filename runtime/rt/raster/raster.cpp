@@ -339,6 +339,63 @@ void fillSolid(BitmapData& dst, const Rect& local, uint32_t colour, const Matrix
                 [&](int y, const Span& s) { px::blendSolidSpan(pix + y * w + s.x, colour, s.n); });
 }
 
+
+// Blends `colour` over the pixel rectangle `r`. Wide rows go through the vector span;
+// the one- or two-pixel sides of an outline are blended in place, where a call per
+// row would cost more than the pixels.
+void blendSolidBox(uint32_t* pix, int stride, const IRect& r, uint32_t colour) {
+    if (r.empty()) return;
+    const int n = r.width();
+    uint32_t* row = pix + size_t(r.y0) * stride + r.x0;
+    if (n >= 8) {
+        for (int y = r.y0; y < r.y1; ++y, row += stride) px::blendSolidSpan(row, colour, n);
+        return;
+    }
+    const uint32_t ia = 255 - (colour >> 24);
+    for (int y = r.y0; y < r.y1; ++y, row += stride)
+        for (int i = 0; i < n; ++i) row[i] = ia == 0 ? colour : colour + px::mulLanes(row[i], ia);
+}
+
+// An axis-aligned outline as four strips. Without rotation or skew, u depends on x
+// alone and v on y alone, so the per-pixel test of the general path splits into one
+// column range, tested once, and one row range, each row's v computed exactly as that
+// path computes it; v grows (or shrinks) with y, so the rows inside form one run.
+void outlineStrips(uint32_t* pix, int stride, const InverseMapper& map, const IRect& box, int64_t limitU,
+                   int64_t limitV, int64_t innerU0, int64_t innerU1, int64_t innerV0, int64_t innerV1,
+                   uint32_t colour) {
+    if (box.empty()) return;
+    int64_t u = 0, v = 0;
+    int outerY0 = 0, outerY1 = 0, innerY0 = 0, innerY1 = 0;  // row runs, empty when equal
+    bool anyOuter = false, anyInner = false, haveU = false;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int64_t ru, rv;
+        if (!map.rowStart(box.x0, y, ru, rv)) continue;
+        if (!haveU) u = ru, haveU = true;
+        v = rv;
+        if (v < 0 || v >= limitV) continue;
+        if (!anyOuter) outerY0 = y, anyOuter = true;
+        outerY1 = y + 1;
+        if (v < innerV0 || v >= innerV1) continue;
+        if (!anyInner) innerY0 = y, anyInner = true;
+        innerY1 = y + 1;
+    }
+    if (!anyOuter) return;
+    int lo = 0, hi = box.width();
+    constrain(u, map.du(), 0, limitU, lo, hi);
+    if (lo >= hi) return;
+    int innerLo = lo, innerHi = hi;
+    constrain(u, map.du(), innerU0, innerU1, innerLo, innerHi);
+    const int x0 = box.x0 + lo, x1 = box.x0 + hi;
+    if (!anyInner || innerLo >= innerHi) {
+        blendSolidBox(pix, stride, {x0, outerY0, x1, outerY1}, colour);
+        return;
+    }
+    blendSolidBox(pix, stride, {x0, outerY0, x1, innerY0}, colour);
+    blendSolidBox(pix, stride, {x0, innerY0, box.x0 + innerLo, innerY1}, colour);
+    blendSolidBox(pix, stride, {box.x0 + innerHi, innerY0, x1, innerY1}, colour);
+    blendSolidBox(pix, stride, {x0, innerY1, x1, outerY1}, colour);
+}
+
 }  // namespace
 
 uint32_t transformColor(uint32_t argb, const ColorTransform& ct) {
@@ -419,27 +476,32 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
         return;
     }
 
-    // One pass over the outer rectangle minus the inner one, both tested in the same
-    // local coordinates, so the four sides neither overlap nor leave gaps.
+    // The outer rectangle minus the inner one, both tested in the same local
+    // coordinates, so the four sides neither overlap nor leave gaps.
     InverseMapper map;
     if (!map.init(m, local.x, local.y)) return;
     uint32_t* pix = dst.data();
     const int w = dst.width();
     const int64_t innerU0 = toFixed(lx), innerU1 = toFixed(local.width - lx);
     const int64_t innerV0 = toFixed(ly), innerV1 = toFixed(local.height - ly);
-    forEachSpan(map, boundsBox(m, local, clipBox), toFixed(local.width), toFixed(local.height),
-                [&](int y, const Span& s) {
-                    int lo = 0, hi = s.n;
-                    constrain(s.u, map.du(), innerU0, innerU1, lo, hi);
-                    constrain(s.v, map.dv(), innerV0, innerV1, lo, hi);
-                    uint32_t* row = pix + y * w + s.x;
-                    if (lo >= hi) {
-                        px::blendSolidSpan(row, colour, s.n);
-                        return;
-                    }
-                    px::blendSolidSpan(row, colour, lo);
-                    px::blendSolidSpan(row + hi, colour, s.n - hi);
-                });
+    const IRect box = boundsBox(m, local, clipBox);
+    if (m.b == 0 && m.c == 0) {
+        outlineStrips(pix, w, map, box, toFixed(local.width), toFixed(local.height), innerU0, innerU1, innerV0,
+                      innerV1, colour);
+        return;
+    }
+    forEachSpan(map, box, toFixed(local.width), toFixed(local.height), [&](int y, const Span& s) {
+        int lo = 0, hi = s.n;
+        constrain(s.u, map.du(), innerU0, innerU1, lo, hi);
+        constrain(s.v, map.dv(), innerV0, innerV1, lo, hi);
+        uint32_t* row = pix + y * w + s.x;
+        if (lo >= hi) {
+            px::blendSolidSpan(row, colour, s.n);
+            return;
+        }
+        px::blendSolidSpan(row, colour, lo);
+        px::blendSolidSpan(row + hi, colour, s.n - hi);
+    });
 }
 
 void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, const Matrix& m, uint32_t argb,

@@ -1,11 +1,18 @@
 #include "rt/sdl/window_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "rt/raster/bitmap_data.h"
 #include "rt/sdl/key_map.h"
@@ -41,11 +48,115 @@ bool drawsNowhere(const char* driver) {
     return !asked || d != asked;
 }
 
+// What SDL's accelerated renderer would draw with here.
+struct GlProbe {
+    bool accelerated = false;
+    std::string renderer;  // SDL's renderer name
+    std::string gl;        // GL_RENDERER, for an OpenGL renderer
+};
+
+GlProbe probeInThisProcess() {
+    GlProbe p;
+    SDL_Window* w = SDL_CreateWindow(WindowBackend::kTitle, 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0) {
+        p.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        p.renderer = info.name ? info.name : "";
+        if (p.accelerated && p.renderer.rfind("opengl", 0) == 0) {
+            // The renderer has just made its context current.
+            using GetString = const unsigned char* (*)(unsigned);
+            constexpr unsigned kGlRenderer = 0x1F01;
+            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+                if (const unsigned char* s = get(kGlRenderer)) p.gl = reinterpret_cast<const char*>(s);
+        }
+    }
+    if (r) SDL_DestroyRenderer(r);
+    if (w) SDL_DestroyWindow(w);
+    return p;
+}
+
+// The probe runs in a child process, before this one starts SDL: a GL driver, once
+// loaded, keeps its threads and memory in the process that loaded it, which is what the
+// software path is there to spare. A child that fails or hangs means no GPU.
+GlProbe probeGl() {
+    constexpr int kTimeoutMs = 5000;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out = "0\n\n\n";
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            GlProbe p = probeInThisProcess();
+            out = std::string(p.accelerated ? "1" : "0") + "\n" + p.renderer + "\n" + p.gl + "\n";
+        }
+        for (size_t done = 0; done < out.size();) {
+            ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::_exit(0);  // no atexit handlers, no flushing of the parent's buffers
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[512];
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kTimeoutMs);
+    bool ended = false;
+    while (!ended) {
+        const int64_t left = nsBetween(SteadyClock::now(), deadline) / 1'000'000;
+        if (left <= 0) break;
+        pollfd pfd{fds[0], POLLIN, 0};
+        int ready = ::poll(&pfd, 1, int(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ended = true;
+        else text.append(buf, size_t(n));
+    }
+    ::close(fds[0]);
+    if (!ended) ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    GlProbe p;
+    std::istringstream in(text);
+    std::string flag;
+    if (!ended || !std::getline(in, flag)) return p;
+    std::getline(in, p.renderer);
+    std::getline(in, p.gl);
+    p.accelerated = flag == "1";
+    return p;
+}
+
 }  // namespace
 
 WindowBackend::WindowBackend(Runtime& runtime) : rt_(runtime) {}
 
-std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string& error) {
+std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string& error, RenderPath path) {
+    if (path == RenderPath::Auto) {
+        const char* asked = std::getenv(kRenderPathVariable);
+        if (auto p = parseRenderPath(asked)) path = *p;
+        else
+            logLine(std::string("[Window] ") + kRenderPathVariable + "=" + asked +
+                    " names no renderer (auto, software, gpu): choosing on its own");
+    }
+    std::string why = path == RenderPath::Auto ? "" : std::string(" (") + kRenderPathVariable + ")";
+    if (path == RenderPath::Auto) {
+        // Asked before SDL starts here: the child must not share this process's display
+        // connection (without a display it finds nothing, and open() fails below).
+        const GlProbe gl = probeGl();
+        const bool software = !gl.accelerated || isSoftwareGlRenderer(gl.gl);
+        if (!gl.accelerated) why = " (no accelerated renderer)";
+        else if (software) why = " (OpenGL is " + gl.gl + ")";
+        else if (!gl.gl.empty()) why = " (" + gl.gl + ")";
+        path = software ? RenderPath::Software : RenderPath::Gpu;
+    }
     // SDL turns SIGINT/SIGTERM into SDL_QUIT, so a killed window still sends exiting.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = noDisplayMessage(SDL_GetError());
@@ -63,23 +174,13 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
     SDL_Rect usable{0, 0, sw, sh};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, sw, sh};
     b->openScale_ = fitScale(sw, sh, usable.w, usable.h);
-    WindowSize size = windowSizeFor(sw, sh, b->openScale_);
 
     // A click on the unfocused window is a tap too, as on a touch screen.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Hidden until the first frame is drawn, so the window never shows garbage.
-    b->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!b->window_) {
-        error = noDisplayMessage(SDL_GetError());
-        return nullptr;
-    }
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, 0);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
-    }
+    // The software path writes the window surface itself; SDL must not put a renderer
+    // of its own (on a software GL) behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!b->createRenderer(path, why, error)) return nullptr;
     // SDL keeps the screen awake by default; here that is the game's choice.
     SDL_EnableScreenSaver();
     // The game reads keys, not text: no input method should pop up.
@@ -89,6 +190,41 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
     b->hookPlatform();
     runtime.log().setCapture(false);
     return b;
+}
+
+bool WindowBackend::createWindow(int w, int h) {
+    // Hidden until the first frame is drawn, so the window never shows garbage.
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    return window_ != nullptr;
+}
+
+bool WindowBackend::createRenderer(RenderPath path, const std::string& why, std::string& error) {
+    const WindowSize size = windowSizeFor(rt_.stage().stageWidth(), rt_.stage().stageHeight(), openScale_);
+    if (!createWindow(size.w, size.h)) {
+        error = noDisplayMessage(SDL_GetError());
+        return false;
+    }
+    if (path == RenderPath::Gpu) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        path_ = RenderPath::Gpu;
+        logLine(std::string("[Window] renderer: gpu, ") + (info.name ? info.name : "?") + why);
+        return true;
+    }
+    path_ = RenderPath::Software;
+    if (!SDL_GetWindowSurface(window_)) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    logLine("[Window] renderer: software" + why);
+    return true;
 }
 
 WindowBackend::~WindowBackend() {
@@ -147,10 +283,7 @@ void WindowBackend::updateLayout() {
     int sw = rt_.stage().stageWidth(), sh = rt_.stage().stageHeight();
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
-        ow = ww;
-        oh = wh;
-    }
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     pointer_.setLayout(letterbox(sw, sh, ww, wh), sw, sh);
     drawViewport_ = letterbox(sw, sh, ow, oh);
     if (texture_) {
@@ -158,44 +291,134 @@ void WindowBackend::updateLayout() {
         bool exact = isUnscaled(drawViewport_, textureW_, textureH_);
         SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
+    surfaceStale_ = true;
 }
 
-void WindowBackend::upload(const BitmapData& frame) {
+void WindowBackend::takeFrame(const BitmapData& frame) {
     if (!frame.data()) return;
-    if (!texture_ || textureW_ != frame.width() || textureH_ != frame.height()) {
+    lastFrame_ = &frame;
+    if (path_ == RenderPath::Gpu) takeFrameGpu(frame);
+    else takeFrameSoftware(frame);
+}
+
+void WindowBackend::takeFrameGpu(const BitmapData& frame) {
+    const int w = frame.width(), h = frame.height();
+    if (!texture_ || textureW_ != w || textureH_ != h) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
-                                     frame.height());
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_) {
             logLine(std::string("[Window] cannot create the frame texture: ") + SDL_GetError());
             textureW_ = textureH_ = 0;
             return;
         }
-        textureW_ = frame.width();
-        textureH_ = frame.height();
+        textureW_ = w;
+        textureH_ = h;
         updateLayout();
+        shown_.assign(frame.data(), frame.data() + size_t(w) * h);
+        // The frame is opaque, so its premultiplied pixels are plain ARGB.
+        SDL_UpdateTexture(texture_, nullptr, frame.data(), w * 4);
+        needsPresent_ = true;
+        return;
     }
-    // The frame is opaque, so its premultiplied pixels are plain ARGB.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    const uint32_t* src = frame.data();
-    size_t rowBytes = size_t(frame.width()) * 4;
-    for (int y = 0; y < frame.height(); ++y)
-        std::copy_n(reinterpret_cast<const uint8_t*>(src + size_t(y) * frame.width()), rowBytes,
-                    static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-    SDL_UnlockTexture(texture_);
+    for (const PixelRect& r : diff_.update(frame.data(), w, h, shown_.data(), w)) {
+        SDL_Rect rect{r.x, r.y, r.w, r.h};
+        SDL_UpdateTexture(texture_, &rect, frame.data() + size_t(r.y) * w + r.x, w * 4);
+        needsPresent_ = true;
+    }
 }
 
-bool WindowBackend::changedFromShown(const BitmapData& frame) {
-    size_t n = size_t(frame.width()) * size_t(frame.height());
-    if (!frame.data()) return false;
-    if (shown_.size() == n && std::equal(shown_.begin(), shown_.end(), frame.data())) return false;
-    shown_.assign(frame.data(), frame.data() + n);
-    return true;
+namespace {
+
+// Window surfaces whose pixels are laid out as the frame's (alpha, if any, ignored).
+bool sameLayoutAsFrame(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+uint32_t* surfacePixel(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + x;
+}
+
+}  // namespace
+
+SDL_Surface* WindowBackend::windowSurface() {
+    // SDL makes a new surface after a resize; what the old one held is gone.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (s != surface_) surfaceStale_ = true;
+    surface_ = s;
+    return s;
+}
+
+void WindowBackend::redrawSurface(SDL_Surface* s, const BitmapData& frame) {
+    const int w = frame.width(), h = frame.height();
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    const SDL_Rect dst{drawViewport_.x, drawViewport_.y, drawViewport_.w, drawViewport_.h};
+    if (isUnscaled(drawViewport_, w, h) && sameLayoutAsFrame(s)) {
+        for (int y = 0; y < h; ++y)
+            std::copy_n(frame.data() + size_t(y) * w, w, surfacePixel(s, drawViewport_.x, drawViewport_.y + y));
+    } else {
+        // The frame seen as the surface's own format where the layout allows, so that
+        // the stretch is linear; otherwise SDL converts (nearest).
+        const uint32_t format = sameLayoutAsFrame(s) ? s->format->format : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), w, h, 32, w * 4,
+                                                             format);
+        if (src) {
+            SDL_Rect d = dst;
+            if (isUnscaled(drawViewport_, w, h)) SDL_BlitSurface(src, nullptr, s, &d);
+            else if (format != s->format->format || SDL_SoftStretchLinear(src, nullptr, s, &d) != 0)
+                SDL_BlitScaled(src, nullptr, s, &d);
+            SDL_FreeSurface(src);
+        }
+        shown_.assign(frame.data(), frame.data() + size_t(w) * h);
+    }
+    surfaceStale_ = false;
+    pushAll_ = true;
+    pendingRects_.clear();
+    needsPresent_ = true;
+}
+
+void WindowBackend::takeFrameSoftware(const BitmapData& frame) {
+    SDL_Surface* s = windowSurface();
+    if (!s) return;
+    const int w = frame.width(), h = frame.height();
+    if (w != textureW_ || h != textureH_) {  // the stage changed size: lay it out again
+        textureW_ = w;
+        textureH_ = h;
+        updateLayout();
+    }
+    if (surfaceStale_ || s->w < drawViewport_.x + drawViewport_.w || s->h < drawViewport_.y + drawViewport_.h) {
+        // New, resized, or laid out before SDL caught up with the size: all of it.
+        redrawSurface(s, frame);
+        return;
+    }
+    if (isUnscaled(drawViewport_, w, h) && sameLayoutAsFrame(s)) {
+        // The surface is what the screen shows: compare with it, no copy of our own.
+        const auto& rects = diff_.update(frame.data(), w, h, surfacePixel(s, drawViewport_.x, drawViewport_.y),
+                                         s->pitch / 4);
+        for (const PixelRect& r : rects)
+            pendingRects_.push_back({r.x + drawViewport_.x, r.y + drawViewport_.y, r.w, r.h});
+        if (!rects.empty()) needsPresent_ = true;
+        return;
+    }
+    // Scaled (a display too small for the stage) or an unusual layout: any change
+    // redraws and presents the whole stage, stretched or converted by SDL.
+    if (!diff_.update(frame.data(), w, h, shown_.data(), w).empty()) redrawSurface(s, frame);
 }
 
 void WindowBackend::present() {
+    if (path_ == RenderPath::Software) {
+        if (surfaceStale_ && lastFrame_)
+            if (SDL_Surface* s = windowSurface()) redrawSurface(s, *lastFrame_);
+        if (pushAll_ || pendingRects_.empty()) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            rectBuffer_.clear();
+            for (const PixelRect& r : pendingRects_) rectBuffer_.push_back({r.x, r.y, r.w, r.h});
+            SDL_UpdateWindowSurfaceRects(window_, rectBuffer_.data(), int(rectBuffer_.size()));
+        }
+        pendingRects_.clear();
+        pushAll_ = false;
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_) {
@@ -218,10 +441,10 @@ void WindowBackend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateLayout();
-            needsPresent_ = true;
+            needsPresent_ = pushAll_ = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN: needsPresent_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN: needsPresent_ = pushAll_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (rt_.active()) rt_.deactivate();
@@ -229,7 +452,7 @@ void WindowBackend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!rt_.active()) rt_.activate();
-            needsPresent_ = true;
+            needsPresent_ = pushAll_ = true;
             break;
         default: break;
         }
@@ -317,14 +540,10 @@ int WindowBackend::run(const LaunchOptions& options) {
         }
         feedAudio(elapsed, frozen);
 
-        // A frame equal to the one on screen is neither uploaded nor presented again:
-        // an idle screen costs its ticks and one draw, not a copy to the display.
+        // Only what changed since the frame on screen is copied and presented: an idle
+        // screen costs its ticks, one draw and a compare, not a copy to the display.
         if (ran || !drawn) {
-            const BitmapData& frame = rt_.renderFrame();
-            if (!drawn || changedFromShown(frame)) {
-                upload(frame);
-                needsPresent_ = true;
-            }
+            takeFrame(rt_.renderFrame());
             drawn = true;
         }
         // The frozen frame is presented twice, so the announcement below comes after it

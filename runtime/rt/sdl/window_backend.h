@@ -6,6 +6,10 @@
 //
 // Everything runs on the calling thread: audio is queued from the loop, there is no
 // audio callback.
+//
+// Two ways to the screen (RenderPath): where OpenGL is a real GPU, a streaming texture
+// drawn by SDL's renderer; where it is software or missing, the changed tiles copied
+// straight into the window's own surface and only they presented.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,13 +18,17 @@
 
 #include "rt/core/runtime.h"
 #include "rt/headless/cli.h"
+#include "rt/sdl/frame_diff.h"
 #include "rt/sdl/pacing.h"
+#include "rt/sdl/render_path.h"
 #include "rt/sdl/window_layout.h"
 #include "rt/sys/platform.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace rt {
@@ -39,8 +47,10 @@ public:
     // outlive the backend. Without a display returns nullptr and sets `error` to a
     // sentence for the user; a missing audio device only logs a warning.
     // Hooks the platform's clipboard, URL opener and keep-awake into the desktop, and
-    // turns the log's in-memory capture off (a window run is long).
-    static std::unique_ptr<WindowBackend> open(Runtime& runtime, std::string& error);
+    // turns the log's in-memory capture off (a window run is long). The way to the
+    // screen is `path`, or with Auto what ZARVIK5_RENDERER names, else the cheapest here.
+    static std::unique_ptr<WindowBackend> open(Runtime& runtime, std::string& error,
+                                               RenderPath path = RenderPath::Auto);
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
@@ -54,6 +64,8 @@ public:
     bool hasAudio() const { return audio_ != 0; }
     // The scale the window opened at (1 when the display has room for the stage).
     double openScale() const { return openScale_; }
+    // Software or Gpu: the way it took.
+    RenderPath renderPath() const { return path_; }
 
 private:
     explicit WindowBackend(Runtime& runtime);
@@ -61,28 +73,48 @@ private:
     void handle(const SDL_Event& e);
     void flushMove();
     void updateLayout();
-    void upload(const BitmapData& frame);
+    bool createWindow(int w, int h);
+    // The window and what draws into it, for Software or Gpu; `why` ends the log line.
+    bool createRenderer(RenderPath path, const std::string& why, std::string& error);
+    // Hands a new frame to the screen's side: only the tiles that changed since the
+    // last one are compared, copied and marked for the next present.
+    void takeFrame(const BitmapData& frame);
+    void takeFrameGpu(const BitmapData& frame);
+    void takeFrameSoftware(const BitmapData& frame);
+    // The software path's whole window from `frame`: bars and stage.
+    void redrawSurface(SDL_Surface* surface, const BitmapData& frame);
+    SDL_Surface* windowSurface();
     void present();
-    // Whether the frame differs from the last one uploaded (which it then becomes).
-    bool changedFromShown(const BitmapData& frame);
     void feedAudio(int64_t elapsedNs, bool frozen);
     void openAudio();
     void hookPlatform();
 
     Runtime& rt_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    RenderPath path_ = RenderPath::Software;
+    SDL_Renderer* renderer_ = nullptr;  // the GPU path
     SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
+    int textureW_ = 0, textureH_ = 0;  // the size of the frame last shown
     uint32_t audio_ = 0;
     double openScale_ = 1;
 
-    Viewport drawViewport_;  // in renderer output pixels
+    Viewport drawViewport_;  // in renderer (or window surface) pixels
     PointerMapper pointer_;  // in window coordinates, as mouse events come
     std::optional<InputRecord> pendingMove_;
     bool quit_ = false;
     bool needsPresent_ = false;
-    std::vector<uint32_t> shown_;  // the pixels on screen
+    // The software path: the surface must be drawn again in full (new, resized), or
+    // pushed to the screen in full (exposed) rather than only the changed tiles.
+    bool surfaceStale_ = true;
+    bool pushAll_ = true;
+    SDL_Surface* surface_ = nullptr;         // the window surface last drawn into
+    std::vector<PixelRect> pendingRects_;  // in window pixels, for the next present
+    std::vector<SDL_Rect> rectBuffer_;
+    const BitmapData* lastFrame_ = nullptr;  // the runtime's frame, which outlives us
+    FrameDiff diff_;
+    // The pixels on screen, where the screen itself cannot be compared (the GPU
+    // path, a scaled or differently laid-out window surface).
+    std::vector<uint32_t> shown_;
 
     FramePacer frames_{kMaxFramesPerIteration};
     AudioPacer audioPacer_{kSampleRate, int64_t(kSampleRate) * kAudioQueueMs / 1000};

@@ -114,6 +114,8 @@ public:
     void removeAllEventListeners();
     bool hasEventListener(const std::string& type) const;
     bool isListening(ListenerId id) const;
+    // Listeners registered on this object, of every type (tests of tear-down).
+    size_t listenerCount() const { return listeners_.size(); }
 
     // Dispatches to this object only (display objects override to bubble).
     // Returns false when a listener called preventDefault.

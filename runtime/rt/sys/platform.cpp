@@ -15,6 +15,14 @@ extern char** environ;
 
 namespace rt {
 
+size_t processMemoryBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pageSize > 0 ? resident * size_t(pageSize) : 0;
+}
+
 bool Platform::loadDescriptor(const std::filesystem::path& file) {
     version_ = "ERROR";
     appId_.clear();

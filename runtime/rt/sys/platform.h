@@ -63,6 +63,9 @@ private:
     bool keepAwake_ = false;
 };
 
+// Bytes of memory the process holds (its resident set); 0 where it cannot be read.
+size_t processMemoryBytes();
+
 // Opens URLs with the desktop's opener, started with posix_spawnp: no shell, so
 // nothing in a URL is ever interpreted. Only "scheme:..." URLs are passed on, which
 // also keeps a URL from being read as an option. Openers are not waited for; reap()

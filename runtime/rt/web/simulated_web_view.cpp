@@ -102,12 +102,7 @@ void SimulatedWebView::setVisible(bool v) {
 void SimulatedWebView::loadURL(const std::string& address) {
     std::string url = address;  // the address may live in this view's own lists
     if (disposed_ || Runtime::current() != &runtime_) throw std::logic_error("WebView: loadURL after dispose");
-    std::string l = lower(url.substr(0, 8));
-    if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
-        throw std::invalid_argument("WebView: unsupported address: " + url);
-    size_t host = url.find("://") + 3;
-    if (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == ':')
-        throw std::invalid_argument("WebView: the address names no host: " + url);
+    if (auto why = addressProblem(url)) throw std::invalid_argument("WebView: " + *why + ": " + url);
     stop();
     location_ = url;
     title_.clear();
@@ -116,6 +111,7 @@ void SimulatedWebView::loadURL(const std::string& address) {
     HttpRequest req;
     req.url = url;
     req.timeoutMs = kTimeoutMs;
+    req.maxBodyBytes = kMaxPageBytes;
     std::weak_ptr<void> alive = lifetime();
     uint64_t load = ++loads_;
     request_ = runtime_.http().send(std::move(req), [this, alive, load](const HttpResponse& r) {
@@ -150,8 +146,23 @@ void SimulatedWebView::finished(const HttpResponse& r) {
     dispatchEvent(e);
 }
 
+std::optional<std::string> SimulatedWebView::addressProblem(const std::string& url) {
+    std::string l = lower(url.substr(0, 8));
+    if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0) return "unsupported address";
+    size_t host = url.find("://") + 3;
+    if (host >= url.size() || url[host] == '/' || url[host] == '?' || url[host] == ':' || url[host] == '#')
+        return "the address names no host";
+    return std::nullopt;
+}
+
 bool SimulatedWebView::navigate(std::string url) {
     if (disposed_) return false;
+    // A page's link that is no address goes nowhere, as in a native view; it must not
+    // reach loadURL, which refuses it by throwing, from inside a tap.
+    if (auto why = addressProblem(url)) {
+        logLine("[WebView] <WARNING> a link that cannot be opened (" + *why + "): " + url);
+        return false;
+    }
     LocationChangeEvent changing(webev::LOCATION_CHANGING, url);
     dispatchEvent(changing);
     if (changing.isDefaultPrevented()) return false;

@@ -10,6 +10,7 @@
 // screen width, which is 1 on the desktop, where device pixels are stage units.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class TextField;
 class SimulatedWebView : public NativeWebView {
 public:
     static constexpr int kTimeoutMs = 30000;
+    // The largest page read, after decoding: the view keeps only its title and links,
+    // and a longer page fails to load like an unreachable one.
+    static constexpr size_t kMaxPageBytes = 1 << 20;
 
     // A view with the runtime's HTTP client and stage, placed at `viewPort`, visible.
     SimulatedWebView(Runtime& runtime, const Rect& viewPort);
@@ -51,8 +55,12 @@ public:
     const std::vector<std::string>& links() const { return links_; }
 
     // A navigation the page starts (a tap on a link): LOCATION_CHANGING, and unless a
-    // listener cancels it, LOCATION_CHANGE and a load of `url`. False when cancelled.
+    // listener cancels it, LOCATION_CHANGE and a load of `url`. False when cancelled,
+    // and for a link that is no loadable address (logged as a warning, no event).
     bool navigate(std::string url);
+    // Why loadURL refuses an address (not http or https, or without a host); nullopt
+    // for one it loads.
+    static std::optional<std::string> addressProblem(const std::string& url);
 
     // Releases this view: its panel leaves the stage, a load in progress is dropped.
     void dispose() override;

@@ -40,7 +40,16 @@ public:
     virtual bool disposed() const = 0;
 };
 
-// A new view at `viewPort` on the current runtime.
+// The options every view is created with: the platform's defaults.
+struct WebViewOptions {
+    bool javaScriptEnabled = true;
+    bool domStorageEnabled = true;
+    bool allowsInlineMediaPlayback = false;
+    bool mediaPlaybackRequiresUserAction = true;
+    std::string userAgent;  // empty: the platform's own
+};
+
+// A new view at `viewPort` on the current runtime, with the default options.
 std::shared_ptr<NativeWebView> createNativeWebView(const Rect& viewPort);
 
 }  // namespace rt

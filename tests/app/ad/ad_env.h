@@ -3,6 +3,7 @@
 // play progress and the lifecycle service started as at launch (which builds the
 // facade and its adapter), the static overlay in place. The desktop profile runs the
 // mediation simulation; step() lets the server answer before each frame.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ protected:
     std::vector<std::string> results;
 
     // Boots and starts the services; the get_max request is on its way.
+    // Runs between the runtime's start and the services' (a native side to put in place).
+    std::function<void()> beforeServices;
     void launchAds(const std::string& profile = "desktop") {
         boot(profile);
+        if (beforeServices) beforeServices();
         MainShori::chudanSystemFlg = false;
         shori = std::make_shared<MainShori>();
         main->mainShori = shori;

@@ -1,6 +1,7 @@
 // The mediation adapter: what each get_max reply leads to, when the SDK starts, the
 // video loads with their back-off, the outcome of every ending of a video, the MREC
 // placement in device pixels, and refused play requests.
+#include "../server/fake_extensions.h"
 #include "ad_env.h"
 #include "system/Ad/VideoAdResult.h"
 
@@ -63,8 +64,10 @@ TEST_F(Adapter, GetMaxReplyClassesStartTheSdkOrNot) {
         if (std::string(c.rv).empty()) ad->isReadyRewardedAd();
         EXPECT_TRUE(logged(c.line));
         if (std::string(c.profile) == "ios") {
+            // No web host is configured: the SDK gets no privacy address, never "https:///...".
+            EXPECT_TRUE(logged("initSDK() @ Web ホストが設定されていないため、プライバシーポリシーの URL を渡しません。"));
             EXPECT_EQ(nativeCalls, (std::vector<std::string>{
-                                       "SetConsentFlowSettings [false,\"https:///app_p/privacy.html\",\"\"]",
+                                       "SetConsentFlowSettings [false,\"\",\"\"]",
                                        "InitializeSdk [false]", "InitInterstitialAd [\"IS-I\"]", "LoadInterstitialAd []"}));
         }
         nativeCalls.clear();
@@ -122,6 +125,43 @@ TEST_F(Adapter, StartNeedsIdsIdentifierAndConsentWhicheverComesLast) {
         EXPECT_EQ(ad->isReadyFooter(), c.starts);
         shutdown();
     }
+}
+
+// Through the opt-in chain's completion on a phone: the identifier is handed over as the
+// fetch left it, null before the fetch answers and after a failed one (the SDK waits),
+// an empty one as it is (the SDK starts).
+TEST_F(Adapter, TheLifecycleStartsTheSdkOnlyOnceAFetchDeliveredAnIdentifier) {
+    auto tracking = std::make_shared<servertest::FakeTracking>();
+    tracking->state = TrackingExtension::AUTHORIZED;
+    PlatformExtensions::setTracking(tracking);
+    beforeServices = [this] {
+        auto consent = runtime->natives().create(ump::UMP::EXTENSION_ID);
+        consent->define(std::string(ump::UMP::EXTENSION_ID) + ".CanRequestAds",
+                        [](const nlohmann::json&) { return nlohmann::json(true); });
+    };
+    pointAt("");
+    launchAds("android");
+    nativeSide();
+    ad->maxAd->apiSuccessHandler(adtest::kUnits);
+    ASSERT_TRUE(shori->ump->canRequestAds());
+    const std::string waits = "initSDK() @ スキップ: IDFA を取得できていない。";
+    const int before = countLogged(waits);
+
+    shori->initAfterOptIn();
+    EXPECT_FALSE(ad->maxAd->isInitializedSDK) << "no fetch has answered yet";
+    shori->idfa->getIDFA([] {});
+    ASSERT_TRUE(tracking->fetchFailed);
+    tracking->fetchFailed("no identifier");
+    shori->initAfterOptIn();
+    EXPECT_FALSE(ad->maxAd->isInitializedSDK) << "a failed fetch leaves the identifier null";
+    EXPECT_EQ(countLogged(waits), before + 2);
+
+    shori->idfa->getIDFA([] {});
+    tracking->fetched("", true);
+    shori->initAfterOptIn();
+    EXPECT_TRUE(ad->maxAd->isInitializedSDK) << "an empty identifier passes";
+    shutdown();
+    PlatformExtensions::setTracking(nullptr);
 }
 
 TEST_F(Adapter, FailedLoadsBackOffAndWaitWhilePaused) {

@@ -66,6 +66,41 @@ TEST_F(Facade, HidingKeepsWhatIsWantedAndClosingForgetsIt) {
     EXPECT_EQ(stub().banner()->y(), 1020);
 }
 
+TEST_F(Facade, OlderNamesForwardToTheCurrentOperations) {
+    startAds();
+    ad->showFooter();
+    // The three "all" names warn and forward.
+    ad->_adChudanAll();
+    EXPECT_FALSE(bannerOnScreen());
+    EXPECT_TRUE(ad->isShownFooter()) << "hidden, still wanted";
+    ad->_adActiveAll();
+    EXPECT_TRUE(bannerOnScreen());
+    ad->_adStopAll();
+    EXPECT_FALSE(ad->isShownFooter());
+    ad->_adReloadAll();
+    ad->setHouchiDispSec(5);
+    for (const char* line : {"[AdManager] <WARNING> _adChudanAll() @ 古い名前です。hideAllAds() を呼びます。",
+                             "[AdManager] <WARNING> _adActiveAll() @ 古い名前です。unHideAllAds() を呼びます。",
+                             "[AdManager] <WARNING> _adStopAll() @ 古い名前です。closeAllAdsAndJisha() を呼びます。",
+                             "[AdManager] <WARNING> _adReloadAll() @ 古い名前です。何もしません。"})
+        EXPECT_TRUE(logged(line)) << line;
+    // The overlay and the house advertisements by their older names.
+    EXPECT_TRUE(ad->_start_interAdMC());
+    EXPECT_TRUE(ad->_is_disp_interAdMC());
+    ad->_stop_interAdMC();
+    EXPECT_FALSE(ad->_is_disp_interAdMC());
+    ad->_start_jishaWall();
+    EXPECT_EQ(ad->_is_disp_jishaWall(), ad->isShownJishaWall());
+    EXPECT_TRUE(ad->jishaWall);
+    ad->_stop_jishaWall();
+    EXPECT_FALSE(ad->jishaWall);
+    ad->_start_jishaZengamen();
+    EXPECT_EQ(ad->zengamenCnt, 1);
+    EXPECT_EQ(ad->_is_disp_jishaZengamen(), ad->isShownJishaZengamen());
+    ad->_stop_jishaZengamen();
+    EXPECT_FALSE(ad->jishaZengamen);
+}
+
 TEST_F(Facade, TheOverlayHoldsTheRectangleAndTheBannerWaitsForItsClose) {
     startAds();
     auto page = target(100, 100, 300, 250);

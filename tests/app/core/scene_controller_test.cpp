@@ -11,6 +11,8 @@
 #include "lib/Loading.h"
 #include "rt/core/runtime.h"
 #include "rt/core/symbol_clip.h"
+#include "rt/core/text_field.h"
+#include "rt/raster/bitmap_data.h"
 #include "system/SaveData/SaveErrorScreen.h"
 #include "temp_runtime.h"
 #include "system/AdManager.h"
@@ -252,4 +254,177 @@ TEST_F(Controller, SuspendAndResumeAreRelayedOnlyToTheStartedScene) {
     sc->_chudan();
     sc->_active();
     EXPECT_EQ(calls, (std::vector<std::string>{"SceneA._chudan", "SceneA._active"}));
+}
+
+// ---- the immediate interstitial ----
+
+TEST_F(Controller, ShowInterNowHoldsTheCoverForTheOverlayAndTouchesNoScene) {
+    sc->toScene(SceneClass::of<SceneA>());
+    framesUntilStarted();
+    finishOpening();
+    calls.clear();
+    sc->showInterNow("Houchi");
+    EXPECT_FALSE(sc->loading->isShown()) << "nothing ready: no cover";
+
+    main->adManager->useInterAdMC(nullptr, nullptr);
+    zvtest::startAds(*main->adManager, "max_rec_and=MR-1");
+    sc->showInterNow("Houchi");
+    EXPECT_EQ(sc->loading->innerMc->currentFrame(), 2) << "the pre-advertisement face";
+    EXPECT_EQ(main->getChildAt(main->numChildren() - 1).get(), sc->loading.get());
+    // 8 ticks close the cover; the closed tick enters the wait and counts 1; the
+    // overlay starts on the tick that counts 24 / 1.2 = 20. No frame-rate gate.
+    int n = 0;
+    while (!main->adManager->isShownInterAdMC() && n < 100) {
+        rt->runFrame();
+        ++n;
+    }
+    EXPECT_EQ(n, 8 + 19);
+    for (int i = 0; i < 30; ++i) rt->runFrame();
+    EXPECT_EQ(sc->loading->currentFrame(), 11) << "held closed while the overlay is on screen";
+    main->adManager->closeInterAdMC();
+    rt->runFrame();
+    EXPECT_TRUE(sc->loading->isPlaying()) << "the cover opens on the next tick";
+    finishOpening();
+    EXPECT_FALSE(sc->loading->isShown());
+    EXPECT_TRUE(calls.empty()) << "no scene is removed, built or started";
+    EXPECT_TRUE(sc->is_start);
+    EXPECT_EQ(sc->inter_hairu_flg, 0);
+}
+
+TEST_F(Controller, ShowInterNowPausesWhileSuspended) {
+    sc->toScene(SceneClass::of<SceneA>());
+    framesUntilStarted();
+    finishOpening();
+    main->adManager->useInterAdMC(nullptr, nullptr);
+    zvtest::startAds(*main->adManager, "max_rec_and=MR-1");
+    sc->showInterNow("Houchi");
+    for (int i = 0; i < 10; ++i) rt->runFrame();
+    main->chudanFlg = 1;
+    for (int i = 0; i < 50; ++i) rt->runFrame();
+    EXPECT_FALSE(main->adManager->isShownInterAdMC());
+    main->chudanFlg = 0;
+    int n = 0;
+    while (!main->adManager->isShownInterAdMC() && n < 100) {
+        rt->runFrame();
+        ++n;
+    }
+    EXPECT_EQ(n, 27 - 10) << "the wait goes on where it stood";
+}
+
+// ---- the scene of a display object ----
+
+TEST_F(Controller, GetParentSceneFindsTheCurrentSceneAmongTheAncestors) {
+    sc->toScene(SceneClass::of<SceneA>());
+    framesUntilStarted();
+    auto scene = std::dynamic_pointer_cast<rt::Sprite>(sc->getStartScene());
+    ASSERT_TRUE(scene);
+    auto holder = std::make_shared<rt::Sprite>();
+    auto inner = std::make_shared<rt::Sprite>();
+    scene->addChild(holder);
+    holder->addChild(inner);
+    auto outside = std::make_shared<rt::Sprite>();
+    main->addChild(outside);
+
+    EXPECT_EQ(sc->getParentScene(inner.get()), sc->getStartScene());
+    EXPECT_EQ(sc->getParentScene(holder.get()), sc->getStartScene());
+    EXPECT_EQ(sc->getParentScene(outside.get()), nullptr);
+    EXPECT_EQ(sc->getParentScene(scene.get()), nullptr) << "only ancestors count";
+    EXPECT_EQ(sc->getParentScene(nullptr), nullptr);
+    sc->toScene(SceneClass::of<SceneB>());
+    EXPECT_EQ(sc->getParentScene(inner.get()), nullptr) << "no current scene during a change";
+}
+
+// ---- deep tear-down of a deleted scene ----
+
+TEST_F(Controller, DeepTearDownEmptiesTheDeletedSceneOnlyWhenSwitchedOn) {
+    struct Tree {
+        std::shared_ptr<rt::Sprite> scene;
+        std::shared_ptr<rt::MovieClip> clip;
+        std::shared_ptr<rt::Bitmap> bitmap;
+        std::shared_ptr<rt::BitmapData> picture;
+    };
+    auto enter = [&](const SceneClass& cls) {
+        sc->toScene(cls);
+        framesUntilStarted();
+        finishOpening();
+        Tree t;
+        t.scene = std::dynamic_pointer_cast<rt::Sprite>(sc->getStartScene());
+        t.clip = std::make_shared<rt::MovieClip>();
+        t.clip->setTotalFrames(5);
+        t.picture = std::make_shared<rt::BitmapData>(4, 4, false, 0xFF00FF00);
+        t.bitmap = std::make_shared<rt::Bitmap>(t.picture);
+        t.clip->addChild(t.bitmap);
+        t.scene->addChild(t.clip);
+        return t;
+    };
+    struct Case {
+        bool autoDel, dispose;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "autoDel " << c.autoDel << " dispose " << c.dispose);
+        sc->autoDelFlg = c.autoDel;
+        sc->set_scene_change_dispose(c.dispose);
+        Tree t = enter(SceneClass::of<SceneA>());
+        enter(SceneClass::of<SceneB>());  // deletes A
+        EXPECT_EQ(t.scene->parent(), nullptr);
+        EXPECT_EQ(t.scene->numChildren(), c.autoDel ? 0 : 1);
+        EXPECT_EQ(t.clip->isPlaying(), !c.autoDel);
+        EXPECT_EQ(t.clip->numChildren(), c.autoDel ? 0 : 1);
+        EXPECT_EQ(t.bitmap->bitmapData() == nullptr, c.autoDel);
+        EXPECT_EQ(t.picture->isDisposed(), c.dispose);
+    }
+}
+
+TEST_F(Controller, DeepTearDownGivesUpAfterFiveHundredRemovalsPerContainer) {
+    sc->autoDelFlg = true;
+    sc->USE_TRACE_FLG = true;
+    sc->toScene(SceneClass::of<SceneA>());
+    framesUntilStarted();
+    auto scene = std::dynamic_pointer_cast<rt::Sprite>(sc->getStartScene());
+    auto crowd = std::make_shared<rt::Sprite>();
+    crowd->setName("crowd");
+    for (int i = 0; i < SceneController::TEAR_DOWN_MAX + 1; ++i) crowd->addChild(std::make_shared<rt::Sprite>());
+    scene->addChild(crowd);
+    rt->log().clear();
+    sc->toScene(SceneClass::of<SceneB>());
+    framesUntilStarted();
+    EXPECT_EQ(crowd->numChildren(), 1);
+    EXPECT_EQ(scene->numChildren(), 0) << "the scene's own walk goes on";
+    EXPECT_TRUE(rt->log().contains("[SceneController] <WARNING> crowd の子を 500 個外したところで打ち切ります。"));
+}
+
+// ---- development aids ----
+
+TEST_F(Controller, DebugOverlayStaysAboveTheCoverAndShowsTheFrameRate) {
+    sc->set_debug_on(10, 20);
+    ASSERT_TRUE(sc->statsmc);
+    EXPECT_EQ(sc->statsmc->parent(), main.get());
+    EXPECT_DOUBLE_EQ(sc->statsmc->x(), 10);
+    EXPECT_DOUBLE_EQ(sc->statsmc->y(), 20);
+    sc->toScene(SceneClass::of<SceneA>());
+    for (int i = 0; i < 8; ++i) rt->runFrame();  // to the covered tick
+    EXPECT_EQ(main->getChildAt(main->numChildren() - 1).get(), sc->statsmc.get()) << "kept above the cover";
+    for (int i = 0; i < 60; ++i) rt->runFrame();
+    auto text = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(sc->statsmc)->child<rt::TextField>("txt_stats");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->text().find("FPS 24 / 24"), std::string::npos) << text->text();
+    EXPECT_NE(text->text().find(" MB"), std::string::npos);
+}
+
+TEST_F(Controller, ChudanMCStopsAndRecordsThePlayingClipsOfATree) {
+    auto root = std::make_shared<rt::MovieClip>();
+    auto playing = std::make_shared<rt::MovieClip>();
+    auto stopped = std::make_shared<rt::MovieClip>();
+    auto deep = std::make_shared<rt::MovieClip>();
+    auto holder = std::make_shared<rt::Sprite>();
+    stopped->stop();
+    root->addChild(playing);
+    root->addChild(stopped);
+    root->addChild(holder);
+    holder->addChild(deep);
+    sc->chudanMCAll(root.get());
+    EXPECT_EQ(sc->chudanMC, (std::vector<std::shared_ptr<rt::MovieClip>>{root, playing, deep}));
+    for (auto& mc : {root, playing, stopped, deep}) EXPECT_FALSE(mc->isPlaying());
+    sc->clearChudanMC();
+    EXPECT_TRUE(sc->chudanMC.empty());
 }

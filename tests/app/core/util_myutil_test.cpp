@@ -49,6 +49,16 @@ TEST_F(UtilMyUtil, PageOpenersBuildTheMakersAddresses) {
     EXPECT_TRUE(logged("openURL https://app.example.test/qv-friend?241-banner"));
 }
 
+TEST_F(UtilMyUtil, WithoutAHostNoPageOpens) {
+    main->domain.clear();
+    MyUtil::_review();
+    MyUtil::_fb("a");
+    MyUtil::_line("b");
+    MyUtil::_line_friend();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(logged("[MyUtil] <WARNING> the app-API host is not configured; no page is opened"));
+}
+
 TEST_F(UtilMyUtil, LineMessageIsPercentEncodedUtf8) {
     MyUtil::_line("クリア！");
     ASSERT_EQ(opened.size(), 1u);

@@ -2,7 +2,12 @@
 // loader's line-break option, disposal, and a file that cannot be read.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "Tables.h"
 #include "data_env.h"
+#include "system/SceneController.h"
+#include "temp_runtime.h"
 #include "system/SaveData/SaveErrorScreen.h"
 #include "system/TextFileLoader.h"
 #include "system/TextFileManager.h"
@@ -128,4 +133,42 @@ TEST_F(DataLoading, LoaderKeepsTheTextOrNormalisesItsLineBreaks) {
     normalised.dispose();
     EXPECT_FALSE(normalised.text);
     EXPECT_FALSE(normalised.isLoaded);
+}
+
+// A data file that the game cannot use, met by the start-up itself (changed since the
+// launch check): no table is loaded, the start-up stops under the data-file screen
+// naming the file, and the title never opens.
+TEST(DataStartUp, AnUnusableFileLoadsNoTableAndStopsUnderTheScreen) {
+    const fs::path shipped = fs::path(ZV_SOURCE_DIR) / "assets";
+    const struct {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"StageData.txt", "no\ttag\n1\tRAIN\n"},
+        {"QuizData.txt", ""},
+        {"HintData.txt", "\r\r\r"},
+        {"StickerData.txt", shippedText("StickerData.txt").substr(0, 200) + "\n\n" + shippedText("StickerData.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path assets = fs::temp_directory_path() / ("zv-startup-" + std::to_string(::getpid()));
+        fs::remove_all(assets);
+        fs::copy(shipped, assets, fs::copy_options::recursive);
+        std::ofstream(assets / "textfile" / c.file, std::ios::binary) << c.text;
+        {
+            zvtest::TempRuntime rt{assets};
+            auto main = Main::create(1);
+            rt->stage().addChild(main);
+            for (int i = 0; i < 60; ++i) rt->runFrame();
+            EXPECT_EQ(main->dataTables->maximumStageNum(), 0) << "a table was loaded";
+            EXPECT_EQ(main->dataTables->hasText(Tables::STAGE_FILE), false);
+            EXPECT_EQ(main->sceneController->getStartScene(), nullptr) << "a scene opened";
+            EXPECT_TRUE(rt->log().contains(std::string("[Main] <ERROR> textfile/") + c.file + ": "));
+            auto screen = main->child<SaveErrorScreen>("SaveErrorScreen");
+            ASSERT_NE(screen, nullptr);
+            EXPECT_NE(screen->messageField()->text().find(std::string("textfile/") + c.file), std::string::npos);
+            if (auto* p = main->parent()) p->removeChild(main.get());
+        }
+        fs::remove_all(assets);
+    }
 }

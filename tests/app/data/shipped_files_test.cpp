@@ -182,3 +182,83 @@ TEST_F(DataFiles, StageScriptsReserveOnlyTheirOwnLocalNumbers) {
     EXPECT_FALSE(StageStickerTable::isReservable("NOSUCH", 1));
     EXPECT_EQ(StageStickerTable::cardCount("NOSUCH"), -1);
 }
+
+// The launch check of the data files, from damaged copies of the shipped ones: each
+// is refused with its row and column named, and the shipped files pass.
+TEST_F(DataFiles, DamagedFilesAreRefusedNamingRowAndColumn) {
+    auto shipped = [](const std::string& f) { return shippedText(f); };
+    auto join = [](const std::vector<std::string>& parts, const char* glue) {
+        std::string out;
+        for (size_t i = 0; i < parts.size(); ++i) out += (i ? glue : "") + parts[i];
+        return out;
+    };
+    // Changes one cell of a copy: line (0 = header), cell, new text.
+    auto withCell = [&](const std::string& f, size_t line, size_t cell, const std::string& text) {
+        std::vector<std::string> lines = Str::split(shipped(f), "\n");
+        std::vector<std::string> cells = Str::split(lines.at(line), "\t");
+        cells.at(cell) = text;
+        lines[line] = join(cells, "\t");
+        return join(lines, "\n");
+    };
+    auto firstLines = [&](const std::string& f, size_t n) {
+        std::vector<std::string> lines = Str::split(shipped(f), "\n");
+        lines.resize(std::min(n, lines.size()));
+        return join(lines, "\n");
+    };
+    auto repeated = [&](const std::string& f, int rows) {
+        std::vector<std::string> lines = Str::split(Str::trimLineBreaks(shipped(f)), "\n");
+        std::string out = lines[0];
+        for (int r = 0; r < rows; ++r) out += "\n" + lines[1 + size_t(r) % (lines.size() - 1)];
+        return out;
+    };
+    struct Case {
+        std::string file, text;
+        const char* problem;  // the start of the first one; "" = usable
+    };
+    const Case cases[] = {
+        {Tables::STAGE_FILE, repeated(Tables::STAGE_FILE, 3000), "must hold 32 rows, not 3000"},
+        {Tables::STAGE_FILE, repeated(Tables::STAGE_FILE, 31), "must hold 32 rows, not 31"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 5, 4, "x"), "row 5: \"upDownCamera\" must be a whole number from 1 to 8, not \"x\""},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 2, 0, "0"), "row 2: \"no\" must be a whole number from 1 to 32"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 2, 0, "1.5"), "row 2: \"no\" must be a whole number"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 3, 0, "7"), "row 3: \"no\" 7 is used twice"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 3, 1, "RAIN"), "row 3: \"tag\" RAIN is used twice"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 1, 5, "2"), "row 1: the first camera lies outside"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 1, 7, "2147483648"), "row 1: \"isMoveButton\" must be"},
+        {Tables::STAGE_FILE, withCell(Tables::STAGE_FILE, 4, 2, ""), "row 4: has 2 cells"},
+        {Tables::HINT_FILE, withCell(Tables::HINT_FILE, 3, 0, "4"), "row 3: \"no\" must be 3, not 4"},
+        {Tables::HINT_FILE, withCell(Tables::HINT_FILE, 3, 3, ""), "row 3: has 3 cells"},
+        {Tables::STICKER_FILE, withCell(Tables::STICKER_FILE, 1, 4, "4"), "row 1: \"レア度\" must be a whole number from 1 to 3"},
+        {Tables::STICKER_FILE, repeated(Tables::STICKER_FILE, 320), "row 265: the tag VEGETABLE has more than 10 cards"},
+        {Tables::QUIZ_FILE, withCell(Tables::QUIZ_FILE, 6, 0, "x"), "row 6: \"問題番号\" must be a whole number"},
+        {Tables::QUIZ_FILE, repeated(Tables::QUIZ_FILE, 7), "must hold 6 rows, not 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.problem);
+        auto problems = Tables::fileProblems(c.file, c.text);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.front().rfind(c.problem, 0), 0u) << problems.front();
+    }
+    // Broken as a whole, the same for every file.
+    for (const std::string& f : Tables::fileNames()) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Tables::fileProblems(f, shipped(f)), std::vector<std::string>{}) << "the shipped file";
+        EXPECT_EQ(Tables::fileProblems(f, shipped(f) + "\r\n\r\n"), std::vector<std::string>{}) << "trailing blank lines";
+        const struct {
+            std::string text;
+            const char* problem;
+        } whole[] = {
+            {"", "has no header row"},
+            {"\r\r\r\r", "has no header row"},
+            {"\n\n", "has no header row"},
+            {firstLines(f, 1), "must hold "},
+            {firstLines(f, 3) + "\n\n" + shipped(f), "line 4 is blank, so the rows after it are lost"},
+            {Str::replaceAll(firstLines(f, 3) + "\n\n" + shipped(f), "\n", "\r\n"), "line 4 is blank"},
+        };
+        for (const auto& w : whole) {
+            auto problems = Tables::fileProblems(f, w.text);
+            ASSERT_FALSE(problems.empty()) << w.problem;
+            EXPECT_EQ(problems.front().rfind(w.problem, 0), 0u) << problems.front();
+        }
+    }
+}

@@ -233,11 +233,9 @@ TEST_F(InputButtons, ForgottenWhilePressedStaysShrunkAndKeysSkip99999) {
 
 using InputTapEffects = InputTest;
 
-TEST_F(InputTapEffects, OneRipplePerTickAtTheLastTapAndNoneWhenHiddenOrFull) {
+TEST_F(InputTapEffects, OneRipplePerTickAtTheLastTapAndNoneWhenFull) {
     auto pad = clipAt(*main, "pad", 0, 0, 640, 1120);
     TapEffectManager taps;
-    bool allowed = true;
-    taps.tapAllowed = [&] { return allowed; };
     auto shown = [&] {
         int n = 0;
         for (int i = 1; i <= TapEffectManager::TAP_EFFECT_MAX; ++i) n += taps.effect(i)->isDisp;
@@ -254,11 +252,7 @@ TEST_F(InputTapEffects, OneRipplePerTickAtTheLastTapAndNoneWhenHiddenOrFull) {
     EXPECT_DOUBLE_EQ(taps.effect(1)->x(), 300);
     EXPECT_TRUE(taps.effect(1)->visible());
 
-    allowed = false;  // the loading cover or an advertisement on screen
-    tapAt(50, 50);
-    frames(1);
-    allowed = true;
-    frames(1);  // the tap was not kept for later
+    frames(2);
     EXPECT_EQ(shown(), 1);
 
     for (int i = 0; i < 40; ++i) {

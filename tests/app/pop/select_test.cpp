@@ -3,8 +3,11 @@
 // quiz and bonus variants and the page's reports.
 #include <vector>
 
+#include "FixtureSelectPage.h"
+#include "catalogue_rows.h"
 #include "lib/ConstantTag.h"
 #include "pop_fixture.h"
+#include "src/select/BackDecorationBase.h"
 #include "src/select/CardAcquisitionInfo.h"
 #include "src/select/SelectPageBase.h"
 #include "src/select/StageFrameExtra.h"
@@ -267,4 +270,42 @@ TEST_F(SelectTest, ATileBeyondTheTableStaysHiddenAndDeaf) {
     EXPECT_FALSE(t.touchDown({0, 0}));
     t.touchUp({0, 0});
     EXPECT_EQ(t.selectNotifi, 0);
+}
+
+// A page whose drawing holds a back decoration: it rests untappable with every clip in
+// it stopped until started from "ANIM_START"; its end rests on the last frame.
+TEST_F(SelectTest, BackDecorationOfAPageRestsUntilStarted) {
+    zvtest::addCatalogueFixtures();
+    rt->assets().loadSymbols(zvtest::catalogueFixtureSymbols());
+    ClassCatalogue::get().registerClips(rt->assets());
+    auto page = ClassCatalogue::get().create<FixtureSelectPage>("FixtureSelectPage");
+    ASSERT_TRUE(page);
+    main->addChild(page);
+    page->setPageInit(1);
+    ASSERT_TRUE(page->backDecoration);
+    auto& deco = *page->backDecoration;
+    auto sparkle = std::dynamic_pointer_cast<rt::MovieClip>(deco.getChildByName("anim_sparkle"));
+    ASSERT_TRUE(sparkle);
+    EXPECT_FALSE(deco.mouseEnabled());
+    EXPECT_FALSE(deco.mouseChildren());
+    EXPECT_FALSE(deco.isAnim());
+    EXPECT_FALSE(sparkle->isPlaying());
+    frames(3);
+    EXPECT_EQ(deco.currentFrame(), 1);
+    EXPECT_EQ(sparkle->currentFrame(), 1);
+
+    deco.hide();
+    deco.startAnim();
+    EXPECT_TRUE(deco.visible());
+    EXPECT_EQ(deco.currentFrame(), deco.frameOfLabel(BackDecorationBase::ANIM_START));
+    EXPECT_TRUE(deco.isAnim());
+    frames(2);
+    EXPECT_EQ(deco.currentFrame(), deco.frameOfLabel(BackDecorationBase::ANIM_START) + 2);
+    deco.endAnim();
+    EXPECT_EQ(deco.currentFrame(), deco.totalFrames());
+    EXPECT_FALSE(deco.isAnim());
+    deco.hide();
+    EXPECT_FALSE(deco.visible());
+    EXPECT_EQ(page->tileCount(), 1) << "the decoration is no tile";
+    page->remove();
 }

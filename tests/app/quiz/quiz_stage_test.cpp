@@ -75,6 +75,10 @@ TEST_F(QuizStageTest, AFreshPlayStartsItsMusicOnTheSeventhFrameOfTheOpening) {
     // The select page's music goes on into the stage; the quiz's own starts later.
     EXPECT_EQ(main->pro->currentPlayingBgm(), "BGM_MAIN");
     EXPECT_EQ(main->pro->quizRetryPoint(), 0);
+    // Its one item number is reserved and never handed out.
+    EXPECT_EQ(quiz()->maxStageItem, STAGE_QUIZ::ITEM_MANGA);
+    EXPECT_FALSE(quiz()->isItemObtained(STAGE_QUIZ::ITEM_MANGA));
+    EXPECT_EQ(quiz()->getFooterItemNum(), 0);
     int countBefore = -1;
     ASSERT_TRUE(runUntil(
         [&] {

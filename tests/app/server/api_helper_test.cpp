@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_replies.h"
 #include "server_env.h"
 #include "system/ServerAccess/ApiHelper.h"
 
@@ -109,7 +110,7 @@ TEST_F(ApiHelperTest, FailureClassesReachTheErrorHandlerOnceWithRetryOff) {
     } cases[] = {
         {"status 500", [this] { server.failNext("/echo", 500); }, "IOError: ", 500},
         {"status 404", [this] { server.failNext("/echo", 404); }, "IOError: ", 404},
-        {"time-out", [this] { server.delayNext("/echo", 10000); }, "Timeout.", -1},
+        {"time-out", [this] { server.holdNext("/echo"); }, "Timeout.", -1},
     };
     watchFailures();
     for (auto& c : cases) {
@@ -146,6 +147,43 @@ TEST_F(ApiHelperTest, FailureClassesReachTheErrorHandlerOnceWithRetryOff) {
     EXPECT_EQ(failures[0].status, -1);
 }
 
+// The app API answers a few hundred bytes: a reply past the helper's cap, counted
+// after gzip is decoded, is cut off as it arrives and fails like a transport error.
+TEST_F(ApiHelperTest, RepliesPastTheCapFailAsTheyArrive) {
+    constexpr size_t kCap = ApiHelper::kMaxReplyBytes;
+    struct Case {
+        const char* name;
+        loopback::Reply reply;
+        bool ok;
+    } cases[] = {
+        {"a gzip page decoding to 64 MB", loopback::gzipBombReply(size_t(64) << 20), false},
+        {"a plain 3 GB reply", loopback::streamedReply(size_t(3) << 30), false},
+        {"a chunked 3 GB reply", loopback::streamedReply(size_t(3) << 30, false), false},
+        {"one byte past the cap", loopback::streamedReply(kCap + 1), false},
+        {"gzip decoding to the cap exactly", loopback::gzipBombReply(kCap), true},
+    };
+    watchFailures();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        bodies.clear();
+        loopback::serveFixed(server, "/big", c.reply);
+        api->setUrl(server.baseUrl() + "/big", false);
+        api->sendRequest();
+        ASSERT_TRUE(settle([&] { return api->isFinished; }));
+        if (c.ok) {
+            ASSERT_EQ(bodies.size(), 1u);
+            EXPECT_EQ(bodies[0].size(), kCap);
+            EXPECT_TRUE(failures.empty());
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].description.rfind("IOError: ", 0), 0u) << failures[0].description;
+            EXPECT_TRUE(bodies.empty());
+        }
+        EXPECT_LT(server.streamedBytes(), size_t(64) << 20) << "the reply was read far past the cap";
+    }
+}
+
 TEST_F(ApiHelperTest, GarbageWithStatus200IsASuccessForTheOwnerToJudge) {
     server.garbageNext("/echo");
     api->setUrl(echo());
@@ -176,7 +214,7 @@ TEST_F(ApiHelperTest, AnOwnerThatAbortsAtTwoSeesThreeFailuresOneRetryDelayApart)
 }
 
 TEST_F(ApiHelperTest, TimeOutsRetryOneDelayAfterEachFailureUntilASuccessResetsTheCount) {
-    for (int i = 0; i < 2; ++i) server.delayNext("/echo", 10000);
+    for (int i = 0; i < 2; ++i) server.holdNext("/echo");
     watchFailures();
     api->setUrl(echo(), true, 3, 1.5);
     api->sendRequest();
@@ -228,7 +266,7 @@ TEST_F(ApiHelperTest, SendAndForceRetryWhileARetryWaits) {
 
     // With nothing waiting, or an attempt in flight, it does nothing.
     api->forceRetryRequest();
-    server.delayNext("/echo", 10000);
+    server.holdNext("/echo");
     api->sendRequest();
     ASSERT_TRUE(waitSeen("/echo", 4));
     api->forceRetryRequest();

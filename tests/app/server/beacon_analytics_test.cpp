@@ -95,7 +95,7 @@ TEST_F(BeaconTest, AFailedBeaconStoresNothingAndTheNextStartSendsItAgain) {
         {"status 500", [this] { server.failNext(kInstall, 500); }},
         {"status 404", [this] { server.failNext(kInstall, 404); }},
         {"down", [this] { pointAt(downBase()); }},
-        {"30 s time-out", [this] { server.delayNext(kInstall, 10000); }, false},
+        {"30 s time-out", [this] { server.holdNext(kInstall); }, false},
     };
     for (auto& c : cases) {
         store->data.clear();
@@ -238,7 +238,7 @@ TEST_F(AnalyticsTest, AFailedEventIsRetriedEveryThirtySecondsWithTheQueueHeldBeh
 
 TEST_F(AnalyticsTest, ADeactivationPutsTheEventInFlightBackAtTheHead) {
     launch();
-    server.delayNext(kEvent, 10000);
+    server.holdNext(kEvent);
     analytics->sendEvent("first");
     analytics->sendEvent("second");
     step();

@@ -48,6 +48,23 @@ TEST_F(FacadeTest, PagesCarryTheirQueries) {
                       }));
 }
 
+TEST_F(FacadeTest, PagesWithoutAHostOpenNothingAndSaySo) {
+    start();
+    main->domain.clear();
+    ::unsetenv("ZARVIK5_WEB_DOMAIN");
+    SysUtil::openContact();
+    SysUtil::openReview();
+    SysUtil::openLineFriend();
+    SysUtil::openPrivacyPolicy();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(SysUtil::privacyUrl(), std::nullopt);
+    for (const char* page : {"openContact() @ ホストが設定されていないため開きません: /api_v1/toiawase.php",
+                             "openReview() @ ホストが設定されていないため開きません: /api_v1/review.php",
+                             "openLineFriend() @ ホストが設定されていないため開きません: /qv-friend",
+                             "openPrivacyPolicy() @ ホストが設定されていないため開きません: /app_p/privacy.html"})
+        EXPECT_EQ(countLogged(page), 1) << page;
+}
+
 TEST_F(FacadeTest, ProgressAndFacadeEventsReachTheQueue) {
     start();
     SysUtil::sendStageHintEvent(12, 3);

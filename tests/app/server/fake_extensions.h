@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jp/quorvane/ump/UMP.h"
+#include "lib/SoundMaster.h"
 #include "server_env.h"
 #include "system/MainShori.h"
 #include "system/MyIDFA.h"
@@ -15,6 +16,7 @@
 #include "system/MyPushNotifications.h"
 #include "system/MyUMP.h"
 #include "system/PlatformExtensions.h"
+#include "system/SceneController.h"
 #include "system/Simulation/SimulationSettings.h"
 #include "system/Utils/SysUtil.h"
 
@@ -54,6 +56,8 @@ struct FakePush : PushExtension {
     void registerDevice(Registration r) override { registrations.push_back(std::move(r)); }
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
+    void setup(const Setup&) override {}
+    void subscribe(NotificationHandlers) override {}
     void answer(const std::string& s) {
         state = s;
         auto cb = std::move(pending);
@@ -106,6 +110,16 @@ protected:
         shori->ump = std::make_shared<MyUMP>();
         completions = 0;
         if (withChain) chain();
+    }
+    // The lifecycle service with every platform service, as start-up builds it, and what
+    // a pause suspends: the scenes and the sound.
+    void startedLifecycle(const std::string& profile) {
+        boot(profile);
+        main->soundMaster = std::make_shared<SoundMaster>();
+        main->sceneController = std::make_shared<SceneController>(
+            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
+        lifecycle();
+        shori->init();
     }
     void chain() {
         shori->optIn = std::make_shared<MyOptIn>([this] { ++completions; });

@@ -8,6 +8,8 @@
 #include "lib/SoundMaster.h"
 #include "rt/sys/native.h"
 #include "system/SceneController.h"
+#include "system/MyFirebase.h"
+#include "system/MyNotifications.h"
 #include "system/MyShare.h"
 #include "system/MyTenjin.h"
 #include "system/Simulation/DesktopExtensions.h"
@@ -105,6 +107,98 @@ TEST_F(PushTest, TheDevelopmentMarkerAndUnsupportedPlatforms) {
     EXPECT_TRUE(push->registrations.empty());
 }
 
+NotificationEvent incoming(const char* type, const std::string& state = "", bool startup = false,
+                           const std::string& identifier = "", const std::string& groupKey = "") {
+    NotificationEvent e;
+    e.type = type;
+    e.applicationState = state;
+    e.startup = startup;
+    e.payload = "{}";
+    e.identifier = identifier;
+    e.groupKey = groupKey;
+    return e;
+}
+
+// The set-up and the incoming notifications, answered by the desktop simulation.
+class PushSimulationTest : public ServicesEnv {
+protected:
+    std::shared_ptr<MyPushNotifications> service;
+    void beforeShutdown() override {
+        service.reset();
+        ServicesEnv::beforeShutdown();
+    }
+    void start(const std::string& push = "authorized") {
+        SimulationSettings s;
+        s.push = push;
+        SimulationSettings::setCurrent(s);
+        boot();
+        service = std::make_shared<MyPushNotifications>();
+    }
+};
+
+TEST_F(PushSimulationTest, InitializeHandsTheFixedSetUpWithBothArguments) {
+    for (auto [whenActive, sandbox] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}}) {
+        start();
+        service->initialize(whenActive, sandbox);
+        ASSERT_TRUE(service->initialized);
+        ASSERT_NE(SimPush::active(), nullptr);
+        const auto& setup = SimPush::active()->lastSetup();
+        ASSERT_TRUE(setup.has_value());
+        EXPECT_EQ(setup->serviceType, "fcm");
+        EXPECT_EQ(setup->notificationsWhenActive, whenActive);
+        EXPECT_EQ(setup->sandboxMode, sandbox);
+        ASSERT_EQ(setup->categories.size(), 1u);
+        EXPECT_EQ(setup->categories[0].identifier, "NEWS");
+        ASSERT_EQ(setup->categories[0].actions.size(), 1u);
+        EXPECT_EQ(setup->categories[0].actions[0].identifier, "OPEN");
+        EXPECT_EQ(setup->categories[0].actions[0].title, "開く");
+        ASSERT_EQ(setup->channels.size(), 2u);
+        EXPECT_EQ(setup->channels[0].id, "news_channel");
+        EXPECT_EQ(setup->channels[0].name, "新作のお知らせ");
+        EXPECT_EQ(setup->channels[1].id, "default_channel");
+        EXPECT_EQ(setup->channels[1].name, "その他");
+        shutdown();
+    }
+    start("unsupported");
+    service->initialize(true, true);
+    EXPECT_FALSE(service->initialized);
+    EXPECT_EQ(SimPush::active(), nullptr) << "nothing is set up on an unsupported platform";
+    EXPECT_EQ(countLogged("[MyPushNotifications] init() @ この端末はサポートされていません。"), 1);
+}
+
+TEST_F(PushSimulationTest, IncomingNotificationsAreOnlyLogged) {
+    start();
+    service->initialize();
+    SimPush* sim = SimPush::active();
+    ASSERT_NE(sim, nullptr);
+    struct Case {
+        NotificationEvent event;
+        const char* line;
+    } cases[] = {
+        {incoming(NotificationEvent::NOTIFICATION),
+         "[MyPushNotifications] notificationHandler() @ Notification: [notification] state=active startup=false"},
+        {incoming(NotificationEvent::NOTIFICATION_SELECTED, "background", true),
+         "[MyPushNotifications] notificationHandler() @ Notification: [notification:selected] state=background "
+         "startup=true"},
+        {incoming(NotificationEvent::ACTION, "", false, "OPEN"),
+         "[MyPushNotifications] actionHandler() @ Action: [notification:action] identifier=OPEN state=active "
+         "startup=false"},
+        {incoming(NotificationEvent::GROUP_SELECTED, "inactive", false, "", "news"),
+         "[MyPushNotifications] groupSelectedHandler() @ Group Selected: [notification:group:selected] groupKey=news "
+         "state=inactive startup=false"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(sim->deliver(c.event)) << c.line;
+        EXPECT_EQ(countLogged(c.line), 1) << c.line;
+    }
+    // The app in the background: the simulation reports it.
+    runtime->deactivate();
+    sim->deliver(incoming(NotificationEvent::NOTIFICATION));
+    EXPECT_EQ(countLogged("Notification: [notification] state=background startup=false"), 1);
+    service->dispose();
+    EXPECT_FALSE(sim->deliver(incoming(NotificationEvent::NOTIFICATION))) << "unsubscribed";
+}
+
 // ---- share -----------------------------------------------------------------------
 
 struct FakeShare : ShareExtension {
@@ -117,20 +211,19 @@ struct FakeShare : ShareExtension {
         if (throws) throw std::runtime_error("no sheet");
         closed = std::move(c);
     }
+    bool isInstagramInstalled() const override { return true; }
+    void openInInstagram(const std::filesystem::path&, const std::string&, std::function<void()> c) override {
+        if (throws) throw std::runtime_error("no app");
+        closed = std::move(c);
+    }
 };
 
 class ShareTest : public ServicesEnv {
 protected:
     std::shared_ptr<FakeShare> fake = std::make_shared<FakeShare>();
-    void start(bool useFake) {
+    void start(bool useFake, const std::string& profile = "desktop") {
         if (useFake) PlatformExtensions::setShare(fake);
-        boot();
-        // What a pause suspends: the scenes and the sound.
-        main->soundMaster = std::make_shared<SoundMaster>();
-        main->sceneController = std::make_shared<SceneController>(
-            main.get(), main->adManager, [](const SceneClass&, const SceneClass&) { return false; });
-        lifecycle();
-        shori->init();
+        startedLifecycle(profile);
     }
 };
 
@@ -177,6 +270,212 @@ TEST_F(ShareTest, TheSimulationWritesTextAndPictureThenCloses) {
     EXPECT_EQ(main->chudanFlg, 0) << "no sheet, no pause";
 }
 
+TEST_F(ShareTest, APictureAloneGoesOutWithoutAPause) {
+    start(false);
+    auto picture = std::make_shared<rt::BitmapData>(4, 3, false, 0xFF336699);
+    shori->share->shareImage(picture);
+    EXPECT_EQ(main->chudanFlg, 0);
+    step();
+    step();
+    std::filesystem::path out = runtime->files().storageDir() / "shares";
+    EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
+    EXPECT_FALSE(std::filesystem::exists(out / "share-1.txt")) << "no text with a picture alone";
+    EXPECT_EQ(main->chudanFlg, 0);
+}
+
+TEST_F(ShareTest, InstagramOnlyOnIosWhenInstalled) {
+    struct Case {
+        const char* profile;
+        bool installed;
+        bool expected;
+    } cases[] = {{"ios", true, true}, {"ios", false, false}, {"android", true, false}, {"desktop", true, false}};
+    for (const auto& c : cases) {
+        SimulationSettings s;
+        s.instagram = c.installed;
+        SimulationSettings::setCurrent(s);
+        boot(c.profile);
+        EXPECT_EQ(MyShare().isInstagram(), c.expected) << c.profile << " " << c.installed;
+    }
+}
+
+TEST_F(ShareTest, InstagramGetsAFullQualityJpegWithThePauseAround) {
+    SimulationSettings s;
+    s.instagram = true;
+    SimulationSettings::setCurrent(s);
+    start(false, "ios");
+    auto picture = std::make_shared<rt::BitmapData>(8, 8, false, 0xFF336699);
+    shori->share->shareInstagram(picture);
+    EXPECT_EQ(main->chudanFlg, 1) << "paused while Instagram's sheet is up";
+    std::filesystem::path file = runtime->files().storageDir() / "image.igo";
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, picture->encodeJPEG(100));
+    step();
+    step();
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_TRUE(std::filesystem::exists(runtime->files().storageDir() / "shares" / "share-1.igo"));
+    EXPECT_EQ(countLogged("com.instagram.exclusivegram"), 1) << "handed over under its own document type";
+
+    // Without Instagram nothing is written and nothing pauses.
+    std::filesystem::remove(file);
+    s.instagram = false;
+    SimulationSettings::setCurrent(s);
+    MyShare without;
+    without.shareInstagram(picture);
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ShareTest, AnInstagramHandOverThatFailsEndsThePause) {
+    start(true, "ios");
+    fake->throws = true;
+    shori->share->shareInstagram(std::make_shared<rt::BitmapData>(2, 2, false, 0xFF000000));
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(countLogged("<ERROR> no app"), 1);
+}
+
+TEST_F(ShareTest, TheImageAndMovieSendPaths) {
+    start(false);
+    main->domain = "example.test";
+    auto picture = std::make_shared<rt::BitmapData>(4, 3, false, 0xFF336699);
+    shori->share->_send_for_image("全部回避した", picture);
+    step();
+    step();
+    std::filesystem::path out = runtime->files().storageDir() / "shares";
+    std::ifstream text(out / "share-1.txt");
+    std::string written((std::istreambuf_iterator<char>(text)), {});
+    EXPECT_EQ(written, main->appName + "\n全部回避した\nアプリ→https://example.test/qv-zarvik5");
+    EXPECT_TRUE(std::filesystem::exists(out / "share-1.png"));
+    shori->share->_send_for_movie();
+    EXPECT_EQ(countLogged("[MyShare] <WARNING> _send_for_movie() @ 現在この機能は使われていません"), 1);
+}
+
+// ---- local notifications ------------------------------------------------------------
+
+class LocalNotificationsTest : public ServicesEnv {
+protected:
+    void start(const std::string& profile = "android", const std::string& permission = "authorized") {
+        SimulationSettings s;
+        s.notifications = permission;
+        SimulationSettings::setCurrent(s);
+        startedLifecycle(profile);
+    }
+    MyNotifications& notes() { return *shori->notification; }
+    static std::vector<SimLocalNotifications::Reservation> reserved() { return SimLocalNotifications::reservations(); }
+    int startupEvents() const { return countLogged("sendEvent() @ Event: SYS-StartupFromNotification"); }
+};
+
+TEST_F(LocalNotificationsTest, TheGameNeverEnablesThemSoEveryCallEndsAtOnce) {
+    start();
+    EXPECT_TRUE(notes().isSupported());
+    EXPECT_FALSE(notes().useNotification());
+    EXPECT_FALSE(notes().hasAuthorisation());
+    notes().reserveNotification("お知らせ", "本文", 60);
+    EXPECT_EQ(countLogged("[MyNotifications] <WARNING> reserveNotification() @ 通知機能が有効化されていません。"), 1);
+    runtime->deactivate();
+    runtime->activate();  // the cancel on every return does nothing while disabled
+    EXPECT_TRUE(reserved().empty());
+    EXPECT_EQ(countLogged("[MyNotifications] <WARNING>"), 1);
+}
+
+TEST_F(LocalNotificationsTest, RefusedReservations) {
+    struct Case {
+        const char* permission;
+        const char* title;
+        const char* message;
+        int delaySec;
+        const char* warning;
+    } cases[] = {
+        {"unsupported", "t", "m", 60, "[MyNotifications] init() @ この端末はサポートされていません。"},
+        {"denied", "t", "m", 60, "<WARNING> reserveNotification() @ 通知が許可されていません。"},
+        {"authorized", "", "m", 60, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "", 60, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "m", 0, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+        {"authorized", "t", "m", -5, "<WARNING> reserveNotification() @ パラメータに不備があります。"},
+    };
+    for (const auto& c : cases) {
+        start("android", c.permission);
+        notes().initialize();
+        notes().reserveNotification(c.title, c.message, c.delaySec);
+        EXPECT_EQ(countLogged(c.warning), 1) << c.permission << " " << c.delaySec;
+        EXPECT_TRUE(reserved().empty()) << c.permission << " " << c.delaySec;
+        shutdown();
+    }
+}
+
+TEST_F(LocalNotificationsTest, AReservationFiresOnTheClockAndSendsNoStartupEvent) {
+    start();
+    notes().initialize(true);
+    EXPECT_TRUE(notes().useNotification());
+    EXPECT_TRUE(notes().notificationsWhenActive());
+    EXPECT_TRUE(notes().hasAuthorisation());
+    notes().reserveNotification("新しいステージ", "遊んでね", 60);
+    EXPECT_EQ(countLogged("[MyNotifications] reserveNotification() @ 通知を予約。title: 新しいステージ, message: 遊んでね, "
+                          "delaySec: 60"),
+              1);
+    auto kept = reserved();
+    ASSERT_EQ(kept.size(), 1u);
+    const auto& n = kept[0].notification;
+    EXPECT_NE(n.id, 0);
+    EXPECT_EQ(n.channel, "app_channel");
+    EXPECT_EQ(n.smallIcon, "ic_stat_qv_default");
+    EXPECT_EQ(n.alert, "新しいステージ");
+    EXPECT_EQ(n.title, "新しいステージ");
+    EXPECT_EQ(n.body, "遊んでね");
+    EXPECT_EQ(n.delaySec, 60);
+
+    run(59000);
+    EXPECT_EQ(countLogged("notificationHandler()"), 0);
+    run(2000);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ applicationState: active, startup: false, id: " +
+                          std::to_string(n.id)),
+              1);
+    EXPECT_TRUE(reserved().empty());
+    EXPECT_EQ(startupEvents(), 0) << "a notification while the app runs sends nothing";
+}
+
+TEST_F(LocalNotificationsTest, AReturnToTheForegroundCancelsAllAndClearsTheBadgeOnAndroid) {
+    for (const auto& [profile, badgeAfter] : std::vector<std::pair<std::string, int>>{{"android", 0}, {"ios", 1}}) {
+        start(profile);
+        notes().initialize();
+        notes().reserveNotification("一つ目", "本文", 10);
+        run(11000);  // shown: the badge counts it
+        notes().reserveNotification("二つ目", "本文", 600);
+        notes().reserveNotification("三つ目", "本文", 900);
+        ASSERT_EQ(reserved().size(), 2u);
+        runtime->deactivate();
+        runtime->activate();
+        EXPECT_TRUE(reserved().empty()) << profile;
+        EXPECT_EQ(SimLocalNotifications().badgeNumber(), badgeAfter) << profile;
+        run(1000000);
+        EXPECT_EQ(countLogged("notificationHandler()"), 1) << profile << ": the cancelled ones never show";
+        std::filesystem::remove(runtime->files().storageDir() / "simulation-state.json");
+        shutdown();
+    }
+}
+
+TEST_F(LocalNotificationsTest, StartingTheAppFromANotificationSendsTheEventOnce) {
+    start();
+    notes().initialize();
+    notes().reserveNotification("戻ってきて", "本文", 3600);
+    int32_t id = reserved().at(0).notification.id;
+    notes().dispose();  // the app ends; the reservation stays with the system
+    shutdown();
+
+    start();
+    runtime->clock().jump(2 * 3600 * 1000);  // the notification fell due while the app was away
+    notes().initialize();
+    run(1000);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ applicationState: active, startup: true, id: " +
+                          std::to_string(id)),
+              1);
+    EXPECT_EQ(countLogged("[MyNotifications] notificationHandler() @ 通知からアプリを起動した。"), 1);
+    EXPECT_EQ(startupEvents(), 1);
+    EXPECT_TRUE(reserved().empty());
+    run(3 * 3600 * 1000);
+    EXPECT_EQ(startupEvents(), 1) << "once";
+}
+
 // ---- attribution -----------------------------------------------------------------
 
 class TenjinTest : public ServicesEnv {
@@ -215,8 +514,8 @@ TEST_F(TenjinTest, SetUpAndConnectOnceBothAnswersAreIn) {
     EXPECT_EQ(withoutRnd(seen[0]), (Pairs{{"app_id", "241"}, {"os", "android"}}));
 
     calls.clear();
-    tenjin->setOptInOut(false);  // a later answer repeats set-up, with the opt-out
-    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinSetup", "QRVTenjinOptOut", "QRVTenjinConnect"}));
+    tenjin->setOptInOut(false);  // a later answer: set-up is not sent again, the context exists
+    EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinOptOut", "QRVTenjinConnect"}));
 }
 
 TEST_F(TenjinTest, TheServerSwitchDecides) {
@@ -264,6 +563,78 @@ TEST_F(TenjinTest, ConversionValueStepsOnIosUpTo63) {
     start("android");
     tenjin->updatePostbackConversionValue();
     EXPECT_EQ(store->text("conversionValue"), "63");
+}
+
+// ---- Firebase --------------------------------------------------------------------
+
+struct FakeFirebase : FirebaseExtension {
+    bool supported = true;
+    int failStarts = 0;  // starts that throw before one succeeds
+    int starts = 0;
+    std::vector<std::pair<std::string, Params>> events;
+    bool isSupported() const override { return supported; }
+    std::string version() const override { return "fake-9"; }
+    std::string initializeApp() override {
+        ++starts;
+        if (failStarts-- > 0) throw std::runtime_error("no options file");
+        return "projectId=fake";
+    }
+    void logEvent(const std::string& name, const Params& params) override { events.emplace_back(name, params); }
+};
+
+class FirebaseTest : public ServicesEnv {
+protected:
+    std::shared_ptr<FakeFirebase> fake = std::make_shared<FakeFirebase>();
+    void TearDown() override {
+        PlatformExtensions::setFirebase(nullptr);
+        ServicesEnv::TearDown();
+    }
+};
+
+TEST_F(FirebaseTest, ImpressionsGoOutOnlyOnceStartedWithEveryParameter) {
+    PlatformExtensions::setFirebase(fake);
+    fake->failStarts = 1;
+    boot("android");
+    MyFirebase firebase;
+    EXPECT_EQ(countLogged("[MyFirebase] Firebase.VERSION: fake-9"), 1);
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);
+    EXPECT_TRUE(fake->events.empty()) << "nothing before the start";
+
+    firebase.initialize();
+    EXPECT_FALSE(firebase.isInitialized);
+    EXPECT_EQ(countLogged("[MyFirebase] <ERROR> initialize @ 初期化エラー"), 1);
+    firebase.initialize();  // a later call tries again
+    firebase.initialize();  // and once started, never again
+    EXPECT_TRUE(firebase.isInitialized);
+    EXPECT_EQ(fake->starts, 2);
+
+    using V = std::variant<std::string, double>;
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);
+    firebase.logAdImpression("unit-2", "REWARDED", "net-b", 1.5, "OtherMediation", "JPY");
+    ASSERT_EQ(fake->events.size(), 2u);
+    EXPECT_EQ(fake->events[0].first, "ad_impression");
+    EXPECT_EQ(fake->events[0].second, (FirebaseExtension::Params{{"ad_platform", V("AppLovin")},
+                                                                 {"ad_source", V("net-a")},
+                                                                 {"ad_format", V("BANNER")},
+                                                                 {"ad_unit_name", V("unit-1")},
+                                                                 {"value", V(0.25)},
+                                                                 {"currency", V("USD")}}));
+    EXPECT_EQ(fake->events[1].second, (FirebaseExtension::Params{{"ad_platform", V("OtherMediation")},
+                                                                 {"ad_source", V("net-b")},
+                                                                 {"ad_format", V("REWARDED")},
+                                                                 {"ad_unit_name", V("unit-2")},
+                                                                 {"value", V(1.5)},
+                                                                 {"currency", V("JPY")}}));
+}
+
+TEST_F(FirebaseTest, TheDesktopHasNoFirebase) {
+    boot();
+    MyFirebase firebase;
+    firebase.initialize();
+    EXPECT_FALSE(firebase.isInitialized);
+    EXPECT_EQ(countLogged("[MyFirebase] initialize() @ この端末はサポートされていません。"), 1);
+    firebase.logAdImpression("unit-1", "BANNER", "net-a", 0.25);  // only a debug line
+    EXPECT_EQ(countLogged("<ERROR>"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The app-API client's launch check-in against the loopback server: the exact query,
 // every reply class with its outcome and retries, and what a success keeps.
+#include <cstdlib>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,7 +137,7 @@ TEST_F(CheckInTest, EveryReplyClassEndsAsItShould) {
 }
 
 TEST_F(CheckInTest, ThreeTimedOutAttemptsEndSilentlyFiftySecondsAfterTheFirst) {
-    for (int i = 0; i < 3; ++i) server.delayNext(kLaunch, 10000);
+    for (int i = 0; i < 3; ++i) server.holdNext(kLaunch);
     start();
     checkIn();
     int64_t begin = now();
@@ -219,6 +221,139 @@ TEST_F(CheckInTest, WithoutAConfiguredHostNothingIsSent) {
     EXPECT_EQ(outcome.value_or(""), ApiResult::NETWORK_ERROR);
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(countLogged("<ERROR>"), 0);
+}
+
+// ---- the server time alone, debug data and the connectivity test ----------------------
+
+class DiagnosticsTest : public CheckInTest {
+protected:
+    void TearDown() override {
+        ::unsetenv("ZARVIK5_CONNECTIVITY_URL");
+        CheckInTest::TearDown();
+    }
+    // A client whose check-in asked for debug data.
+    void startWithDebugOn() {
+        routes.setReply(kLaunch, "result=OK1&qv_user_id=U7&send_debug=1");
+        start();
+        checkIn();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(client->enableSendDebugData());
+        outcome.reset();
+        server.clearLog();
+    }
+    void sendDebug(const std::string& event, const nlohmann::json& data) {
+        client->sendDebugData(event, data, [this](const std::string& r) { outcome = r; },
+                              [this](const std::string& r, const ApiRequestInfo& i) {
+                                  outcome = r;
+                                  info = i;
+                              });
+    }
+};
+
+TEST_F(DiagnosticsTest, ServerTimeAloneIsOneGetWhoseReplyNeedsNoResult) {
+    constexpr const char* kTime = loopback::AppRoutes::GET_TIME;
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        std::string outcome;
+    } cases[] = {
+        {"time", [] {}, ApiResult::SUCCESS},
+        {"a result is overruled", [this] { routes.setReply(kTime, "result=NG5&time=1800000000"); }, ApiResult::SUCCESS},
+        {"empty", [this] { routes.setReply(kTime, ""); }, ApiResult::INVALID_RESPONSE},
+        {"garbage", [this] { server.garbageNext(kTime); }, ApiResult::INVALID_RESPONSE},
+        {"status 500, no retry", [this] { server.failNext(kTime, 500); }, ApiResult::NETWORK_ERROR},
+    };
+    for (auto& c : cases) {
+        server.clearLog();
+        server.clearFaults();
+        routes.setReply(kTime, std::nullopt);
+        c.inject();
+        start();
+        client->getTimeApiRequest([this](const std::string& r) { outcome = r; },
+                                  [this](const std::string& r, const ApiRequestInfo&) { outcome = r; });
+        EXPECT_EQ(main->getChildByName("ConnectingPop"), nullptr) << c.name << ": no indicator";
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); })) << c.name;
+        run(15000);
+        EXPECT_EQ(*outcome, c.outcome) << c.name;
+        auto seen = requestsTo(kTime);
+        ASSERT_EQ(seen.size(), 1u) << c.name << ": one attempt";
+        EXPECT_EQ(seen[0].method, "GET");
+        EXPECT_TRUE(withoutRnd(seen[0]).empty()) << c.name << ": nothing but the cache-buster";
+        bool ok = c.outcome == ApiResult::SUCCESS;
+        EXPECT_EQ(client->serverTime().has_value(), ok) << c.name;
+        EXPECT_EQ(announced, ok ? std::vector<std::string>{"2027-01-15 17:00:00"} : std::vector<std::string>{})
+            << c.name;
+        EXPECT_EQ(countLogged("[ServerAccessManager] サーバー時刻取得成功: 1800000000"), ok ? 1 : 0) << c.name;
+        EXPECT_EQ(main->getChildByName("ErrorPop"), nullptr) << c.name << ": no dialog";
+    }
+}
+
+TEST_F(DiagnosticsTest, DebugDataGoesOnlyWhenAskedForAsAJsonPost) {
+    start();
+    sendDebug("crash", {{"stage", 3}});
+    run(1000);
+    EXPECT_EQ(server.requestCount(loopback::AppRoutes::SEND_DEBUG_DATA), 0u) << "the check-in did not ask for it";
+    EXPECT_FALSE(outcome.has_value());
+
+    startWithDebugOn();
+    sendDebug("crash", {{"stage", 3}, {"note", "落下"}});
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, ApiResult::SUCCESS);
+    EXPECT_EQ(countLogged("[ServerAccessManager] <WARNING> sendDebugData() @ デバッグデータ送信 => Event: crash"), 1);
+    auto seen = requestsTo(loopback::AppRoutes::SEND_DEBUG_DATA);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(withoutRnd(seen[0]),
+              (Pairs{{"app_id", "241"}, {"app_ver", "1.2.3"}, {"os", "3"}, {"event", "crash"}, {"qv_user_id", "U7"}}));
+    EXPECT_EQ(nlohmann::json::parse(seen[0].body), (nlohmann::json{{"stage", 3}, {"note", "落下"}}));
+}
+
+TEST_F(DiagnosticsTest, DebugDataGivesUpAfterTenRetriesTenSecondsApart) {
+    startWithDebugOn();
+    routes.setReply(loopback::AppRoutes::SEND_DEBUG_DATA, "busy", 503);
+    int64_t begin = now();
+    sendDebug("crash", nlohmann::json::object());
+    ASSERT_TRUE(settle([&] { return outcome.has_value(); }, 24 * 200));
+    EXPECT_EQ(*outcome, ApiResult::NETWORK_ERROR);
+    EXPECT_EQ(server.requestCount(loopback::AppRoutes::SEND_DEBUG_DATA), 11u);
+    EXPECT_NEAR(double(now() - begin), 100000, 500) << "ten waits of 10 s";
+    EXPECT_EQ(info->responseCode, 503);
+    EXPECT_FALSE(client->isRequesting(Api::SEND_DEBUG_DATA));
+    EXPECT_EQ(main->getChildByName("ErrorPop"), nullptr);
+}
+
+TEST_F(DiagnosticsTest, AReachableSiteRunsTheWaitingRetriesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> site;  // the connectivity address; "" for none
+        bool reachable;
+    } cases[] = {
+        {"site answers", [this] { return server.baseUrl() + "/echo"; }, true},
+        {"site down", [] { return downBase() + "/"; }, false},
+        {"no site configured", [] { return std::string(); }, false},
+    };
+    for (auto& c : cases) {
+        startWithDebugOn();
+        server.failNext(loopback::AppRoutes::SEND_DEBUG_DATA, 500);
+        sendDebug("crash", nlohmann::json::object());
+        ASSERT_TRUE(waitSeen(loopback::AppRoutes::SEND_DEBUG_DATA, 1)) << c.name;
+        run(1000);
+        ASSERT_TRUE(client->isRequesting(Api::SEND_DEBUG_DATA)) << c.name << ": a retry waits";
+        std::string site = c.site();
+        if (site.empty()) ::unsetenv("ZARVIK5_CONNECTIVITY_URL");
+        else ::setenv("ZARVIK5_CONNECTIVITY_URL", site.c_str(), 1);
+        std::optional<bool> reachable;
+        client->connectionTest([&](bool r) { reachable = r; });
+        ASSERT_TRUE(settle([&] { return reachable.has_value(); })) << c.name;
+        EXPECT_EQ(*reachable, c.reachable) << c.name;
+        int64_t tested = now();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }, 24 * 30)) << c.name;
+        EXPECT_EQ(*outcome, ApiResult::SUCCESS) << c.name;
+        // Forced, the retry goes out at once; otherwise it keeps its 10 s wait.
+        if (c.reachable) EXPECT_LT(now() - tested, 500) << c.name;
+        else EXPECT_GT(now() - tested, 7000) << c.name;
+        EXPECT_EQ(server.requestCount(loopback::AppRoutes::SEND_DEBUG_DATA), 2u) << c.name;
+    }
 }
 
 }  // namespace

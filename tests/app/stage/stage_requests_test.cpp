@@ -2,6 +2,7 @@
 // against the mirror of the slots, and the start button's brightness and hand-over.
 #include "stage_env.h"
 
+#include "common/MyUtil.h"
 #include "rt/core/display.h"
 #include "src/game/ItemMC.h"
 
@@ -73,7 +74,7 @@ TEST_F(StageEnv, BrightnessScalesColoursBelowZeroAndLightensAbove) {
         double lightness, multiplier, offset;
     };
     for (const Case& c : {Case{-0.5, 0.5, 0}, Case{0, 1, 0}, Case{-1, 0, 0}, Case{0.25, 0.75, 63.75}, Case{1, 0, 255}}) {
-        const rt::ColorTransform ct = STAGE_BASE::lightnessTransform(c.lightness);
+        const rt::ColorTransform ct = MyUtil::lightnessTransform(c.lightness);
         SCOPED_TRACE(c.lightness);
         EXPECT_DOUBLE_EQ(ct.redMultiplier, c.multiplier);
         EXPECT_DOUBLE_EQ(ct.blueMultiplier, c.multiplier);

@@ -2,6 +2,7 @@
 // map, its 5000 ms time-out and its base address.
 #include <regex>
 
+#include "hostile_replies.h"
 #include "rt/net/codec.h"
 #include "system/MyHTTP.h"
 #include "transfer_env.h"
@@ -76,8 +77,8 @@ TEST_F(TransferHttp, RequestWhileOneIsInProgressIsRefusedAndTheFirstGoesOn) {
 // previous one's callback gets its full time too.
 TEST_F(TransferHttp, TimeOutComesFiveSecondsAfterEachRequestStarts) {
     auto http = client();
-    server.delayNext("/echo", loopback::LoopbackServer::kMaxDelayMs);
-    server.delayNext("/echo", loopback::LoopbackServer::kMaxDelayMs);
+    server.holdNext("/echo");
+    server.holdNext("/echo");
     std::vector<std::pair<int64_t, MyHTTP::Reply>> replies;
     std::function<void(const MyHTTP::Reply&)> onReply = [&](const MyHTTP::Reply& r) {
         replies.emplace_back(runtime->clock().nowMs(), r);
@@ -200,4 +201,50 @@ TEST_F(TransferHttp, DestroyedClientNeverCallsBack) {
     frames(150);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(runtime->http().pendingCount(), 0u);
+}
+
+// A transfer host that answers with a redirect elsewhere gets nothing sent on: the
+// step fails as a transport error, and neither the codes nor the save reach the other
+// server, whatever kind of redirect it is.
+TEST_F(TransferHttp, RedirectsToAnotherHostOrSchemeAreNotFollowed) {
+    loopback::LoopbackServer elsewhere;
+    ASSERT_GT(elsewhere.start(), 0);
+    loopback::addEchoRoutes(elsewhere);
+    const std::string other = elsewhere.baseUrl() + "/echo";
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        const char* step;
+        const char* path;
+        int status;
+        std::string location;
+    } cases[] = {
+        {"send", "/ikou_ver2/save_json.php", 307, other},
+        {"send", "/ikou_ver2/save_json.php", 308, other},
+        {"send", "/ikou_ver2/save_json.php", 302, other},
+        {"send", "/ikou_ver2/get_savekey.php", 301, other},
+        {"send", "/ikou_ver2/get_savekey.php", 307, "https://127.0.0.1:" + port + "/echo"},
+        {"receive", "/ikou_ver2/save_get.php", 307, other},
+        {"receive", "/ikou_ver2/save_get.php", 303, "http://localhost:" + port + "/echo"},
+        {"cancel", "/ikou_ver2/save_can.php", 308, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + c.path + " " + std::to_string(c.status) + " " + c.location);
+        launch("a");
+        routes.queueCodes(kKey, kCheck);
+        elsewhere.clearLog();
+        server.clearLog();
+        loopback::serveFixed(server, c.path, loopback::redirectReply(c.status, c.location));
+        std::optional<int> ok;
+        if (std::string(c.step) == "send")
+            store->sendSaveData([&](int o, const std::string&, const std::string&) { ok = o; });
+        else if (std::string(c.step) == "receive")
+            store->getSaveData(kKey, kCheck, [&](int o) { ok = o; });
+        else
+            store->sendSaveCan(kKey, kCheck, [&](int o) { ok = o; });
+        ASSERT_TRUE(settle([&] { return ok.has_value(); }));
+        EXPECT_EQ(*ok, 0);
+        EXPECT_EQ(elsewhere.requestCount(), 0u) << "the transfer's form went to another host";
+        EXPECT_EQ(server.requestCount("/echo"), 0u) << "the transfer's form went to another host name or scheme";
+        routes.install(server);  // the route's own handler back for the next case
+    }
 }

@@ -119,7 +119,7 @@ TEST_F(TransferSend, FailedStepsCallBackZeroWithNoCodes) {
 
 TEST_F(TransferSend, TimedOutIssueCallsBackZero) {
     launch("a");
-    server.delayNext(TransferRoutes::path("get_savekey.php"), loopback::LoopbackServer::kMaxDelayMs);
+    server.holdNext(TransferRoutes::path("get_savekey.php"));
     int ok = -1;
     store->sendSaveData([&](int o, const std::string&, const std::string&) { ok = o; });
     frames(120);
@@ -289,7 +289,7 @@ TEST_F(TransferReceive, TimedOutStepsFailAndReopenTheStore) {
         std::string path = TransferRoutes::path(step);
         std::string before = readBytes(savePath());
         size_t seen = server.requestCount(path);
-        server.delayNext(path, loopback::LoopbackServer::kMaxDelayMs);
+        server.holdNext(path);
         int result = -1;
         store->getSaveData(kKey, kCheck, [&](int ok) { result = ok; });
         ASSERT_TRUE(settle([&] { return server.requestCount(path) > seen; }));

@@ -2,6 +2,8 @@
 // file and the field, the lint reports the same, and nothing aborts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -173,6 +175,87 @@ TEST(AssetDocs, ExamplesLoadAsWritten) {
     for (const char* b : {"ITEM_BMP_RAIN_1", "hitAreaDummyBmp", "JishaCloseBtn"}) EXPECT_TRUE(rt->assets().bitmapData(b)) << b;
     for (const char* s : {"SE_BUTTON", "BGM_MAIN", "SE_NONE"}) EXPECT_TRUE(rt->assets().createSound(s)) << s;
     EXPECT_FALSE(rt->log().contains("<WARNING>")) << testing::PrintToString(rt->log().lines());
+}
+
+// Data nested past the limits is refused before anything recurses through it, both
+// within one file and through symbols placing each other; the limits themselves build.
+TEST(AssetNesting, DeepDataIsRefusedWithoutRecursingThroughIt) {
+    auto inlineClips = [](int depth) {
+        std::string s = R"({"frames": 1, "children": [)";
+        for (int i = 0; i < depth; ++i) s += R"({"kind": "clip", "name": "c", "children": [)";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return s + "]}";
+    };
+    auto chain = [](const std::filesystem::path& assets, int length) {
+        for (int i = 0; i < length; ++i)
+            write(assets, "symbols/chain/C" + std::to_string(i) + ".json",
+                  R"({"children": [{"kind": "clip", "name": "c", "symbol": "C)" + std::to_string(i + 1) + R"("}]})");
+        write(assets, "symbols/chain/C" + std::to_string(length) + ".json", "{}");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* symbol;
+        const char* problem;  // "" = usable
+    } cases[] = {
+        {"50,000 inline clips", [&](auto& a) { write(a, "symbols/Deep.json", inlineClips(50000)); }, "Deep",
+         "Deep: Deep.json: nests deeper than 100 levels"},
+        {"50,000 nested lists", [&](auto& a) { write(a, "symbols/Deep.json", std::string(50000, '[') + std::string(50000, ']')); },
+         "Deep", "nests deeper than 100 levels"},
+        {"brackets inside a text do not count",
+         [&](auto& a) { write(a, "symbols/Deep.json", R"({"children": [{"name": ")" + std::string(500, '[') + R"(", "rect": [0, 0, 1, 1]}]})"); },
+         "Deep", ""},
+        {"33 inline clips", [&](auto& a) { write(a, "symbols/Deep.json", inlineClips(33)); }, "Deep", "nests too deep"},
+        {"32 inline clips", [&](auto& a) { write(a, "symbols/Deep.json", inlineClips(32)); }, "Deep", ""},
+        {"a chain of 2,000 symbols", [&](auto& a) { chain(a, 2000); }, "C0", "symbols nest deeper than 32"},
+        {"a chain of 31 symbols", [&](auto& a) { chain(a, 31); }, "C0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, c.make}};
+        auto problems = rt->assets().unusable();
+        auto clip = rt->assets().createClip(c.symbol);
+        if (std::string(c.problem).empty()) {
+            EXPECT_EQ(problems, std::vector<std::string>{});
+            EXPECT_NE(clip, nullptr);
+        } else {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_NE(problems.front().find(c.problem), std::string::npos) << problems.front();
+            EXPECT_EQ(clip, nullptr);
+        }
+    }
+}
+
+// Files the game opens besides its symbols, and the symbols it builds by name, join
+// the same check.
+TEST(AssetLaunchCheck, CoversTextFilesAndRequiredSymbols) {
+    zvtest::TempRuntime rt{zvtest::TempRuntime::Setup{{}, [](const std::filesystem::path& assets) {
+        write(assets, "symbols/pop/Pop.json", R"({"children": [{"name": "a", "kind": "clip", "symbol": "Inner"}]})");
+        write(assets, "symbols/Inner.json", R"({"children": [{"name": "b", "rect": [0, 0, 1, 1]}]})");
+        write(assets, "textfile/Good.txt", "fine");
+        write(assets, "textfile/Bad.txt", "broken");
+        std::filesystem::create_directories(assets / "textfile/Folder.txt");
+    }}};
+    auto& lib = rt->assets();
+    auto refuseBroken = [](const std::string& text) {
+        return text == "broken" ? std::vector<std::string>{"row 1: \"x\" must be a number"} : std::vector<std::string>{};
+    };
+    EXPECT_EQ(lib.unusable(), std::vector<std::string>{});
+    for (const char* f : {"textfile/Good.txt", "textfile/Bad.txt", "textfile/Missing.txt", "textfile/Folder.txt"})
+        lib.checkTextFile(f, refuseBroken);
+    lib.requireSymbol("Pop", {"a", "a.b"});
+    lib.requireSymbol("Inner", {"c"});
+    lib.requireSymbol("Gone");
+    auto problems = lib.unusable();
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "symbols/Gone.json: the symbol Gone is missing",
+                            "symbols/Inner.json: Inner places no c",
+                            "textfile/Bad.txt: row 1: \"x\" must be a number",
+                            "textfile/Folder.txt: cannot be read",
+                            "textfile/Missing.txt: cannot be read",
+                        }));
+    EXPECT_EQ(lib.lint().size(), problems.size());
 }
 
 // Symbol files are read when first asked for; what a file that cannot be read, or a

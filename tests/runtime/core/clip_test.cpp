@@ -222,3 +222,47 @@ TEST_F(Loop, MissingNamesLooksAcrossFrames) {
     auto missing = lib.missingNames("Scene", {"mc_a.button_ok", "late", "mc_b"});
     EXPECT_EQ(missing, (std::vector<std::string>{"mc_b"}));
 }
+
+// Scripts that change the tree during the pass: each container's children are walked as
+// they stood when the walk reached it. A sibling removed (and dropped) by an earlier
+// script still runs its script in this pass, reordering changes the next pass only, and
+// a clip added meanwhile runs after the tree, with the clips that are off it.
+TEST_F(Loop, ScriptsThatChangeTheTreeDuringThePassSeeItAsItStood) {
+    std::vector<std::string> ran;
+    auto holder = std::make_shared<Sprite>();
+    rt->stage().addChild(holder);
+    auto clip = [&](const std::string& name) {
+        auto mc = std::make_shared<MovieClip>();
+        mc->setTotalFrames(2);
+        mc->setName(name);
+        return mc;
+    };
+    auto a = clip("a"), b = clip("b"), c = clip("c"), d = clip("d");
+    for (auto& mc : {a, b, c}) holder->addChild(mc);
+    frames(1);  // their first-frame scripts
+    std::weak_ptr<MovieClip> cAlive = c;
+    for (auto& mc : {a, b, c, d}) {
+        MovieClip* self = mc.get();
+        mc->setFrameScript(2, [&ran, self] { ran.push_back(self->name()); });
+    }
+    a->setFrameScript(2, [&, self = a.get(), cRaw = c.get()] {
+        ran.push_back(self->name());
+        holder->removeChild(cRaw);
+        holder->addChild(d);
+        holder->setChildIndex(b.get(), 2);  // b last from now on
+    });
+    c.reset();  // the tree held the only other reference
+    frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_TRUE(cAlive.expired()) << "the removed clip is let go once walked";
+    EXPECT_EQ(holder->numChildren(), 3);
+    EXPECT_EQ(holder->getChildAt(2).get(), b.get());
+
+    // The next pass walks the changed list: d before b.
+    ran.clear();
+    a->setFrameScript(1, [&ran] { ran.push_back("a1"); });
+    b->setFrameScript(1, [&ran] { ran.push_back("b1"); });
+    d->setFrameScript(1, [&ran] { ran.push_back("d1"); });
+    frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a1", "d1", "b1"}));
+}

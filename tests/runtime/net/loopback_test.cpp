@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <optional>
 
 #include "net_test_util.h"
@@ -15,14 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using loopback::LoopbackServer;
 using loopback::Reply;
+using nettest::fetch;
 using nettest::pollUntil;
-
-std::optional<rt::HttpResponse> fetch(rt::HttpClient& c, rt::HttpRequest req) {
-    std::optional<rt::HttpResponse> got;
-    c.send(std::move(req), [&](const rt::HttpResponse& r) { got = r; });
-    EXPECT_TRUE(pollUntil(c, [&] { return got.has_value(); })) << "no reply";
-    return got;
-}
 
 rt::HttpRequest get(const LoopbackServer& s, const std::string& path) {
     rt::HttpRequest r;
@@ -108,7 +105,7 @@ TEST(NetLoopback, StopCutsADelayShort) {
             handled = true;
             return Reply{200, "late"};
         });
-        server.delayNext("/slow", LoopbackServer::kMaxDelayMs);
+        server.delayNext("/slow", LoopbackServer::kMaxHoldMs);
         rt::HttpClient client;
         client.send(get(server, "/slow"), [](const rt::HttpResponse&) {});
         ASSERT_TRUE(pollUntil(client, [&] { return server.requestCount() == 1; }));
@@ -117,6 +114,145 @@ TEST(NetLoopback, StopCutsADelayShort) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     }
     EXPECT_TRUE(handled);
+}
+
+// A path's standing behaviour answers every request once its queue is used up; the
+// queue plays a sequence first. Each row: what is set up, then the replies to four
+// requests in a row (0: no reply, the connection closed).
+TEST(NetLoopback, StandingBehavioursAndSequencesPerPath) {
+    using B = LoopbackServer::Behaviour;
+    struct Case {
+        const char* what;
+        std::function<void(LoopbackServer&)> setUp;
+        std::vector<int> statuses;
+        std::vector<std::string> bodies;  // for the 200 replies, in order
+    };
+    const std::vector<Case> cases = {
+        {"standing status", [](LoopbackServer& s) { s.setStanding("/p", {B::Status, 500}); }, {500, 500, 500, 500}, {}},
+        {"sequence, then the route",
+         [](LoopbackServer& s) {
+             s.passNext("/p");
+             s.failNext("/p", 503);
+             s.garbageNext("/p");
+         },
+         {200, 503, 200, 200},
+         {"route", LoopbackServer::garbageBody(), "route"}},
+        {"sequence, then the standing status",
+         [](LoopbackServer& s) {
+             s.setStanding("/p", {B::Status, 404});
+             s.passNext("/p");
+         },
+         {200, 404, 404, 404},
+         {"route"}},
+        {"closed at once", [](LoopbackServer& s) { s.setStanding("/p", {B::Close}); }, {0, 0, 0, 0}, {}},
+        {"closed once, then answered", [](LoopbackServer& s) { s.closeNext("/p"); }, {0, 200, 200, 200},
+         {"route", "route", "route"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server;
+        ASSERT_GT(server.start(), 0);
+        server.handle("GET", "/p", [](const loopback::Request&) { return Reply{200, "route"}; });
+        c.setUp(server);
+        rt::HttpClient client;
+        std::vector<int> statuses;
+        std::vector<std::string> bodies;
+        for (int i = 0; i < 4; ++i) {
+            auto r = fetch(client, get(server, "/p"));
+            ASSERT_TRUE(r);
+            statuses.push_back(r->status);
+            if (r->status == 0) {
+                EXPECT_FALSE(r->ok()) << "a closed connection is a failure";
+            }
+            if (r->status == 200) bodies.push_back(r->body);
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(bodies, c.bodies);
+        EXPECT_EQ(server.requestCount("/p"), 4u) << "every request is logged, answered or not";
+    }
+}
+
+TEST(NetLoopback, AStandingDelayHoldsEveryRequestAndAHeldOneEndsAtStop) {
+    using B = LoopbackServer::Behaviour;
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/slow", [](const loopback::Request&) { return Reply{200, "late"}; });
+    server.setStanding("/slow", {B::Route, 200, {}, {}, 120});
+    rt::HttpClient client;
+    for (int i = 0; i < 2; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto r = fetch(client, get(server, "/slow"));
+        ASSERT_TRUE(r);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 110ms) << "request " << i;
+        EXPECT_EQ(r->body, "late");
+    }
+
+    // A held request gets no answer: the client's own time-out ends it.
+    server.setStanding("/held", {B::Hold});
+    rt::HttpRequest req = get(server, "/held");
+    req.timeoutMs = 300;
+    auto r = fetch(client, req);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error, rt::HttpError::Timeout);
+
+    // One still held when the server stops: stop() ends it and the client sees the
+    // connection close without a reply.
+    std::optional<rt::HttpResponse> late;
+    client.send(get(server, "/held"), [&](const rt::HttpResponse& x) { late = x; });
+    ASSERT_TRUE(pollUntil(client, [&] { return server.requestCount("/held") == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    ASSERT_TRUE(pollUntil(client, [&] { return late.has_value(); }));
+    EXPECT_FALSE(late->ok());
+    EXPECT_EQ(late->status, 0);
+}
+
+TEST(NetLoopback, AHeldRequestWhoseClientGaveUpFreesItsServerThread) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    server.handle("GET", "/p", [](const loopback::Request&) { return Reply{200, "route"}; });
+    server.setStanding("/held", {LoopbackServer::Behaviour::Hold});
+    rt::HttpClient client;
+    // More held requests than the server has threads, each given up by its client.
+    for (int i = 0; i < 40; ++i) {
+        rt::HttpRequest req = get(server, "/held");
+        req.timeoutMs = 40;
+        auto r = fetch(client, req);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->error, rt::HttpError::Timeout);
+    }
+    rt::HttpRequest req = get(server, "/p");
+    req.timeoutMs = 2000;
+    auto r = fetch(client, req);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "route") << "a server thread is free";
+}
+
+TEST(NetLoopback, ArrivalObserverSeesEachRequestBeforeItsDelay) {
+    LoopbackServer server;
+    ASSERT_GT(server.start(), 0);
+    std::mutex m;
+    std::vector<std::string> seen;
+    server.onArrival([&](const loopback::Request& r) {
+        std::lock_guard lock(m);
+        seen.push_back(r.path + "?" + (r.query.empty() ? "" : r.query[0].second));
+    });
+    server.holdNext("/held");
+    rt::HttpClient client;
+    client.send(get(server, "/held?n=1"), [](const rt::HttpResponse&) {});
+    ASSERT_TRUE(pollUntil(client, [&] {
+        std::lock_guard lock(m);
+        return seen.size() == 1;
+    })) << "a held request is observed as it arrives";
+    const auto before = std::chrono::system_clock::now();
+    fetch(client, get(server, "/missing?n=2"));
+    std::lock_guard lock(m);
+    EXPECT_EQ(seen, (std::vector<std::string>{"/held?1", "/missing?2"}));
+    auto log = server.requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_GE(log[1].arrived, before - 1s);
+    EXPECT_LE(log[0].arrived, log[1].arrived);
 }
 
 TEST(NetLoopback, LogsDecodedRequestsAndHeaders) {

@@ -1,8 +1,11 @@
 #pragma once
 // Shared helpers for the network tests: bounded polling, so a broken client
 // fails a test after a few seconds instead of hanging the run.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "rt/net/http.h"
@@ -21,6 +24,15 @@ inline bool pollUntil(rt::HttpClient& client, const std::function<bool()>& done,
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Sends one request and polls until its callback ran; fails the test on a hang.
+inline std::optional<rt::HttpResponse> fetch(rt::HttpClient& client, rt::HttpRequest req,
+                                             std::chrono::milliseconds limit = 5s) {
+    std::optional<rt::HttpResponse> got;
+    client.send(std::move(req), [&](const rt::HttpResponse& r) { got = r; });
+    EXPECT_TRUE(pollUntil(client, [&] { return got.has_value(); }, limit)) << "no reply";
+    return got;
 }
 
 // Keeps polling for a while, for checking that something does NOT happen.

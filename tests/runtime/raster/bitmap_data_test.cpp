@@ -1,8 +1,11 @@
 // BitmapData: the straight-colour pixel API over premultiplied storage, replacing
-// operations, copies, resampling, PNG and disposal.
+// operations, copies, resampling, PNG, JPEG and disposal.
 #include "rt/raster/bitmap_data.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +304,60 @@ TEST(RasterPng, WritePNGFile) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->samePixels(b));
     EXPECT_FALSE(b.writePNG((dir / "no_such_dir" / "x.png").string()));
+}
+
+// Decodes a JPEG with libjpeg into 0xFFRRGGBB pixels (empty on failure).
+std::vector<uint32_t> decodeJpeg(const std::vector<uint8_t>& bytes, int& width, int& height) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = int(cinfo.output_width);
+    height = int(cinfo.output_height);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    std::vector<uint32_t> out;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+        for (int x = 0; x < width; ++x)
+            out.push_back(0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2]);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+TEST(RasterJpeg, FlatColoursSurviveAndTranslucencyLiesOverBlack) {
+    BitmapData b(16, 8, true, 0xFF3366CC);
+    b.fillRect({8, 0, 8, 8}, 0x80FF0000);  // half-transparent red: dark red over black
+    std::vector<uint8_t> jpeg = b.encodeJPEG(100);
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8) << "start of image";
+    EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    EXPECT_EQ(jpeg.back(), 0xD9) << "end of image";
+    int w = 0, h = 0;
+    auto pixels = decodeJpeg(jpeg, w, h);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 8);
+    EXPECT_LE(channelDistance(pixels[2 * 16 + 2], 0xFF3366CC), 6);
+    EXPECT_LE(channelDistance(pixels[2 * 16 + 12], 0xFF800000), 6);
+}
+
+TEST(RasterJpeg, QualityIsClampedAndLowerQualityIsSmaller) {
+    BitmapData noisy(32, 32, false);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) noisy.setPixel(x, y, 0xFF000000u | uint32_t((x * 7919 + y * 104729) % 0xFFFFFF));
+    std::vector<uint8_t> best = noisy.encodeJPEG(100), worst = noisy.encodeJPEG(1);
+    EXPECT_LT(worst.size(), best.size());
+    EXPECT_EQ(noisy.encodeJPEG(500), best);
+    EXPECT_EQ(noisy.encodeJPEG(-3), worst);
+    noisy.dispose();
+    EXPECT_TRUE(noisy.encodeJPEG(100).empty());
 }
 
 }  // namespace

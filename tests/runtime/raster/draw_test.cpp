@@ -502,6 +502,38 @@ TEST(RasterOutline, RotatedOutlineIsAFrame) {
     EXPECT_LT(o, f);
 }
 
+// Axis-aligned outlines take a path of their own (strips); a rotation too small to move
+// any pixel centre takes the general one. Both must give the same bits for every
+// placement: scales, flips, fractional offsets, clips, line widths, translucency.
+TEST(RasterOutline, AxisAlignedStripsMatchTheGeneralPath) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto pick = [&](std::initializer_list<double> v) { return *(v.begin() + rng() % v.size()); };
+    const BitmapData background = randomBitmap(40, 30, 5, false);
+    for (int iter = 0; iter < 2000; ++iter) {
+        const double sx = pick({1, 1, 2, 0.5, 1.37, 3.1}) * (rng() % 4 == 0 ? -1 : 1);
+        const double sy = pick({1, 1, 2, 0.5, 0.83, 2.6}) * (rng() % 4 == 0 ? -1 : 1);
+        const double tx = pick({0, 3, 7.5, 12.25}) + unit(rng) * (rng() % 2) + (sx < 0 ? 30 : 0);
+        const double ty = pick({0, 2, 6.5, 9.75}) + unit(rng) * (rng() % 2) + (sy < 0 ? 25 : 0);
+        const Rect local{pick({0, -2, 1.5}), pick({0, -1, 0.25}), 2 + unit(rng) * 20, 2 + unit(rng) * 15};
+        const double lineWidth = pick({1, 1, 2, 0.5, 1.5, 3});
+        // Thinner than two lines it is a fill, which has paths of its own.
+        if (2 * lineWidth / std::abs(sx) >= local.width || 2 * lineWidth / std::abs(sy) >= local.height) continue;
+        const uint32_t colours[] = {kRed, 0x80FF8040u, 0x01FFFFFFu};
+        const uint32_t colour = colours[rng() % 3];
+        const Rect clip{unit(rng) * 10, unit(rng) * 8, 10 + unit(rng) * 30, 10 + unit(rng) * 25};
+        const bool clipped = rng() % 3 == 0;
+        auto strips = background.clone(), general = background.clone();
+        drawRectOutline(*strips, local, colour, Matrix{sx, 0, 0, sy, tx, ty}, {}, clipped ? &clip : nullptr,
+                        lineWidth);
+        drawRectOutline(*general, local, colour, Matrix{sx, 1e-300, 0, sy, tx, ty}, {}, clipped ? &clip : nullptr,
+                        lineWidth);
+        ASSERT_TRUE(strips->samePixels(*general))
+            << "iter " << iter << ": scale " << sx << " x " << sy << " at " << tx << ", " << ty << ", rect "
+            << local.x << "," << local.y << " " << local.width << " x " << local.height << ", line " << lineWidth;
+    }
+}
+
 // ---- blendMask ----------------------------------------------------------------------
 
 TEST(RasterMask, TranslationRoundsToWholePixels) {

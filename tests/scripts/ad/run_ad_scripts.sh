@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the advertising scripts that need the maker's server against the loopback
 # server's app-API routes, each with its own storage folder and its own server, whose
-# house-advertisement page each script chooses.
+# house-advertisement page and advertising-unit replies each script chooses (a page, a
+# delay, a sequence of replies).
 # Usage: run_ad_scripts.sh GAME LOOPBACK WORKDIR
 set -euo pipefail
 game=$1 loopback=$2 work=$3
@@ -10,6 +11,7 @@ rm -rf "$work"
 mkdir -p "$work/snapshots"
 
 good='<html><head><title>おすすめアプリ</title></head><body><a href="https://store.example/app/1">app</a> <a href="/app_cm/300x250_disp_ver2.php?inview=2">ad</a></body></html>'
+badlink='<html><head><title>おすすめアプリ</title></head><body><a href="http:///127.0.0.1/app_cm/300x250_disp_ver2.php?inview=2">ad</a></body></html>'
 bad='<html><head><title>404 Not Found</title></head><body>Not Found</body></html>'
 house=/app_cm/300x250_disp_ver2.php
 
@@ -32,5 +34,8 @@ play() {  # SCRIPT SERVER-ARGS...
 }
 play house_good.play --reply "$house" "$good"
 play house_bad.play --reply "$house" "$bad"
+play house_2s.play --reply "$house" "$good" --delay "$house" 2000
+play house_bad_link.play --reply "$house" "$badlink"
 play house_slow.play --reply "$house" "$good" --delay "$house" 4000
+play units_status_500.play --sequence /api_v1/get_max.php 500,500
 play back_key_order.play --reply "$house" "$good"

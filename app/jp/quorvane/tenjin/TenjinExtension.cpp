@@ -40,12 +40,12 @@ void TenjinExtension::call(const std::string& function, const std::string& argsJ
 }
 
 void TenjinExtension::setup(const std::string& apiKey) {
-    if (!context_) {
-        rt::Runtime* runtime = rt::Runtime::current();
-        if (!isSupported() || !runtime) return;
-        context_ = runtime->natives().find(EXTENSION_ID);
-        if (!context_) return;
-    }
+    // The SDK is set up once per context: a repeated consent answer reaches here again.
+    if (context_) return;
+    rt::Runtime* runtime = rt::Runtime::current();
+    if (!isSupported() || !runtime) return;
+    context_ = runtime->natives().find(EXTENSION_ID);
+    if (!context_) return;
     context_->call("QRVTenjinSetup", nlohmann::json::array({apiKey}));
 }
 

@@ -24,7 +24,7 @@ public:
     static bool isSupported();
     static std::string extensionVersion();
 
-    // Creates the context on the first call only.
+    // Creates the context and sets the SDK up on the first call only; later calls do nothing.
     void setup(const std::string& apiKey);
     void setAppStoreType(const std::string& storeType);
     void debugLogs();

@@ -242,8 +242,7 @@ std::string STAGE_BASE::frameLabel(const rt::MovieClipPtr& mc) {
 }
 
 std::string STAGE_BASE::soundNameOfLabel(const std::string& label) {
-    if (label.find("SE_") == std::string::npos) return "";
-    return SoundMaster::soundNameFromLabel(label);
+    return SoundMaster::effectOfLabel(label);
 }
 
 void STAGE_BASE::playSe(const std::string& label) {

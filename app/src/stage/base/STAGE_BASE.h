@@ -214,9 +214,6 @@ public:
     std::shared_ptr<rt::DisplayObjectContainer> startButton;
     std::shared_ptr<rt::DisplayObject> startButtonBmp;  // the custom face, when one was prepared
     int disableStartSchedule = 0;
-    // The brightness of the whole button: below 0 darkens (-0.5 halves every colour),
-    // above 0 lightens, 0 restores; transparency is kept.
-    static rt::ColorTransform lightnessTransform(double lightness);
 
     // Camera state as last reported by the scene.
     int currentLeftRightCameraNo = 1;

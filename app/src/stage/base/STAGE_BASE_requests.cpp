@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Main.h"
+#include "common/MyUtil.h"
 #include "lib/BitmapDataMaster.h"
 #include "src/game/ItemMC.h"
 #include "src/stage/base/STAGE_BASE.h"
@@ -121,15 +122,6 @@ void STAGE_BASE::changeCameraMoveSpeedSecToFrame(double seconds) { _cameraMoveSp
 
 // ---- start button ----
 
-rt::ColorTransform STAGE_BASE::lightnessTransform(double l) {
-    rt::ColorTransform ct;
-    const double mul = l < 0 ? 1 + l : 1 - l;
-    const double off = l < 0 ? 0 : 255 * l;
-    ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = mul;
-    ct.redOffset = ct.greenOffset = ct.blueOffset = off;
-    return ct;
-}
-
 void STAGE_BASE::setStartButtonBmp(const std::string& bitmapTag) {
     if (startButtonBmp) return;
     auto picture = main->bitmapDataMaster->getOtherBmpTag(bitmapTag);
@@ -174,11 +166,7 @@ void STAGE_BASE::changeStartButtonEnabled(bool enabled) {
 }
 
 void STAGE_BASE::changeStartButtonBrightness(double lightness) {
-    if (!startButton) return;
-    rt::ColorTransform ct = lightnessTransform(lightness);
-    ct.alphaMultiplier = startButton->colorTransform().alphaMultiplier;
-    ct.alphaOffset = startButton->colorTransform().alphaOffset;
-    startButton->setColorTransform(ct);
+    if (startButton) MyUtil::meidoChange(*startButton, lightness);
 }
 
 void STAGE_BASE::setStartButtonPosX(double dx) {
