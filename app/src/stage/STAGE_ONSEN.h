@@ -60,5 +60,6 @@ private:
     rt::MovieClipPtr monkeyThreatEndAnim, bossMonkeyShowerEndAnim;
     rt::MovieClipPtr anim_monkeyBack, anim_bossMonkeySit, anim_hotSpringSteam, anim_handlePopIn, anim_handlePopOut;
     rt::MovieClipPtr endAnim_bossMonkeyFreezing, endAnim_bossMonkeyBurn, endAnim_bossMonkeyBathing, endAnim_shBathing;
-    rt::DisplayObjectPtr monkeyInFront, monkeyTakingBath, hotSpringInFront, hotSpringBack, hitHandleExpansion, hitHandle;
+    rt::DisplayObjectPtr monkeyInFront, monkeyTakingBath, hotSpringInFront, hotSpringBack;
+    rt::DisplayObjectPtr hitHandleExpansion, hitHandle;
 };
