@@ -6,88 +6,56 @@
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
 namespace {
-const char* const kStills[] = {
-    "mc_bg",          "mc_arcadeGame",         "mc_craneGame",       "mc_craneGameArm",
-    "mc_craneGameCatcher", "mc_craneGameCatcherTop", "mc_craneGameHole", "mc_craneGameGlass",
-    "mc_craneGameMoneySlot", "mc_craneGamePlayNum", "mc_shSit",          "mc_brotherStand",
-    "mc_arcadeGameTitleDisplay", "mc_craneGameMoneySlotCover", "mc_itemMoney", "mc_craneGamePlay0",
-    "mc_craneGamePlay1", "mc_craneGamePlay2",    "mc_craneGameCode"};
-const char* const kDropTargets[] = {"hitArea_useMoneyHitosi", "hitArea_useMoneyInlet", "hitArea_useUfoOutlet",
-                                    "hitArea_useUfoBrother"};
 const char* const BGM_MAIN = "BGM_MAIN";
 const char* const BGM_UFO_CATCHER = "BGM_UFO_CATCHER";
 constexpr int BGM_FADE_MS = 1000;
 
 }  // namespace
 
-std::vector<std::string> STAGE_CATCHER::requiredNames() {
-    std::vector<std::string> names(std::begin(kStills), std::end(kStills));
-    for (const char* target : kDropTargets) names.emplace_back(target);
-    for (const char* name :
-         {"mc_fade", "anim_hitosiDemoralized", "anim_arcadeGameLoseDisplay", "anim_hitosiRetry", "anim_hitosiRetry.ufo",
-          "mc_itemUfo", "anim_ufoDocking", "endAnim_shHoleCantGetOut", "endAnim_failureCredit1",
-          "endAnim_failureCredit2", "endAnim_ufoInhaleEverything", "endAnim_ufoInhaleEverythingBrothrt",
-          "endAnim_shRescue", "hitArea_craneGameHole", "hitArea_craneGameMoneySlot", "hitArea_itemUfo"})
-        names.emplace_back(name);
-    return names;
-}
+using S = STAGE_CATCHER;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_arcadeGame", Still}, {"mc_craneGame", Still, &S::craneGame},
+    {"mc_craneGameArm", Still, &S::craneGameArm}, {"mc_craneGameCatcher", Still, &S::craneGameCatcher},
+    {"mc_craneGameCatcherTop", Still, &S::craneGameCatcherTop}, {"mc_craneGameHole", Still, &S::craneGameHole},
+    {"mc_craneGameGlass", Still, &S::craneGameGlass}, {"mc_craneGameMoneySlot", Still, &S::craneGameMoneySlot},
+    {"mc_craneGamePlayNum", Still, &S::craneGamePlayNum}, {"mc_shSit", Still, &S::dispSh},
+    {"mc_brotherStand", Still, &S::brotherStand}, {"mc_arcadeGameTitleDisplay", Hidden, &S::arcadeGameTitleDisplay},
+    {"mc_craneGameMoneySlotCover", Still, &S::moneySlotCover}, {"mc_itemMoney", Still, &S::itemMoney},
+    {"mc_craneGamePlay0", Still, &S::craneGamePlay0}, {"mc_craneGamePlay1", Hidden, &S::craneGamePlay1},
+    {"mc_craneGamePlay2", Hidden, &S::craneGamePlay2}, {"mc_craneGameCode", Hidden, &S::craneGameCode},
+    {"anim_hitosiDemoralized", Playing, &S::hitosiDemoralized},
+    {"anim_arcadeGameLoseDisplay", Playing, &S::arcadeGameLoseDisplay}, {"anim_hitosiRetry", Stopped, &S::hitosiRetry},
+    {"mc_itemUfo", Stopped, &S::itemUfo}, {"anim_ufoDocking", Stopped, &S::ufoDocking},
+    {"endAnim_shHoleCantGetOut", Stopped, &S::holeCantGetOut}, {"endAnim_failureCredit1", Stopped, &S::failureCredit1},
+    {"endAnim_failureCredit2", Stopped, &S::failureCredit2},
+    {"endAnim_ufoInhaleEverything", Stopped, &S::ufoInhaleEverything},
+    {"endAnim_ufoInhaleEverythingBrothrt", Stopped, &S::ufoInhaleEverythingBrothrt},
+    {"endAnim_shRescue", Stopped, &S::shRescue}, {USE_MONEY_HITOSI, Target}, {USE_MONEY_INLET, Target},
+    {USE_UFO_OUTLET, Target}, {USE_UFO_BROTHER, Target}, {"hitArea_craneGameHole", TAP_CRANEGAME_HOLE},
+    {"hitArea_craneGameMoneySlot", TAP_CRANEGAME_MONEY_SLOT},
+    {"hitArea_itemUfo", TAP_ITEM_UFO, &S::hitItemUfo, HiddenTap}, {"anim_hitosiRetry.ufo", Find, &S::hitosiRetryUfo}};
+
+std::vector<std::string> STAGE_CATCHER::requiredNames() { return namesOf(kChildren); }
 
 STAGE_CATCHER::STAGE_CATCHER() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_UFO); }
 STAGE_CATCHER::~STAGE_CATCHER() = default;
 
 void STAGE_CATCHER::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    hitosiDemoralized = clip("anim_hitosiDemoralized");
-    arcadeGameLoseDisplay = clip("anim_arcadeGameLoseDisplay");
-    hitosiRetry = clip("anim_hitosiRetry");
-    itemUfo = clip("mc_itemUfo");
-    moneySlotCover = clip("mc_craneGameMoneySlotCover");
-    ufoDocking = clip("anim_ufoDocking");
-    holeCantGetOut = clip("endAnim_shHoleCantGetOut");
-    failureCredit1 = clip("endAnim_failureCredit1");
-    failureCredit2 = clip("endAnim_failureCredit2");
-    ufoInhaleEverything = clip("endAnim_ufoInhaleEverything");
-    ufoInhaleEverythingBrothrt = clip("endAnim_ufoInhaleEverythingBrothrt");
-    shRescue = clip("endAnim_shRescue");
-
-    setStartAnim(hitosiDemoralized);
-    setStartAnim(arcadeGameLoseDisplay);
-    for (const auto& mc : {hitosiRetry, itemUfo, ufoDocking, holeCantGetOut, failureCredit1, failureCredit2,
-                           ufoInhaleEverything, ufoInhaleEverythingBrothrt, shRescue})
-        setStopAnim(mc);
+    bindChildren(kChildren);
     moneySlotCover->gotoAndStop(MONEY_SLOT_COVER_CLOSE);
-    for (const char* target : kDropTargets) {
-        auto area = container(target);
-        area->setVisible(false);
-        McUtil::disableTap(area);
-    }
-    dispSh = clip("mc_shSit");
-    hide({"mc_craneGameCode", "mc_craneGamePlay1", "mc_craneGamePlay2", "mc_arcadeGameTitleDisplay", "mc_itemUfo",
-          "hitArea_itemUfo"});
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_craneGameHole"), [this](rt::MouseEvent&) { buttonFlg = TAP_CRANEGAME_HOLE; });
-    clicks.addEventListener(findByPath("hitArea_craneGameMoneySlot"),
-                            [this](rt::MouseEvent&) { buttonFlg = TAP_CRANEGAME_MONEY_SLOT; });
-    clicks.addEventListener(findByPath("hitArea_itemUfo"), [this](rt::MouseEvent&) { buttonFlg = TAP_ITEM_UFO; });
-
     main->pro->playBGM(BGM_MAIN);
     // No start before a coin is in the crane game.
     hideStartButton();
-    dispCraneGamePlayMC = clip("mc_craneGamePlay0");
+    dispCraneGamePlayMC = craneGamePlay0;
     obtainNoPopItem(ITEM_MONEY);
 }
 
-void STAGE_CATCHER::hide(std::initializer_list<const char*> names) {
-    for (const char* name : names) findByPath(name)->setVisible(false);
+void STAGE_CATCHER::hide(std::initializer_list<rt::DisplayObjectPtr> children) {
+    for (const auto& child : children) child->setVisible(false);
 }
 
 // ---- the frame ----
@@ -97,13 +65,13 @@ void STAGE_CATCHER::stateStep(int state) {
         case STAT_HITOSI_RETRY: {
             playSe(frameLabel(hitosiRetry));
             if (!atLastFrame(hitosiRetry)) return;
-            const int ufoFrame = clip("anim_hitosiRetry.ufo")->currentFrame();
+            const int ufoFrame = hitosiRetryUfo->currentFrame();
             stopAnim(hitosiRetry);
             // The prize left on the screen goes on from the frame the game's UFO had reached.
             itemUfo->gotoAndPlay(ufoFrame);
             itemUfo->setVisible(true);
-            findByPath("mc_arcadeGameTitleDisplay")->setVisible(true);
-            findByPath("hitArea_itemUfo")->setVisible(true);
+            arcadeGameTitleDisplay->setVisible(true);
+            hitItemUfo->setVisible(true);
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
             logStage("ヒトシが UFO を獲得。");
@@ -164,8 +132,8 @@ void STAGE_CATCHER::inhaleLoop() {
     playSe(frameLabel(ufoInhaleEverythingBrothrt));
     if (label == "START_SUCTION") {
         dispCraneGamePlayMC->setVisible(false);
-        hide({"mc_craneGamePlayNum", "mc_craneGameGlass", "mc_itemMoney", "mc_craneGameMoneySlotCover",
-              "mc_craneGameMoneySlot", "mc_craneGameHole"});
+        hide({craneGamePlayNum, craneGameGlass, itemMoney, moneySlotCover,
+              craneGameMoneySlot, craneGameHole});
     }
     if (atLastFrame(ufoInhaleEverything) && atLastFrame(ufoInhaleEverythingBrothrt))
         gotoResult(ConstantTag::RESULT_BAD, RESULT_UFO_INHALE);
@@ -183,7 +151,7 @@ void STAGE_CATCHER::onTap(int tap) {
             break;
         case TAP_ITEM_UFO:
             if (!obtainItem(ITEM_UFO)) return;
-            hide({"mc_itemUfo", "hitArea_itemUfo"});
+            hide({itemUfo, hitItemUfo});
             break;
         default:
             break;
@@ -197,7 +165,7 @@ void STAGE_CATCHER::onMoneySlot() {
     } else if (isOutletMoneyCollect == 0) {
         if (!obtainItem(ITEM_MONEY)) return;
         isOutletMoneyCollect = 1;
-        findByPath("mc_itemMoney")->setVisible(false);
+        itemMoney->setVisible(false);
     } else {
         moneySlotCover->gotoAndStop(MONEY_SLOT_COVER_CLOSE);
     }
@@ -215,7 +183,7 @@ bool STAGE_CATCHER::hitCheck(ItemMC& item) {
 }
 
 bool STAGE_CATCHER::dropMoney(ItemMC& item) {
-    if (hitosiFlg == 0 && isDropOn("hitArea_useMoneyHitosi", item)) {
+    if (hitosiFlg == 0 && isDropOn(USE_MONEY_HITOSI, item)) {
         stopAnim(hitosiDemoralized);
         stopAnim(arcadeGameLoseDisplay);
         startAnim(hitosiRetry);
@@ -226,11 +194,11 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
         logStage("hitCheck() @ ヒトシにお金。");
         return true;
     }
-    if (isDropOn("hitArea_useMoneyInlet", item)) {
+    if (isDropOn(USE_MONEY_INLET, item)) {
         creditNum = std::min(creditNum + 1, MAX_CREDIT);
         dispStartButton();
         dispCraneGamePlayMC->setVisible(false);
-        dispCraneGamePlayMC = clip("mc_craneGamePlay" + std::to_string(creditNum));
+        dispCraneGamePlayMC = craneGamePlays()[size_t(creditNum)];
         dispCraneGamePlayMC->setVisible(true);
         main->soundMaster->playSE("SE_PUT_MONEY");
         main->soundMaster->playSE("SE_CREDIT");
@@ -241,9 +209,9 @@ bool STAGE_CATCHER::dropMoney(ItemMC& item) {
 }
 
 bool STAGE_CATCHER::dropUfo(ItemMC& item) {
-    if (isDropOn("hitArea_useUfoOutlet", item)) {
+    if (isDropOn(USE_UFO_OUTLET, item)) {
         isUfoDocking = 1;
-        findByPath("mc_craneGameArm")->setVisible(false);
+        craneGameArm->setVisible(false);
         startAnim(ufoDocking);
         disableStartButton();
         changeAnimStat(STAT_UFO_DOCKING);
@@ -251,10 +219,10 @@ bool STAGE_CATCHER::dropUfo(ItemMC& item) {
         logStage("hitCheck() @ UFO 合体。");
         return true;
     }
-    if (isDropOn("hitArea_useUfoBrother", item)) {
+    if (isDropOn(USE_UFO_BROTHER, item)) {
         dispSh->setVisible(false);
-        hide({"mc_brotherStand", "mc_craneGameCatcherTop", "mc_craneGameCatcher", "mc_craneGameArm", "mc_craneGame"});
-        findByPath("mc_craneGameCode")->setVisible(true);
+        hide({brotherStand, craneGameCatcherTop, craneGameCatcher, craneGameArm, craneGame});
+        craneGameCode->setVisible(true);
         startAnim(ufoInhaleEverythingBrothrt);
         hideStartButton();
         startEnding(ufoInhaleEverything, ConstantTag::STICKER_BAD4, STAT_END_UFO_INHALE_EVERYTHING);
@@ -269,8 +237,8 @@ bool STAGE_CATCHER::goToStartGame() {
     if (animStat != STAT_RECEPTION || creditNum < 1) return false;
     dispSh->setVisible(false);
     dispCraneGamePlayMC->setVisible(false);
-    hide({"mc_brotherStand", "mc_craneGamePlayNum", "mc_craneGameGlass", "mc_craneGameCatcherTop",
-          "mc_craneGameCatcher", "mc_craneGameArm"});
+    hide({brotherStand, craneGamePlayNum, craneGameGlass, craneGameCatcherTop,
+          craneGameCatcher, craneGameArm});
     stopAnim(ufoDocking);
     logStage("goToStartGame() @ クレジット " + std::to_string(creditNum) + (isUfoDocking ? "、UFO あり。" : "、UFO なし。"));
     if (creditNum >= MAX_CREDIT) {
@@ -296,9 +264,5 @@ void STAGE_CATCHER::startEnding(const rt::MovieClipPtr& mc, int card, int state)
 void STAGE_CATCHER::remove() {
     dispCraneGamePlayMC.reset();
     failureEndAnim.reset();
-    for (auto* mc : {&hitosiDemoralized, &arcadeGameLoseDisplay, &hitosiRetry, &itemUfo, &moneySlotCover, &ufoDocking,
-                     &holeCantGetOut, &failureCredit1, &failureCredit2, &ufoInhaleEverything,
-                     &ufoInhaleEverythingBrothrt, &shRescue})
-        mc->reset();
     STAGE_BASE::remove();
 }

@@ -5,6 +5,7 @@
 // with a single credit (GOOD). Other starts fail, and the prize hole or the UFO given to
 // the brother end the play too. The crane game plays its own music from the accepted
 // start until the ending hands back the stage's usual track.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,15 @@ private:
     void onMoneySlot();
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);
-    void hide(std::initializer_list<const char*> names);
+    static const StageChild<STAGE_CATCHER> kChildren[];
+    static constexpr const char* USE_MONEY_HITOSI = "hitArea_useMoneyHitosi";
+    static constexpr const char* USE_MONEY_INLET = "hitArea_useMoneyInlet";
+    static constexpr const char* USE_UFO_OUTLET = "hitArea_useUfoOutlet";
+    static constexpr const char* USE_UFO_BROTHER = "hitArea_useUfoBrother";
+
+    void hide(std::initializer_list<rt::DisplayObjectPtr> children);
+    // The credit display's pictures, by credit.
+    std::array<rt::MovieClipPtr, 3> craneGamePlays() const { return {craneGamePlay0, craneGamePlay1, craneGamePlay2}; }
     // The base's ending start, and its log line.
     void startEnding(const rt::MovieClipPtr& mc, int card, int state);
     void failureLoop();
@@ -71,4 +80,8 @@ private:
     rt::MovieClipPtr hitosiDemoralized, arcadeGameLoseDisplay, hitosiRetry, itemUfo, moneySlotCover, ufoDocking;
     rt::MovieClipPtr holeCantGetOut, failureCredit1, failureCredit2, ufoInhaleEverything, ufoInhaleEverythingBrothrt,
         shRescue;
+    rt::MovieClipPtr hitosiRetryUfo, craneGamePlay0, craneGamePlay1, craneGamePlay2;
+    rt::DisplayObjectPtr craneGamePlayNum, craneGame, craneGameArm, craneGameCatcher, craneGameCatcherTop,
+        craneGameHole, craneGameGlass, craneGameMoneySlot, brotherStand, arcadeGameTitleDisplay, itemMoney,
+        craneGameCode, hitItemUfo;
 };

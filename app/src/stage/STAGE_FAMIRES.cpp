@@ -3,93 +3,47 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-constexpr const char* kStills[] = {
-    "mc_bg",          "mc_drinkBar",    "mc_partitionL",        "mc_partitionR",   "mc_tableR",
-    "mc_tableNo11",   "mc_tableNo12",   "mc_chairBack1",        "mc_chairBack3",   "mc_chairBack4",
-    "mc_chairFront1", "mc_chairFront2", "mc_chairFront3",       "mc_chairFront4",  "mc_shStandStill",
-    "mc_wantBubble",  "mc_uncleSit",    "mc_tableOnGlass",      "mc_tableL",       "mc_uncleDrawingWater",
-    "mc_tableOnPlate", "mc_chairBack2Lever", "mc_chairBack2",   "mc_outputDevice", "mc_deviveLever",
-    "mc_drinkBarSignboard"};
+using S = STAGE_FAMIRES;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_drinkBar", Still}, {"mc_partitionL", Still},
+    {"mc_partitionR", Still, &S::partitionR}, {"mc_tableR", Still, &S::tableR}, {"mc_tableNo11", Still},
+    {"mc_tableNo12", Still}, {"mc_chairBack1", Still}, {"mc_chairBack3", Still, &S::chairBack3},
+    {"mc_chairBack4", Still, &S::chairBack4}, {"mc_chairFront1", Still}, {"mc_chairFront2", Still},
+    {"mc_chairFront3", Still, &S::chairFront3}, {"mc_chairFront4", Still, &S::chairFront4},
+    {"mc_shStandStill", Still, &S::dispSh}, {"mc_wantBubble", Still, &S::wantBubble},
+    {"mc_uncleSit", Still, &S::dispUncle}, {"mc_tableOnGlass", Still, &S::tableOnGlass},
+    {"mc_tableL", Still, &S::tableL}, {"mc_uncleDrawingWater", Hidden, &S::uncleDrawingWater},
+    {"mc_tableOnPlate", Hidden, &S::tableOnPlate}, {"mc_chairBack2Lever", Still, &S::chairBack2Lever},
+    {"mc_chairBack2", Hidden, &S::chairBack2}, {"mc_outputDevice", Hidden, &S::mc_outputDevice},
+    {"mc_deviveLever", Hidden, &S::mc_deviveLever}, {"mc_drinkBarSignboard", Still, &S::mc_drinkBarSignboard},
+    {"anim_tetsuObstacle", Playing, &S::dispTetsu}, {"anim_tomoObstacle", Playing, &S::dispTomo},
+    {"anim_sevingRobotCantProceed", Playing, &S::dispSevingRobot},
+    {"anim_itemHamburger", Playing, &S::anim_itemHamburger},
+    {"anim_noMoreDistractions", Stopped, &S::anim_noMoreDistractions}, {"anim_uncleEat", Stopped, &S::anim_uncleEat},
+    {"endAnim_shDrinkWater", Stopped, &S::endAnim_shDrinkWater},
+    {"endAnim_shDrinkCoffee", Stopped, &S::endAnim_shDrinkCoffee},
+    {"endAnim_shDrinkCoffeeStared", Stopped, &S::endAnim_shDrinkCoffeeStared},
+    {"endAnim_shDrinkJuiceFullPower", Stopped, &S::endAnim_shDrinkJuiceFullPower},
+    {"endAnim_shDrinkJuice", Stopped, &S::endAnim_shDrinkJuice}, {"anim_slidingDoorL", Resting, &S::anim_slidingDoorL},
+    {"anim_slidingDoorR", Resting, &S::anim_slidingDoorR}, {"hitArea_switchCoffee", TAP_SWITCH_COFFEE},
+    {"hitArea_switchJuice", TAP_SWITCH_JUICE}, {"hitArea_switchWater", TAP_SWITCH_WATER, &S::hitSwitchWater},
+    {"hitArea_slidingDoorL", TAP_SLIDING_DOOR_L, &S::hitSlidingDoorL},
+    {"hitArea_slidingDoorR", TAP_SLIDING_DOOR_R, &S::hitSlidingDoorR, HiddenTap},
+    {"hitArea_deviceLever", TAP_DEVICE_LEVER, &S::hitDeviceLever, HiddenTap},
+    {"hitArea_itemHamburger", TAP_ITEM_HAMBURGER, &S::hitItemHamburger},
+    {"hitArea_itemLever", TAP_ITEM_LEVER, &S::hitItemLever, HiddenTap}, {USE_HAMBURGER_UNCLE, Target},
+    {USE_LEVER_DEVICE, Target}};
 
-constexpr const char* kShCorner[] = {"mc_wantBubble", "mc_partitionR", "mc_tableR",     "mc_chairBack3",
-                                     "mc_chairBack4", "mc_chairFront3", "mc_chairFront4"};
-
-constexpr struct {
-    const char* area;
-    int code;
-} kTaps[] = {{"hitArea_switchCoffee", STAGE_FAMIRES::TAP_SWITCH_COFFEE},
-             {"hitArea_switchJuice", STAGE_FAMIRES::TAP_SWITCH_JUICE},
-             {"hitArea_switchWater", STAGE_FAMIRES::TAP_SWITCH_WATER},
-             {"hitArea_slidingDoorL", STAGE_FAMIRES::TAP_SLIDING_DOOR_L},
-             {"hitArea_slidingDoorR", STAGE_FAMIRES::TAP_SLIDING_DOOR_R},
-             {"hitArea_deviceLever", STAGE_FAMIRES::TAP_DEVICE_LEVER},
-             {"hitArea_itemHamburger", STAGE_FAMIRES::TAP_ITEM_HAMBURGER},
-             {"hitArea_itemLever", STAGE_FAMIRES::TAP_ITEM_LEVER}};
-
-}  // namespace
-
-std::vector<std::string> STAGE_FAMIRES::requiredNames() {
-    std::vector<std::string> names = {
-        "mc_fade", "anim_tetsuObstacle", "anim_tomoObstacle", "anim_sevingRobotCantProceed",
-        "anim_noMoreDistractions", "anim_itemHamburger", "anim_uncleEat", "anim_slidingDoorL", "anim_slidingDoorR",
-        "endAnim_shDrinkWater", "endAnim_shDrinkCoffee", "endAnim_shDrinkCoffeeStared",
-        "endAnim_shDrinkJuiceFullPower", "endAnim_shDrinkJuice", "hitArea_useHamburgerUncle", "hitArea_useLeverDevice"};
-    for (const char* still : kStills) names.emplace_back(still);
-    for (const auto& tap : kTaps) names.emplace_back(tap.area);
-    return names;
-}
+std::vector<std::string> STAGE_FAMIRES::requiredNames() { return namesOf(kChildren); }
 
 STAGE_FAMIRES::STAGE_FAMIRES() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(2); }
 
 void STAGE_FAMIRES::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    dispTetsu = clip("anim_tetsuObstacle");
-    dispTomo = clip("anim_tomoObstacle");
-    dispSevingRobot = clip("anim_sevingRobotCantProceed");
-    anim_itemHamburger = clip("anim_itemHamburger");
-    anim_noMoreDistractions = clip("anim_noMoreDistractions");
-    anim_uncleEat = clip("anim_uncleEat");
-    anim_slidingDoorL = clip("anim_slidingDoorL");
-    anim_slidingDoorR = clip("anim_slidingDoorR");
-    endAnim_shDrinkWater = clip("endAnim_shDrinkWater");
-    endAnim_shDrinkCoffee = clip("endAnim_shDrinkCoffee");
-    endAnim_shDrinkCoffeeStared = clip("endAnim_shDrinkCoffeeStared");
-    endAnim_shDrinkJuiceFullPower = clip("endAnim_shDrinkJuiceFullPower");
-    endAnim_shDrinkJuice = clip("endAnim_shDrinkJuice");
-    for (const auto& mc : {dispTetsu, dispTomo, dispSevingRobot, anim_itemHamburger}) setStartAnim(mc);
-    for (const auto& mc : {anim_noMoreDistractions, anim_uncleEat, endAnim_shDrinkWater, endAnim_shDrinkCoffee,
-                           endAnim_shDrinkCoffeeStared, endAnim_shDrinkJuiceFullPower, endAnim_shDrinkJuice})
-        setStopAnim(mc);
-    setStopAnim(anim_slidingDoorL, true);
-    setStopAnim(anim_slidingDoorR, true);
-
-    auto& clicks = *main->myClickManager;
-    for (const auto& tap : kTaps) {
-        const int code = tap.code;
-        clicks.addEventListener(findByPath(tap.area), [this, code](rt::MouseEvent&) { buttonFlg = code; });
-    }
-    for (const char* target : {"hitArea_useHamburgerUncle", "hitArea_useLeverDevice"}) {
-        McUtil::disableTap(container(target));
-        showChild(target, false);
-    }
-
-    dispSh = clip("mc_shStandStill");
-    dispUncle = clip("mc_uncleSit");
-    mc_outputDevice = clip("mc_outputDevice");
-    mc_deviveLever = clip("mc_deviveLever");
-    mc_drinkBarSignboard = clip("mc_drinkBarSignboard");
+    bindChildren(kChildren);
     setLever(LEVER_FULL_POWER);
-    for (const char* hidden : {"mc_uncleDrawingWater", "mc_outputDevice", "mc_deviveLever", "mc_chairBack2",
-                               "mc_tableOnPlate", "hitArea_slidingDoorR", "hitArea_deviceLever", "hitArea_itemLever"})
-        showChild(hidden, false);
     logStage("init()");
 }
 
@@ -100,7 +54,8 @@ void STAGE_FAMIRES::setLever(int frame) {
 
 void STAGE_FAMIRES::clearShCorner() {
     dispSh->setVisible(false);
-    for (const char* piece : kShCorner) container(piece)->setVisible(false);
+    for (const auto& piece : {wantBubble, partitionR, tableR, chairBack3, chairBack4, chairFront3, chairFront4})
+        piece->setVisible(false);
 }
 
 void STAGE_FAMIRES::callBackItemGet(int itemNo) {
@@ -122,18 +77,18 @@ void STAGE_FAMIRES::stateStep(int state) {
     switch (state) {
         case STAT_NO_MORE_DISTRACTIONS:
             if (watchClip(anim_noMoreDistractions)) {
-                showChild("hitArea_slidingDoorR", true);
+                hitSlidingDoorR->setVisible(true);
                 changeAnimStat(STAT_RECEPTION);
             }
             return;
         case STAT_UNCLE_EAT:
             if (watchClip(anim_uncleEat)) {
-                showChild("hitArea_switchWater", false);
+                hitSwitchWater->setVisible(false);
                 stopAnim(anim_uncleEat);
-                dispUncle = clip("mc_uncleDrawingWater");
+                dispUncle = uncleDrawingWater;
                 dispUncle->setVisible(true);
-                container("mc_tableL")->setVisible(true);
-                container("mc_tableOnPlate")->setVisible(true);
+                tableL->setVisible(true);
+                tableOnPlate->setVisible(true);
                 logStage("おじさんが水をくみに行く。");
                 changeAnimStat(STAT_RECEPTION);
             }
@@ -202,7 +157,7 @@ void STAGE_FAMIRES::onTap(int tap) {
             break;
         case TAP_SLIDING_DOOR_L:
             startAnim(anim_slidingDoorL);
-            showChild("hitArea_slidingDoorL", false);
+            hitSlidingDoorL->setVisible(false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
             break;
         case TAP_SLIDING_DOOR_R:
@@ -210,7 +165,7 @@ void STAGE_FAMIRES::onTap(int tap) {
             isOpenSlidingDoorR = 1;
             mc_outputDevice->setVisible(true);
             startAnim(anim_slidingDoorR);
-            showChild("hitArea_slidingDoorR", false);
+            hitSlidingDoorR->setVisible(false);
             main->soundMaster->playSE("SE_SLIDE_DOOR_OPEN");
             logStage("右の引き戸を開ける。");
             break;
@@ -222,14 +177,14 @@ void STAGE_FAMIRES::onTap(int tap) {
         case TAP_ITEM_HAMBURGER:
             if (obtainItem(ITEM_HAMBURGER)) {
                 stopAnim(anim_itemHamburger);
-                showChild("hitArea_itemHamburger", false);
+                hitItemHamburger->setVisible(false);
             }
             break;
         case TAP_ITEM_LEVER:
             if (obtainItem(ITEM_LEVER)) {
-                container("mc_chairBack2")->setVisible(true);
-                container("mc_chairBack2Lever")->setVisible(false);
-                showChild("hitArea_itemLever", false);
+                chairBack2->setVisible(true);
+                chairBack2Lever->setVisible(false);
+                hitItemLever->setVisible(false);
             }
             break;
         default:
@@ -241,20 +196,20 @@ bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_HAMBURGER:
-            if (!isDropOn("hitArea_useHamburgerUncle", item)) return false;
-            showChild("hitArea_itemLever", true);
+            if (!isDropOn(USE_HAMBURGER_UNCLE, item)) return false;
+            hitItemLever->setVisible(true);
             dispUncle->setVisible(false);
-            container("mc_tableOnGlass")->setVisible(false);
-            container("mc_tableL")->setVisible(false);
+            tableOnGlass->setVisible(false);
+            tableL->setVisible(false);
             startAnim(anim_uncleEat);
             changeAnimStat(STAT_UNCLE_EAT);
             main->soundMaster->playSE("SE_PUT");
             logStage("hitCheck() @ ハンバーガーをおじさんに。");
             return true;
         case ITEM_LEVER:
-            if (isOpenSlidingDoorR != 1 || !isDropOn("hitArea_useLeverDevice", item)) return false;
+            if (isOpenSlidingDoorR != 1 || !isDropOn(USE_LEVER_DEVICE, item)) return false;
             mc_deviveLever->setVisible(true);
-            showChild("hitArea_deviceLever", true);
+            hitDeviceLever->setVisible(true);
             main->soundMaster->playSE("SE_SWITCH_DOWN");
             logStage("hitCheck() @ レバーを取り付ける。");
             return true;
@@ -264,23 +219,6 @@ bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
 }
 
 void STAGE_FAMIRES::remove() {
-    dispTetsu.reset();
-    dispTomo.reset();
-    dispSevingRobot.reset();
-    dispUncle.reset();
     drinkEndAnim.reset();
-    anim_noMoreDistractions.reset();
-    anim_itemHamburger.reset();
-    anim_uncleEat.reset();
-    anim_slidingDoorL.reset();
-    anim_slidingDoorR.reset();
-    mc_outputDevice.reset();
-    mc_deviveLever.reset();
-    mc_drinkBarSignboard.reset();
-    endAnim_shDrinkWater.reset();
-    endAnim_shDrinkCoffee.reset();
-    endAnim_shDrinkCoffeeStared.reset();
-    endAnim_shDrinkJuiceFullPower.reset();
-    endAnim_shDrinkJuice.reset();
     STAGE_BASE::remove();
 }

@@ -50,6 +50,10 @@ public:
     int isOpenSlidingDoorR = 0;
 
 private:
+    static const StageChild<STAGE_FAMIRES> kChildren[];
+    static constexpr const char* USE_HAMBURGER_UNCLE = "hitArea_useHamburgerUncle";
+    static constexpr const char* USE_LEVER_DEVICE = "hitArea_useLeverDevice";
+
     void stateStep(int state) override;
     void onTap(int tap) override;
     void switchJuice();
@@ -58,9 +62,12 @@ private:
     void clearShCorner();
     void setLever(int frame);
 
-    rt::MovieClipPtr dispTetsu, dispTomo, dispSevingRobot, dispUncle, drinkEndAnim;
+    rt::MovieClipPtr dispTetsu, dispTomo, dispSevingRobot, dispUncle, drinkEndAnim, uncleDrawingWater;
     rt::MovieClipPtr anim_noMoreDistractions, anim_itemHamburger, anim_uncleEat, anim_slidingDoorL, anim_slidingDoorR;
     rt::MovieClipPtr mc_outputDevice, mc_deviveLever, mc_drinkBarSignboard;
     rt::MovieClipPtr endAnim_shDrinkWater, endAnim_shDrinkCoffee, endAnim_shDrinkCoffeeStared,
         endAnim_shDrinkJuiceFullPower, endAnim_shDrinkJuice;
+    rt::DisplayObjectPtr wantBubble, partitionR, tableR, chairBack3, chairBack4, chairFront3, chairFront4,
+        tableOnGlass, tableL, tableOnPlate, chairBack2Lever, chairBack2, hitSwitchWater,
+        hitSlidingDoorL, hitSlidingDoorR, hitDeviceLever, hitItemHamburger, hitItemLever;
 };

@@ -44,11 +44,10 @@ public:
     void remove() override;
 
 private:
-    void onShTap() { buttonFlg = TAP_SH; }
-    void onBag() { buttonFlg = TAP_BAG; }
-    void onItemIvy() { buttonFlg = TAP_ITEM_IVY; }
-    void onItemBanana() { buttonFlg = TAP_ITEM_BANANA; }
-    void onItemNutritionDrink() { buttonFlg = TAP_ITEM_NUTRITION_DRINK; }
+    static const StageChild<STAGE_GAKE> kChildren[];
+    static constexpr const char* USE_BANANA_NEST = "hitArea_useBananaNest";
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static constexpr const char* USE_ITEM_FRIEND = "hitArea_useItemFriend";
 
     void stateStep(int state) override;
     void onTap(int tap) override;
@@ -61,5 +60,7 @@ private:
     void hideScenery(bool branchToo);
 
     rt::MovieClipPtr shFallEndAnim;
-    rt::MovieClipPtr monkeyAppears, monkeyBag;
+    rt::MovieClipPtr monkeyAppears, monkeyBag, monkeyEat, branch, smallBranch, bicycle, birdNest, itemIvy, itemBanana,
+        itemNutritionDrink, endShFall, endShMuscleFall, endIvyTorn, endFightIppatsu;
+    rt::DisplayObjectPtr hitBag, hitItemIvy, hitItemBanana, hitItemNutritionDrink;
 };

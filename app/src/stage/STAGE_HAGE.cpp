@@ -3,93 +3,41 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-const char* const kStills[] = {"mc_bg",           "mc_newsPaper",           "mc_kitchen",
-                               "mc_kitchenUtensils", "mc_refrigerator",     "mc_shStand",
-                               "mc_refrigeratorDoor", "mc_itemMagnifyingGlass", "mc_itemHair",
-                               "mc_itemClippers", "mc_itemHairGrowthAgent", "mc_placedOnFloorClippers"};
+using S = STAGE_HAGE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_newsPaper", Still}, {"mc_kitchen", Still},
+    {"mc_kitchenUtensils", Still}, {"mc_refrigerator", Still}, {"mc_shStand", Still, &S::shStand},
+    {"mc_refrigeratorDoor", Still, &S::refrigeratorDoor}, {"mc_itemMagnifyingGlass", Still, &S::itemMagnifyingGlass},
+    {"mc_itemHair", Still, &S::itemHair}, {"mc_itemClippers", Still, &S::itemClippers},
+    {"mc_itemHairGrowthAgent", Hidden, &S::itemHairGrowthAgent},
+    {"mc_placedOnFloorClippers", Hidden, &S::placedOnFloorClippers}, {"anim_shHairBack", Stopped, &S::shHairBack},
+    {"anim_hairSpeechBubble", Stopped, &S::hairSpeechBubble}, {"anim_hairRoot2", Stopped, &S::hairRoot2},
+    {"anim_hairRoot3", Stopped, &S::hairRoot3}, {"anim_hairRoot4", Stopped, &S::hairRoot4},
+    {"endAnim_shWaste", Stopped, &S::endShWaste}, {"endAnim_shToMonk", Stopped, &S::endShToMonk},
+    {"endAnim_shGrownLotHair", Stopped, &S::endShGrownLotHair}, {"endAnim_hairBack", Stopped, &S::endHairBack},
+    {"anim_hairSpeechBubble.mc_hairRootSet.mc_hairRoot", Find, &S::hairRoot1},
+    {"hitArea_useItemSh", Target, &S::hitUseItemSh}, {"hitArea_refrigeratorDoor", TAP_REFRIGERATOR_DOOR},
+    {"hitArea_tapShHairRoot", TAP_HAIR_ROOT, &S::hitTapShHairRoot, HiddenTap},
+    {"hitArea_itemClippers", TAP_ITEM_CLIPPERS, &S::hitItemClippers},
+    {"hitArea_itemHair", TAP_ITEM_HAIR, &S::hitItemHair},
+    {"hitArea_itemMagnifyingGlass", TAP_ITEM_MAGNIFYING_GLASS, &S::hitItemMagnifyingGlass},
+    {"hitArea_itemHairGrowthAgent", TAP_ITEM_HAIR_GROWTH_AGENT, &S::hitItemHairGrowthAgent, HiddenTap}};
 
-}  // namespace
-
-std::vector<std::string> STAGE_HAGE::requiredNames() {
-    return {"mc_fade",
-            "mc_bg",
-            "mc_newsPaper",
-            "mc_kitchen",
-            "mc_kitchenUtensils",
-            "mc_refrigerator",
-            "mc_shStand",
-            "anim_shHairBack",
-            "mc_refrigeratorDoor",
-            "mc_itemMagnifyingGlass",
-            "mc_itemHair",
-            "mc_itemClippers",
-            "mc_itemHairGrowthAgent",
-            "mc_placedOnFloorClippers",
-            "anim_hairSpeechBubble",
-            "anim_hairSpeechBubble.mc_hairRootSet.mc_hairRoot",
-            "anim_hairRoot2",
-            "anim_hairRoot3",
-            "anim_hairRoot4",
-            "endAnim_shWaste",
-            "endAnim_shToMonk",
-            "endAnim_shGrownLotHair",
-            "endAnim_hairBack",
-            "hitArea_refrigeratorDoor",
-            "hitArea_itemMagnifyingGlass",
-            "hitArea_itemHair",
-            "hitArea_itemClippers",
-            "hitArea_tapShHairRoot",
-            "hitArea_itemHairGrowthAgent",
-            "hitArea_useItemSh"};
-}
+std::vector<std::string> STAGE_HAGE::requiredNames() { return namesOf(kChildren); }
 
 STAGE_HAGE::STAGE_HAGE() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }
 STAGE_HAGE::~STAGE_HAGE() = default;
 
 void STAGE_HAGE::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    shStand = clip("mc_shStand");
-    shHairBack = clip("anim_shHairBack");
-    refrigeratorDoor = clip("mc_refrigeratorDoor");
+    bindChildren(kChildren);
     refrigeratorDoor->gotoAndStop(DOOR_CLOSE);
-    hairSpeechBubble = clip("anim_hairSpeechBubble");
-    endHairBack = clip("endAnim_hairBack");
-    for (int step = 2; step <= MAX_HAIR_ROOT; ++step)
-        hairRootAnims[size_t(step)] = clip("anim_hairRoot" + std::to_string(step));
-    for (const auto& mc : {shHairBack, hairSpeechBubble, hairRootAnims[2], hairRootAnims[3], hairRootAnims[4],
-                           clip("endAnim_shWaste"), clip("endAnim_shToMonk"), clip("endAnim_shGrownLotHair"),
-                           endHairBack})
-        setStopAnim(mc);
-
-    hitTapShHairRoot = findByPath("hitArea_tapShHairRoot");
-    hitItemHairGrowthAgent = findByPath("hitArea_itemHairGrowthAgent");
-    hitUseItemSh = findByPath("hitArea_useItemSh");
-    for (const char* hidden : {"mc_itemHairGrowthAgent", "mc_placedOnFloorClippers", "hitArea_tapShHairRoot",
-                               "hitArea_itemHairGrowthAgent", "hitArea_useItemSh"})
-        findByPath(hidden)->setVisible(false);
-    McUtil::disableTap(container("hitArea_useItemSh"));
-
-    auto& clicks = *main->myClickManager;
-    const std::pair<const char*, int> taps[] = {{"hitArea_refrigeratorDoor", TAP_REFRIGERATOR_DOOR},
-                                                {"hitArea_tapShHairRoot", TAP_HAIR_ROOT},
-                                                {"hitArea_itemClippers", TAP_ITEM_CLIPPERS},
-                                                {"hitArea_itemHair", TAP_ITEM_HAIR},
-                                                {"hitArea_itemMagnifyingGlass", TAP_ITEM_MAGNIFYING_GLASS},
-                                                {"hitArea_itemHairGrowthAgent", TAP_ITEM_HAIR_GROWTH_AGENT}};
-    for (const auto& [area, code] : taps)
-        clicks.addEventListener(findByPath(area), [this, code = code](rt::MouseEvent&) { buttonFlg = code; });
-
+    hairRootAnims = {nullptr, nullptr, hairRoot2, hairRoot3, hairRoot4};
     dispSh = shStand;
     hairStat = 1;
-    dispHairRootAnim = clip("anim_hairSpeechBubble.mc_hairRootSet.mc_hairRoot");
+    dispHairRootAnim = hairRoot1;
 }
 
 // ---- the frame ----
@@ -161,13 +109,13 @@ void STAGE_HAGE::onTap(int tap) {
             if (refrigeratorDoor->currentFrame() == DOOR_CLOSE) {
                 refrigeratorDoor->gotoAndStop(DOOR_OPEN);
                 if (!isItemObtained(ITEM_HAIR_GROWTH_AGENT)) {
-                    findByPath("mc_itemHairGrowthAgent")->setVisible(true);
+                    itemHairGrowthAgent->setVisible(true);
                     hitItemHairGrowthAgent->setVisible(true);
                 }
                 main->soundMaster->playSE("SE_REFRIGERATOR_OPEN");
             } else {
                 refrigeratorDoor->gotoAndStop(DOOR_CLOSE);
-                findByPath("mc_itemHairGrowthAgent")->setVisible(false);
+                itemHairGrowthAgent->setVisible(false);
                 hitItemHairGrowthAgent->setVisible(false);
                 main->soundMaster->playSE("SE_REFRIGERATOR_CLOSE");
             }
@@ -176,16 +124,16 @@ void STAGE_HAGE::onTap(int tap) {
             growHairRoot();
             break;
         case TAP_ITEM_CLIPPERS:
-            pickUpItem(ITEM_CLIPPERS, "mc_itemClippers", "hitArea_itemClippers");
+            pickUpItem(ITEM_CLIPPERS, itemClippers, hitItemClippers);
             break;
         case TAP_ITEM_HAIR:
-            pickUpItem(ITEM_HAIR, "mc_itemHair", "hitArea_itemHair");
+            pickUpItem(ITEM_HAIR, itemHair, hitItemHair);
             break;
         case TAP_ITEM_MAGNIFYING_GLASS:
-            pickUpItem(ITEM_MAGNIFYING_GLASS, "mc_itemMagnifyingGlass", "hitArea_itemMagnifyingGlass");
+            pickUpItem(ITEM_MAGNIFYING_GLASS, itemMagnifyingGlass, hitItemMagnifyingGlass);
             break;
         case TAP_ITEM_HAIR_GROWTH_AGENT:
-            pickUpItem(ITEM_HAIR_GROWTH_AGENT, findByPath("mc_itemHairGrowthAgent"), hitItemHairGrowthAgent);
+            pickUpItem(ITEM_HAIR_GROWTH_AGENT, itemHairGrowthAgent, hitItemHairGrowthAgent);
             break;
         default:
             break;
@@ -201,13 +149,13 @@ bool STAGE_HAGE::hitCheck(ItemMC& item) {
             logStage("hitCheck() @ 虫めがねで毛根が見えた。");
             return true;
         case ITEM_HAIR:
-            startBadEnd(clip("endAnim_shWaste"), RESULT_SH_WASTE, ConstantTag::STICKER_BAD1, nullptr);
+            startBadEnd(endShWaste, RESULT_SH_WASTE, ConstantTag::STICKER_BAD1, nullptr);
             return true;
         case ITEM_CLIPPERS:
-            startBadEnd(clip("endAnim_shToMonk"), RESULT_SH_MONK, ConstantTag::STICKER_BAD2, "SE_CLIPPERS");
+            startBadEnd(endShToMonk, RESULT_SH_MONK, ConstantTag::STICKER_BAD2, "SE_CLIPPERS");
             return true;
         case ITEM_HAIR_GROWTH_AGENT:
-            startBadEnd(clip("endAnim_shGrownLotHair"), RESULT_SH_GROWN_LOT_HAIR, ConstantTag::STICKER_BAD3,
+            startBadEnd(endShGrownLotHair, RESULT_SH_GROWN_LOT_HAIR, ConstantTag::STICKER_BAD3,
                         "SE_SPRINKLE_WATER_ON");
             return true;
         default:
@@ -226,15 +174,13 @@ void STAGE_HAGE::startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int 
 
 void STAGE_HAGE::leaveClippers() {
     if (isItemObtained(ITEM_CLIPPERS)) return;
-    findByPath("mc_itemClippers")->setVisible(false);
-    findByPath("mc_placedOnFloorClippers")->setVisible(true);
+    itemClippers->setVisible(false);
+    placedOnFloorClippers->setVisible(true);
 }
 
 void STAGE_HAGE::remove() {
     dispHairRootAnim.reset();
     hairBadEndAnim.reset();
     for (auto& root : hairRootAnims) root.reset();
-    for (auto* mc : {&shStand, &shHairBack, &refrigeratorDoor, &hairSpeechBubble, &endHairBack}) mc->reset();
-    for (auto* hit : {&hitTapShHairRoot, &hitItemHairGrowthAgent, &hitUseItemSh}) hit->reset();
     STAGE_BASE::remove();
 }

@@ -50,6 +50,8 @@ public:
     int hairStat = 1;
 
 private:
+    static const StageChild<STAGE_HAGE> kChildren[];
+
     void stateStep(int state) override;
     void onTap(int tap) override;
     void growHairRoot();
@@ -61,6 +63,9 @@ private:
     rt::MovieClipPtr dispHairRootAnim;
     rt::MovieClipPtr hairBadEndAnim;
     std::array<rt::MovieClipPtr, MAX_HAIR_ROOT + 1> hairRootAnims{};  // 2..4; 1 is the root inside the bubble
-    rt::MovieClipPtr shStand, shHairBack, refrigeratorDoor, hairSpeechBubble, endHairBack;
-    rt::DisplayObjectPtr hitTapShHairRoot, hitItemHairGrowthAgent, hitUseItemSh;
+    rt::MovieClipPtr shStand, shHairBack, refrigeratorDoor, hairSpeechBubble, endHairBack, hairRoot1, hairRoot2,
+        hairRoot3, hairRoot4, endShWaste, endShToMonk, endShGrownLotHair;
+    rt::DisplayObjectPtr itemMagnifyingGlass, itemHair, itemClippers, itemHairGrowthAgent, placedOnFloorClippers;
+    rt::DisplayObjectPtr hitTapShHairRoot, hitItemClippers, hitItemHair, hitItemMagnifyingGlass, hitItemHairGrowthAgent,
+        hitUseItemSh;
 };

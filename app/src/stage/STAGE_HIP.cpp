@@ -3,74 +3,37 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-const char* const kStills[] = {"mc_bg",       "mc_tournamentTable", "mc_shop",           "mc_mobClerk",
-                               "mc_mobStarter", "mc_debStand",      "mc_floatingIslands", "mc_shDontHave",
-                               "mc_shHaveBall1", "mc_shHaveBall2",  "mc_yutoWaitingLines", "mc_itemMoney"};
-const char* const kDropTargets[] = {"hitArea_useMoneyYuto", "hitArea_useMoneySh", "hitArea_useBall1Sh",
-                                    "hitArea_useBall2Sh"};
+using S = STAGE_HIP;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_tournamentTable", Still}, {"mc_shop", Still, &S::shop},
+    {"mc_mobClerk", Still, &S::mobClerk}, {"mc_mobStarter", Still, &S::mobStarter},
+    {"mc_debStand", Still, &S::debStand}, {"mc_floatingIslands", Still, &S::floatingIslands},
+    {"mc_shDontHave", Still, &S::shDontHave}, {"mc_shHaveBall1", Hidden, &S::shHaveBall1},
+    {"mc_shHaveBall2", Hidden, &S::shHaveBall2}, {"mc_yutoWaitingLines", Still, &S::yutoWaitingLines},
+    {"mc_itemMoney", Still, &S::itemMoney}, {"anim_shBallPuttingOn", Stopped, &S::shBallPuttingOn},
+    {"anim_akiraDontHave", Stopped, &S::akiraDontHave}, {"anim_yutoReceiveIce", Stopped, &S::yutoReceiveIce},
+    {"anim_yutoHaveIce", Stopped, &S::yutoHaveIce}, {"anim_yutoConeEat", Stopped, &S::yutoConeEat},
+    {"endAnim_shLoseBall0", Stopped, &S::loseBall0}, {"endAnim_shLoseBall1", Stopped, &S::loseBall1},
+    {"endAnim_shDistractedMoney", Stopped, &S::distractedMoney}, {"endAnim_shHipWin", Stopped, &S::hipWin},
+    {"anim_akiraHaveBall", Playing, &S::akiraHaveBall}, {"anim_yutoWantedBalloon", Playing, &S::yutoWantedBalloon},
+    {"anim_wave", Playing}, {USE_MONEY_YUTO, Target}, {USE_MONEY_SH, Target}, {USE_BALL1_SH, Target},
+    {USE_BALL2_SH, Target}, {"hitArea_itemMoney", TAP_ITEM_MONEY, &S::hitItemMoney},
+    {"hitArea_itemBall1", TAP_ITEM_BALL1, &S::hitItemBall1},
+    {"hitArea_itemBall2", TAP_ITEM_BALL2, &S::hitItemBall2, HiddenTap}};
 
-}  // namespace
-
-std::vector<std::string> STAGE_HIP::requiredNames() {
-    return {"mc_fade",          "mc_bg",           "mc_tournamentTable",  "mc_shop",
-            "mc_mobClerk",      "mc_mobStarter",   "mc_debStand",         "mc_floatingIslands",
-            "mc_shDontHave",    "mc_shHaveBall1",  "mc_shHaveBall2",      "anim_shBallPuttingOn",
-            "anim_akiraHaveBall", "anim_akiraDontHave", "mc_yutoWaitingLines", "anim_yutoWantedBalloon",
-            "anim_yutoReceiveIce", "anim_yutoHaveIce", "anim_yutoConeEat",    "anim_wave",
-            "mc_itemMoney",     "endAnim_shLoseBall0", "endAnim_shLoseBall1", "endAnim_shDistractedMoney",
-            "endAnim_shHipWin", "hitArea_itemMoney", "hitArea_itemBall1",   "hitArea_itemBall2",
-            "hitArea_useMoneyYuto", "hitArea_useMoneySh", "hitArea_useBall1Sh", "hitArea_useBall2Sh"};
-}
+std::vector<std::string> STAGE_HIP::requiredNames() { return namesOf(kChildren); }
 
 STAGE_HIP::STAGE_HIP() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BALL); }
 STAGE_HIP::~STAGE_HIP() = default;
 
 void STAGE_HIP::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    shDontHave = clip("mc_shDontHave");
-    shHaveBall1 = clip("mc_shHaveBall1");
-    shHaveBall2 = clip("mc_shHaveBall2");
-    shBallPuttingOn = clip("anim_shBallPuttingOn");
-    akiraHaveBall = clip("anim_akiraHaveBall");
-    akiraDontHave = clip("anim_akiraDontHave");
-    yutoWaitingLines = clip("mc_yutoWaitingLines");
-    yutoWantedBalloon = clip("anim_yutoWantedBalloon");
-    yutoReceiveIce = clip("anim_yutoReceiveIce");
-    yutoHaveIce = clip("anim_yutoHaveIce");
-    yutoConeEat = clip("anim_yutoConeEat");
-    loseBall0 = clip("endAnim_shLoseBall0");
-    loseBall1 = clip("endAnim_shLoseBall1");
-    distractedMoney = clip("endAnim_shDistractedMoney");
-    hipWin = clip("endAnim_shHipWin");
-
-    for (const auto& mc : {shBallPuttingOn, akiraDontHave, yutoReceiveIce, yutoHaveIce, yutoConeEat, loseBall0,
-                           loseBall1, distractedMoney, hipWin})
-        setStopAnim(mc);
-    for (const auto& mc : {akiraHaveBall, yutoWantedBalloon, clip("anim_wave")}) setStartAnim(mc);
-    for (const char* target : kDropTargets) {
-        auto area = container(target);
-        area->setVisible(false);
-        McUtil::disableTap(area);
-    }
-    shHaveBall1->setVisible(false);
-    shHaveBall2->setVisible(false);
+    bindChildren(kChildren);
     dispSh = shDontHave;
     dispAkira = akiraHaveBall;
     dispYuto = yutoWaitingLines;
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_itemMoney"), [this](rt::MouseEvent&) { buttonFlg = TAP_ITEM_MONEY; });
-    clicks.addEventListener(findByPath("hitArea_itemBall1"), [this](rt::MouseEvent&) { buttonFlg = TAP_ITEM_BALL1; });
-    clicks.addEventListener(findByPath("hitArea_itemBall2"), [this](rt::MouseEvent&) { buttonFlg = TAP_ITEM_BALL2; });
-    findByPath("hitArea_itemBall2")->setVisible(false);
 }
 
 // ---- the frame ----
@@ -82,9 +45,9 @@ void STAGE_HIP::stateStep(int state) {
             stopAnim(yutoReceiveIce);
             dispYuto = yutoHaveIce;
             startAnim(dispYuto);
-            findByPath("mc_shop")->setVisible(true);
-            findByPath("mc_mobClerk")->setVisible(true);
-            findByPath("hitArea_itemBall2")->setVisible(true);
+            shop->setVisible(true);
+            mobClerk->setVisible(true);
+            hitItemBall2->setVisible(true);
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
             return;
@@ -109,8 +72,8 @@ void STAGE_HIP::onTap(int tap) {
     switch (tap) {
         case TAP_ITEM_MONEY:
             if (!obtainItem(ITEM_MONEY)) return;
-            findByPath("mc_itemMoney")->setVisible(false);
-            findByPath("hitArea_itemMoney")->setVisible(false);
+            itemMoney->setVisible(false);
+            hitItemMoney->setVisible(false);
             break;
         case TAP_ITEM_BALL1:
             if (!obtainItem(ITEM_BALL)) return;
@@ -119,14 +82,14 @@ void STAGE_HIP::onTap(int tap) {
             // Akira without the ball takes over on the frame Akira with it had reached.
             dispAkira->gotoAndStop(akiraHaveBall->currentFrame());
             startAnim(dispAkira);
-            findByPath("hitArea_itemBall1")->setVisible(false);
+            hitItemBall1->setVisible(false);
             break;
         case TAP_ITEM_BALL2:
             if (!obtainItem(ITEM_BALL)) return;
             stopAnim(dispYuto);
             dispYuto = yutoConeEat;
             startAnim(dispYuto);
-            findByPath("hitArea_itemBall2")->setVisible(false);
+            hitItemBall2->setVisible(false);
             break;
         default:
             break;
@@ -167,10 +130,10 @@ bool STAGE_HIP::hitCheck(ItemMC& item) {
 }
 
 bool STAGE_HIP::dropMoney(ItemMC& item) {
-    if (isDropOn("hitArea_useMoneyYuto", item)) {
+    if (isDropOn(USE_MONEY_YUTO, item)) {
         dispYuto->setVisible(false);
-        findByPath("mc_shop")->setVisible(false);
-        findByPath("mc_mobClerk")->setVisible(false);
+        shop->setVisible(false);
+        mobClerk->setVisible(false);
         stopAnim(yutoWantedBalloon);
         startAnim(yutoReceiveIce);
         main->soundMaster->playSE("SE_REACTION");
@@ -179,10 +142,10 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
         logStage("hitCheck() @ お金をユウトに。");
         return true;
     }
-    if (isDropOn("hitArea_useMoneySh", item)) {
+    if (isDropOn(USE_MONEY_SH, item)) {
         dispSh->setVisible(false);
-        findByPath("mc_debStand")->setVisible(false);
-        findByPath("mc_floatingIslands")->setVisible(false);
+        debStand->setVisible(false);
+        floatingIslands->setVisible(false);
         main->soundMaster->playSE("SE_REACTION");
         hideStartButton();
         startEnding(distractedMoney, ConstantTag::STICKER_BAD3, STAT_END_SH_FALL_WATER);
@@ -193,13 +156,13 @@ bool STAGE_HIP::dropMoney(ItemMC& item) {
 
 bool STAGE_HIP::dropBall(ItemMC& item) {
     // Only the target for the next ball counts.
-    if (shHaveBallNum == BALL_0 && isDropOn("hitArea_useBall1Sh", item)) {
+    if (shHaveBallNum == BALL_0 && isDropOn(USE_BALL1_SH, item)) {
         shHaveBallNum = BALL_1;
         dispSh->setVisible(false);
         dispSh = shHaveBall1;
         dispSh->setVisible(true);
         main->soundMaster->playSE("SE_HAVE");
-    } else if (shHaveBallNum == BALL_1 && isDropOn("hitArea_useBall2Sh", item)) {
+    } else if (shHaveBallNum == BALL_1 && isDropOn(USE_BALL2_SH, item)) {
         shHaveBallNum = BALL_2;
         dispSh->setVisible(false);
         dispSh = shHaveBall2;  // shown when the putting-on clip ends
@@ -219,7 +182,7 @@ bool STAGE_HIP::dropBall(ItemMC& item) {
 bool STAGE_HIP::goToStartGame() {
     if (animStat != STAT_RECEPTION) return false;
     dispSh->setVisible(false);
-    for (const char* gone : {"mc_debStand", "mc_mobStarter", "mc_floatingIslands"}) findByPath(gone)->setVisible(false);
+    for (const auto& gone : {debStand, mobStarter, floatingIslands}) gone->setVisible(false);
     logStage("goToStartGame() @ ボール " + std::to_string(shHaveBallNum) + " 個で勝負。");
     if (shHaveBallNum >= BALL_2)
         startEnding(hipWin, ConstantTag::STICKER_GOOD, STAT_END_SH_HIP_WIN);
@@ -238,9 +201,5 @@ void STAGE_HIP::startEnding(const rt::MovieClipPtr& clip, int card, int state) {
 
 void STAGE_HIP::remove() {
     endAnim.reset();
-    for (auto* mc : {&shDontHave, &shHaveBall1, &shHaveBall2, &shBallPuttingOn, &akiraHaveBall, &akiraDontHave,
-                     &yutoWaitingLines, &yutoWantedBalloon, &yutoReceiveIce, &yutoHaveIce, &yutoConeEat, &loseBall0,
-                     &loseBall1, &distractedMoney, &hipWin})
-        mc->reset();
     STAGE_BASE::remove();
 }

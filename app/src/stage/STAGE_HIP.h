@@ -46,6 +46,12 @@ public:
     int shHaveBallNum = BALL_0;
 
 private:
+    static const StageChild<STAGE_HIP> kChildren[];
+    static constexpr const char* USE_MONEY_YUTO = "hitArea_useMoneyYuto";
+    static constexpr const char* USE_MONEY_SH = "hitArea_useMoneySh";
+    static constexpr const char* USE_BALL1_SH = "hitArea_useBall1Sh";
+    static constexpr const char* USE_BALL2_SH = "hitArea_useBall2Sh";
+
     void stateStep(int state) override;
     void onTap(int tap) override;
     bool dropMoney(ItemMC& item);
@@ -58,4 +64,6 @@ private:
     rt::MovieClipPtr akiraHaveBall, akiraDontHave;
     rt::MovieClipPtr yutoWaitingLines, yutoWantedBalloon, yutoReceiveIce, yutoHaveIce, yutoConeEat;
     rt::MovieClipPtr loseBall0, loseBall1, distractedMoney, hipWin;
+    rt::DisplayObjectPtr debStand, mobStarter, floatingIslands, shop, mobClerk, itemMoney, hitItemMoney,
+        hitItemBall1, hitItemBall2;
 };

@@ -1,67 +1,32 @@
 #include "src/stage/STAGE_KAKIGORI.h"
 
-#include <iterator>
-
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-constexpr const char* kPictures[] = {
-    "mc_bg", "mc_table", "mc_coaster", "mc_microwaveStand", "mc_kitchen", "mc_spoon", "mc_teaOnCoasterCold",
-    "mc_microwaveOven", "mc_itemBarleyTeaCold"
-};
-constexpr const char* kStillAnims[] = {
-    "anim_teaOnCoasterHot", "anim_ovenWarmUp", "endAnim_shHeadache", "endAnim_shMoreOverHeadache", "endAnim_shUnwind"
-};
-constexpr const char* kShownStill[] = {"anim_shEat", "anim_eatingShavedIce"};
-constexpr const char* kTapAreas[] = {
-    "hitArea_microwaveOven", "hitArea_ice", "hitArea_itemBarleyTeaCold", "hitArea_itemBarleyTeaHot",
-    "hitArea_itemBarleyTeaOnCoaster"
-};
-constexpr const char* kDropTargets[] = {"hitArea_useBarleyTeaCoaster", "hitArea_useTeaOven"};
+using S = STAGE_KAKIGORI;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_table", Still}, {"mc_coaster", Still}, {"mc_microwaveStand", Still},
+    {"mc_kitchen", Still}, {"mc_spoon", Hidden, &S::spoon}, {"mc_teaOnCoasterCold", Hidden, &S::teaOnCoasterCold},
+    {"mc_microwaveOven", Still, &S::microwaveOven}, {"mc_itemBarleyTeaCold", Still, &S::itemBarleyTeaCold},
+    {"anim_teaOnCoasterHot", Stopped, &S::teaOnCoasterHot}, {"anim_ovenWarmUp", Stopped, &S::ovenWarmUp},
+    {"endAnim_shHeadache", Stopped, &S::endShHeadache},
+    {"endAnim_shMoreOverHeadache", Stopped, &S::endShMoreOverHeadache},
+    {"endAnim_shUnwind", Stopped, &S::endShUnwind}, {"anim_shEat", Resting, &S::dispSh},
+    {"anim_eatingShavedIce", Resting, &S::eatingShavedIce},
+    {"hitArea_microwaveOven", TAP_MICROWAVE_OVEN, &S::hitMicrowaveOven}, {"hitArea_ice", TAP_ICE},
+    {"hitArea_itemBarleyTeaCold", TAP_ITEM_BARLEY_TEA_COLD, &S::hitItemBarleyTeaCold},
+    {"hitArea_itemBarleyTeaHot", TAP_ITEM_BARLEY_TEA_HOT, &S::hitItemBarleyTeaHot, HiddenTap},
+    {"hitArea_itemBarleyTeaOnCoaster", TAP_ITEM_BARLEY_TEA_ON_COASTER, &S::hitItemBarleyTeaOnCoaster, HiddenTap},
+    {USE_BARLEY_TEA_COASTER, Target}, {USE_TEA_OVEN, Target}};
 
-}  // namespace
-
-std::vector<std::string> STAGE_KAKIGORI::requiredNames() {
-    std::vector<std::string> names{"mc_fade"};
-    names.insert(names.end(), std::begin(kPictures), std::end(kPictures));
-    names.insert(names.end(), std::begin(kTapAreas), std::end(kTapAreas));
-    names.insert(names.end(), std::begin(kStillAnims), std::end(kStillAnims));
-    names.insert(names.end(), std::begin(kShownStill), std::end(kShownStill));
-    names.insert(names.end(), std::begin(kDropTargets), std::end(kDropTargets));
-    return names;
-}
+std::vector<std::string> STAGE_KAKIGORI::requiredNames() { return namesOf(kChildren); }
 
 STAGE_KAKIGORI::STAGE_KAKIGORI() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BARLEY_TEA_HOT); }
 
 void STAGE_KAKIGORI::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* name : kPictures) McUtil::disableTap(container(name));
-    for (const char* name : kStillAnims) setStopAnim(clip(name));
-    for (const char* name : kShownStill) setStopAnim(clip(name), true);
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_microwaveOven"), [this](rt::MouseEvent&) { onMicrowaveOven(); });
-    clicks.addEventListener(findByPath("hitArea_ice"), [this](rt::MouseEvent&) { onIce(); });
-    clicks.addEventListener(findByPath("hitArea_itemBarleyTeaCold"), [this](rt::MouseEvent&) { onItemBarleyTeaCold(); });
-    clicks.addEventListener(findByPath("hitArea_itemBarleyTeaHot"), [this](rt::MouseEvent&) { onItemBarleyTeaHot(); });
-    clicks.addEventListener(findByPath("hitArea_itemBarleyTeaOnCoaster"),
-                            [this](rt::MouseEvent&) { onItemBarleyTeaOnCoaster(); });
-    findByPath("hitArea_itemBarleyTeaHot")->setVisible(false);
-    findByPath("hitArea_itemBarleyTeaOnCoaster")->setVisible(false);
-    closeDropTargets(kDropTargets);
-
-    microwaveOven = clip("mc_microwaveOven");
+    bindChildren(kChildren);
     microwaveOven->gotoAndStop(MICROWAVE_CLOSE);
-    ovenWarmUp = clip("anim_ovenWarmUp");
-    eatingShavedIce = clip("anim_eatingShavedIce");
-    teaOnCoasterCold = clip("mc_teaOnCoasterCold");
-    teaOnCoasterCold->setVisible(false);
-    clip("mc_spoon")->setVisible(false);
-    dispSh = clip("anim_shEat");
 }
 
 // ---- the frame ----
@@ -87,7 +52,7 @@ void STAGE_KAKIGORI::stateStep(int state) {
             return;
         }
         case STAT_END_UNWIND: {
-            watchEnding(clip("endAnim_shUnwind"), ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endShUnwind, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:
@@ -100,7 +65,7 @@ void STAGE_KAKIGORI::receptionStep() {
     playSe(frameLabel(dispSh));
     if (isOvenAnim == 1 && watchClip(ovenWarmUp)) {
         isOvenAnim = 0;
-        findByPath("hitArea_itemBarleyTeaHot")->setVisible(true);
+        hitItemBarleyTeaHot->setVisible(true);
         playSe("SE_OVEN_TIN");
     }
 }
@@ -115,12 +80,12 @@ void STAGE_KAKIGORI::onTap(int tap) {
             startEating();
             break;
         case TAP_ITEM_BARLEY_TEA_COLD:
-            pickUpItem(ITEM_BARLEY_TEA_COLD, "mc_itemBarleyTeaCold", "hitArea_itemBarleyTeaCold");
+            pickUpItem(ITEM_BARLEY_TEA_COLD, itemBarleyTeaCold, hitItemBarleyTeaCold);
             break;
         case TAP_ITEM_BARLEY_TEA_HOT:
             if (obtainItem(ITEM_BARLEY_TEA_HOT)) {
                 stopAnim(ovenWarmUp);
-                findByPath("hitArea_itemBarleyTeaHot")->setVisible(false);
+                hitItemBarleyTeaHot->setVisible(false);
                 // Left open, and no longer to be opened or closed.
                 microwaveOven->setVisible(true);
             }
@@ -150,17 +115,17 @@ void STAGE_KAKIGORI::startEating() {
 
 void STAGE_KAKIGORI::finishEating() {
     stopAnim(dispSh);
-    clip("mc_spoon")->setVisible(true);
+    spoon->setVisible(true);
     if (dispTeaOnCoaster) stopAnim(dispTeaOnCoaster);
     if (isSetTeaHot == 1) {
         addReservationCard(ConstantTag::STICKER_GOOD);
-        startAnim(clip("endAnim_shUnwind"));
+        startAnim(endShUnwind);
         changeAnimStat(STAT_END_UNWIND);
     } else if (isSetTeaCold == 1) {
-        startHeadache(clip("endAnim_shMoreOverHeadache"), RESULT_SH_MOREOVER_HEADACHE, ConstantTag::STICKER_BAD2,
+        startHeadache(endShMoreOverHeadache, RESULT_SH_MOREOVER_HEADACHE, ConstantTag::STICKER_BAD2,
                       "SE_ICE_IN_GLASS");
     } else {
-        startHeadache(clip("endAnim_shHeadache"), RESULT_SH_HEADACHE, ConstantTag::STICKER_BAD1, "SE_DISAPPOINTED");
+        startHeadache(endShHeadache, RESULT_SH_HEADACHE, ConstantTag::STICKER_BAD1, "SE_DISAPPOINTED");
     }
 }
 
@@ -174,7 +139,7 @@ void STAGE_KAKIGORI::startHeadache(const rt::MovieClipPtr& endAnim, int resultNo
 }
 
 void STAGE_KAKIGORI::setTeaOnCoaster() {
-    findByPath("hitArea_itemBarleyTeaOnCoaster")->setVisible(true);
+    hitItemBarleyTeaOnCoaster->setVisible(true);
     endFooterDown();
     changeAnimStat(STAT_SH_EAT_DELAY);
 }
@@ -185,7 +150,7 @@ bool STAGE_KAKIGORI::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_BARLEY_TEA_COLD:
-            if (isDropOn("hitArea_useBarleyTeaCoaster", item)) {
+            if (isDropOn(USE_BARLEY_TEA_COASTER, item)) {
                 isSetTeaCold = 1;
                 dispTeaOnCoaster = teaOnCoasterCold;
                 dispTeaOnCoaster->setVisible(true);
@@ -193,21 +158,21 @@ bool STAGE_KAKIGORI::hitCheck(ItemMC& item) {
                 playSe("SE_ICE_IN_GLASS");
                 return true;
             }
-            if (isDropOn("hitArea_useTeaOven", item)) {
+            if (isDropOn(USE_TEA_OVEN, item)) {
                 // Only into the open oven.
                 if (microwaveOven->currentFrame() != MICROWAVE_OPEN) return false;
                 isOvenAnim = 1;
                 microwaveOven->setVisible(false);
-                findByPath("hitArea_microwaveOven")->setVisible(false);
+                hitMicrowaveOven->setVisible(false);
                 startAnim(ovenWarmUp);
                 playSe("SE_PUT");
                 return true;
             }
             return false;
         case ITEM_BARLEY_TEA_HOT:
-            if (isDropOn("hitArea_useBarleyTeaCoaster", item)) {
+            if (isDropOn(USE_BARLEY_TEA_COASTER, item)) {
                 isSetTeaHot = 1;
-                dispTeaOnCoaster = clip("anim_teaOnCoasterHot");
+                dispTeaOnCoaster = teaOnCoasterHot;
                 startAnim(dispTeaOnCoaster);
                 setTeaOnCoaster();
                 playSe("SE_PUT");
@@ -222,9 +187,5 @@ bool STAGE_KAKIGORI::hitCheck(ItemMC& item) {
 void STAGE_KAKIGORI::remove() {
     dispTeaOnCoaster.reset();
     shHeadacheEndAnim.reset();
-    eatingShavedIce.reset();
-    microwaveOven.reset();
-    ovenWarmUp.reset();
-    teaOnCoasterCold.reset();
     STAGE_BASE::remove();
 }

@@ -42,11 +42,9 @@ public:
     void remove() override;
 
 private:
-    void onMicrowaveOven() { buttonFlg = TAP_MICROWAVE_OVEN; }
-    void onIce() { buttonFlg = TAP_ICE; }
-    void onItemBarleyTeaCold() { buttonFlg = TAP_ITEM_BARLEY_TEA_COLD; }
-    void onItemBarleyTeaHot() { buttonFlg = TAP_ITEM_BARLEY_TEA_HOT; }
-    void onItemBarleyTeaOnCoaster() { buttonFlg = TAP_ITEM_BARLEY_TEA_ON_COASTER; }
+    static const StageChild<STAGE_KAKIGORI> kChildren[];
+    static constexpr const char* USE_BARLEY_TEA_COASTER = "hitArea_useBarleyTeaCoaster";
+    static constexpr const char* USE_TEA_OVEN = "hitArea_useTeaOven";
 
     void stateStep(int state) override;
     void receptionStep() override;
@@ -65,5 +63,7 @@ private:
     int isOvenAnim = 0;
 
     rt::MovieClipPtr dispTeaOnCoaster, shHeadacheEndAnim;
-    rt::MovieClipPtr eatingShavedIce, microwaveOven, ovenWarmUp, teaOnCoasterCold;
+    rt::MovieClipPtr eatingShavedIce, microwaveOven, ovenWarmUp, teaOnCoasterCold, teaOnCoasterHot, spoon,
+        itemBarleyTeaCold, endShHeadache, endShMoreOverHeadache, endShUnwind;
+    rt::DisplayObjectPtr hitMicrowaveOven, hitItemBarleyTeaCold, hitItemBarleyTeaHot, hitItemBarleyTeaOnCoaster;
 };

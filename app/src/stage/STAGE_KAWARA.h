@@ -62,15 +62,32 @@ public:
 private:
     void stateStep(int state) override;
     void onTap(int tap) override;
-    void putOnBricks(int itemNo, const char* picture, const char* sound);
+    static const StageChild<STAGE_KAWARA> kChildren[];
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static constexpr const char* USE_TILE_BRICK = "hitArea_useTileBrick";
+    static constexpr const char* USE_CRACKERS_MASTER = "hitArea_useCrackersMaster";
+
+    void putOnBricks(int itemNo, const rt::MovieClipPtr& picture, const char* sound);
     void startGreetings();
     void startReading();
     void greetingsEnd();
     void readingEnd();
     // The stance picks one of a clip's two drawings.
-    rt::MovieClipPtr byStance(const char* feetClosed, const char* feetOpening) const;
+    rt::MovieClipPtr byStance(const rt::MovieClipPtr& feetClosed, const rt::MovieClipPtr& feetOpening) const;
     rt::MovieClipPtr worriedMother() const;
 
     rt::MovieClipPtr dispMother, dispMaster, dispStackedTiles, dispEquipGlove;
     rt::MovieClipPtr shInjuryEndAnim, shAngryEndAnim;
+    rt::MovieClipPtr bricks, shFeetClosed, shFeetOpening, equipGloveFeetClosed, equipGloveFeetOpening,
+        motherSittingSouvenir, motherSitting, masterStanding, masterAfterGreetings, stackedTilesAdult, stackedTilesChild,
+        stackedTilesRiceCrackers, tileInventoryStorage;
+    rt::MovieClipPtr shBookReading, groveAdultTileFeetClosed, groveAdultTileFeetOpening, groveCrackersFeetClosed,
+        groveCrackersFeetOpening, motherAnxiety, motherAnxietySouvenir, masterGreetings, masterUnBreakBeforeMove,
+        masterUnBreakAfterMove, masterBreakAfterMove, endAdultTileFeetClosed, endAdultTileFeetOpening,
+        endChildTileFeetClosed, endChildTileFeetOpening, endCrackersFeetClosed, endCrackersFeetOpening, endShInjuredLeg,
+        endShSuccess;
+    rt::DisplayObjectPtr equipGloveReading, tileInventoryChild, tileInventoryChildBecomeLess, tileCrackers, itemGlove,
+        itemBook;
+    rt::DisplayObjectPtr hitTileInventoryStorage, hitItemGlove, hitItemGloveSh, hitItemTileCrackers, hitItemTile,
+        hitItemTileChild, hitItemBook;
 };

@@ -5,76 +5,51 @@
 #include "rt/core/assets.h"
 #include "rt/core/runtime.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-const char* const kStills[] = {"mc_bg",      "mc_corridor",      "mc_corridorFrontDoor", "mc_char1",
-                               "mc_char2",   "mc_desk1",         "mc_desk2",             "mc_shDesk",
-                               "mc_subBag",  "mc_shelf",         "mc_flowerPot",         "mc_shSit",
-                               "mc_misalignedDesk", "mc_shChair", "mc_shSchoolBag",      "mc_kentaFirstPosition",
-                               "mc_itemStrawberry", "mc_itemFlower1", "mc_itemFlower2",  "mc_itemFlower3"};
-const char* const kEndings[] = {"endAnim_shTakenAway", "endAnim_shTakenAwayCrown", "endAnim_shTakenAwayStrawberry",
-                                "endAnim_shTakenAwayFullEquip", "endAnim_shSendOff"};
-const char* const kTapAreas[] = {"hitArea_shSchoolBag",    "hitArea_window",      "hitArea_door",
-                                 "hitArea_itemStrawberry", "hitArea_itemFlower1", "hitArea_itemFlower2",
-                                 "hitArea_itemFlower3"};
+using S = STAGE_KENTA;
+using enum Prep;
+// Each turn's clip holds the place (mc_walk) where Kenta's walk is drawn that turn.
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_corridor", Still}, {"mc_corridorFrontDoor", Still},
+    {"mc_char1", Still, &S::char1}, {"mc_char2", Still}, {"mc_desk1", Still, &S::desk1}, {"mc_desk2", Still},
+    {"mc_shDesk", Still}, {"mc_subBag", Still}, {"mc_shelf", Still}, {"mc_flowerPot", Still},
+    {"mc_shSit", Still, &S::dispSh}, {"mc_misalignedDesk", Hidden, &S::misalignedDesk},
+    {"mc_shChair", Hidden, &S::shChair}, {"mc_shSchoolBag", Still, &S::schoolBag},
+    {"mc_kentaFirstPosition", Still, &S::dispKentaAnim}, {"mc_itemStrawberry", Hidden, &S::itemStrawberry},
+    {"mc_itemFlower1", Still, &S::itemFlower1}, {"mc_itemFlower2", Still, &S::itemFlower2},
+    {"mc_itemFlower3", Still, &S::itemFlower3}, {"anim_window", Resting, &S::window}, {"anim_door", Resting, &S::door},
+    {"anim_kentaHitDesk", Stopped, &S::kentaHitDesk}, {"anim_misKentaGlimpse", Stopped, &S::misKentaGlimpse},
+    {"anim_clearFade", Stopped, &S::clearFade}, {"endAnim_shTakenAway", Stopped, &S::endShTakenAway},
+    {"endAnim_shTakenAwayCrown", Stopped, &S::endShTakenAwayCrown},
+    {"endAnim_shTakenAwayStrawberry", Stopped, &S::endShTakenAwayStrawberry},
+    {"endAnim_shTakenAwayFullEquip", Stopped, &S::endShTakenAwayFullEquip},
+    {"endAnim_shSendOff", Stopped, &S::shSendOff}, {"anim_kentaMoveTurn1", Stopped, &S::kentaMoveTurn1},
+    {"anim_kentaMoveTurn1.mc_walk", Find, &S::kentaWalkHolder1}, {"anim_kentaMoveTurn2", Stopped, &S::kentaMoveTurn2},
+    {"anim_kentaMoveTurn2.mc_walk", Find, &S::kentaWalkHolder2}, {"anim_kentaMoveTurn3", Stopped, &S::kentaMoveTurn3},
+    {"anim_kentaMoveTurn3.mc_walk", Find, &S::kentaWalkHolder3}, {"anim_kentaMoveTurn4", Stopped, &S::kentaMoveTurn4},
+    {"anim_kentaMoveTurn4.mc_walk", Find, &S::kentaWalkHolder4}, {"anim_kentaMoveTurn5", Stopped, &S::kentaMoveTurn5},
+    {"anim_kentaMoveTurn5.mc_walk", Find, &S::kentaWalkHolder5}, {"anim_kentaMoveTurn6", Stopped, &S::kentaMoveTurn6},
+    {"anim_kentaMoveTurn6.mc_walk", Find, &S::kentaWalkHolder6}, {"hitArea_shSchoolBag", TAP_SCHOOL_BAG},
+    {"hitArea_window", TAP_WINDOW, &S::hitWindow}, {"hitArea_door", TAP_DOOR},
+    {"hitArea_itemStrawberry", TAP_ITEM_STRAWBERRY, &S::hitItemStrawberry, HiddenTap},
+    {"hitArea_itemFlower1", TAP_FLOWER1, &S::hitItemFlower1}, {"hitArea_itemFlower2", TAP_FLOWER2, &S::hitItemFlower2},
+    {"hitArea_itemFlower3", TAP_FLOWER3, &S::hitItemFlower3, HiddenTap}};
 
-std::string moveClipName(int turn) { return "anim_kentaMoveTurn" + std::to_string(turn); }
-
-}  // namespace
-
-std::vector<std::string> STAGE_KENTA::requiredNames() {
-    std::vector<std::string> names{"mc_fade", "anim_window", "anim_door", "anim_kentaHitDesk", "anim_misKentaGlimpse",
-                                   "anim_clearFade"};
-    names.insert(names.end(), std::begin(kStills), std::end(kStills));
-    names.insert(names.end(), std::begin(kEndings), std::end(kEndings));
-    names.insert(names.end(), std::begin(kTapAreas), std::end(kTapAreas));
-    for (int turn = 1; turn <= MAX_TURN; ++turn) {
-        names.push_back(moveClipName(turn));
-        names.push_back(moveClipName(turn) + ".mc_walk");
-    }
-    return names;
-}
+std::vector<std::string> STAGE_KENTA::requiredNames() { return namesOf(kChildren); }
 
 STAGE_KENTA::STAGE_KENTA() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_CROWN); }
 STAGE_KENTA::~STAGE_KENTA() = default;
 
 void STAGE_KENTA::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    schoolBag = clip("mc_shSchoolBag");
+    bindChildren(kChildren);
     schoolBag->gotoAndStop(SCHOOLBAG_CLOSE);
-    window = clip("anim_window");
-    door = clip("anim_door");
-    kentaHitDesk = clip("anim_kentaHitDesk");
-    misKentaGlimpse = clip("anim_misKentaGlimpse");
-    clearFade = clip("anim_clearFade");
-    shSendOff = clip("endAnim_shSendOff");
-    setStopAnim(window, true);
-    setStopAnim(door, true);
-    for (const auto& mc : {kentaHitDesk, misKentaGlimpse, clearFade}) setStopAnim(mc);
-    for (const char* ending : kEndings) setStopAnim(clip(ending));
-    for (int turn = 1; turn <= MAX_TURN; ++turn) {
-        kentaMoveAnims[size_t(turn)] = clip(moveClipName(turn));
-        kentaMoveTweens[size_t(turn)] = container(moveClipName(turn) + ".mc_walk");
-        setStopAnim(kentaMoveAnims[size_t(turn)]);
-    }
-    for (const char* hidden : {"mc_misalignedDesk", "mc_shChair", "mc_itemStrawberry", "hitArea_itemStrawberry",
-                               "hitArea_itemFlower3"})
-        findByPath(hidden)->setVisible(false);
-    dispSh = clip("mc_shSit");
-    dispKentaAnim = clip("mc_kentaFirstPosition");
-
-    auto& clicks = *main->myClickManager;
-    const int codes[] = {TAP_SCHOOL_BAG, TAP_WINDOW, TAP_DOOR, TAP_ITEM_STRAWBERRY, TAP_FLOWER1, TAP_FLOWER2, TAP_FLOWER3};
-    for (size_t i = 0; i < std::size(kTapAreas); ++i) {
-        const int code = codes[i];
-        clicks.addEventListener(findByPath(kTapAreas[i]), [this, code](rt::MouseEvent&) { buttonFlg = code; });
-    }
+    kentaMoveAnims = {nullptr, kentaMoveTurn1, kentaMoveTurn2, kentaMoveTurn3, kentaMoveTurn4, kentaMoveTurn5,
+                      kentaMoveTurn6};
+    const rt::DisplayObjectPtr holders[] = {kentaWalkHolder1, kentaWalkHolder2, kentaWalkHolder3,
+                                            kentaWalkHolder4, kentaWalkHolder5, kentaWalkHolder6};
+    for (int turn = 1; turn <= MAX_TURN; ++turn)
+        kentaMoveTweens[size_t(turn)] = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(holders[turn - 1]);
 }
 
 // ---- the frame ----
@@ -118,8 +93,8 @@ void STAGE_KENTA::doorLoop() {
 void STAGE_KENTA::turnLoop() {
     if (frameLabel(dispKentaAnim) == "HIT_DESK") {
         isHitDesk = 1;
-        findByPath("mc_desk1")->setVisible(false);
-        findByPath("mc_char1")->setVisible(false);
+        desk1->setVisible(false);
+        char1->setVisible(false);
         startAnim(kentaHitDesk);
         main->soundMaster->playSE("SE_HIT");
     }
@@ -128,8 +103,7 @@ void STAGE_KENTA::turnLoop() {
     if (isHitDesk == 1) {
         isHitDesk = 0;
         stopAnim(kentaHitDesk);
-        for (const char* shown : {"mc_misalignedDesk", "mc_itemStrawberry", "hitArea_itemStrawberry"})
-            findByPath(shown)->setVisible(true);
+        for (const auto& shown : {misalignedDesk, itemStrawberry, hitItemStrawberry}) shown->setVisible(true);
     }
     changeAnimStat(STAT_RECEPTION);
 }
@@ -149,9 +123,9 @@ void STAGE_KENTA::onTap(int tap) {
             break;
         case TAP_WINDOW:
             if (turnCnt < TURN_2) return;
-            findByPath("hitArea_window")->setVisible(false);
+            hitWindow->setVisible(false);
             startAnim(window);
-            findByPath("hitArea_itemFlower3")->setVisible(true);
+            hitItemFlower3->setVisible(true);
             kentaMove();
             sound.playSE("SE_WINDOW_OPEN");
             break;
@@ -164,15 +138,15 @@ void STAGE_KENTA::onTap(int tap) {
             sound.playSE("SE_DOOR_WONT_OPEN");
             kentaMove();
             break;
-        case TAP_ITEM_STRAWBERRY: pickUpAndMove(ITEM_STRAWBERRY, "mc_itemStrawberry", "hitArea_itemStrawberry"); break;
-        case TAP_FLOWER1: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower1", "hitArea_itemFlower1"); break;
-        case TAP_FLOWER2: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower2", "hitArea_itemFlower2"); break;
-        case TAP_FLOWER3: pickUpAndMove(ITEM_FLOWER, "mc_itemFlower3", "hitArea_itemFlower3"); break;
+        case TAP_ITEM_STRAWBERRY: pickUpAndMove(ITEM_STRAWBERRY, itemStrawberry, hitItemStrawberry); break;
+        case TAP_FLOWER1: pickUpAndMove(ITEM_FLOWER, itemFlower1, hitItemFlower1); break;
+        case TAP_FLOWER2: pickUpAndMove(ITEM_FLOWER, itemFlower2, hitItemFlower2); break;
+        case TAP_FLOWER3: pickUpAndMove(ITEM_FLOWER, itemFlower3, hitItemFlower3); break;
         default: break;
     }
 }
 
-void STAGE_KENTA::pickUpAndMove(int itemNo, const char* picture, const char* area) {
+void STAGE_KENTA::pickUpAndMove(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area) {
     if (pickUpItem(itemNo, picture, area)) kentaMove();
 }
 
@@ -262,18 +236,18 @@ void STAGE_KENTA::startTakenAway() {
     isDoorAnimLoop = 0;
     dispSh->setVisible(false);
     stopAnim(dispKentaAnim);
-    findByPath("mc_shChair")->setVisible(true);
+    shChair->setVisible(true);
     if (isKentaFullEquip()) {
-        shTakenAwayEndAnim = clip("endAnim_shTakenAwayFullEquip");
+        shTakenAwayEndAnim = endShTakenAwayFullEquip;
         resultType = RESULT_SH_TAKEN_AWAY_FULL;
     } else if (isKentaCrownEquip == 1) {
-        shTakenAwayEndAnim = clip("endAnim_shTakenAwayCrown");
+        shTakenAwayEndAnim = endShTakenAwayCrown;
         resultType = RESULT_SH_TAKEN_AWAY_CROWN;
     } else if (isKentaStrawberryEquip == 1) {
-        shTakenAwayEndAnim = clip("endAnim_shTakenAwayStrawberry");
+        shTakenAwayEndAnim = endShTakenAwayStrawberry;
         resultType = RESULT_SH_TAKEN_AWAY_STRAWBERRY;
     } else {
-        shTakenAwayEndAnim = clip("endAnim_shTakenAway");
+        shTakenAwayEndAnim = endShTakenAway;
         resultType = RESULT_SH_TAKEN_AWAY;
     }
     startEnding(shTakenAwayEndAnim, ConstantTag::STICKER_BAD1, STAT_END_TAKEN_AWAY);
@@ -287,13 +261,12 @@ void STAGE_KENTA::startSendOff() {
     stopAnim(door);
     stopAnim(misKentaGlimpse);
     startEnding(shSendOff, ConstantTag::STICKER_GOOD, STAT_END_SEND_OFF);
-    logStage("endAnim_shSendOff 開始。");
+    logStage(shSendOff->name() + " 開始。");
 }
 
 void STAGE_KENTA::remove() {
     for (auto* mc : {&dispKentaAnim, &kentaWalkAnim, &kentaWalkStrawberryAnim, &kentaWalkCrownAnim,
-                     &kentaWalkFullEquipAnim, &shTakenAwayEndAnim, &schoolBag, &window, &door, &kentaHitDesk,
-                     &misKentaGlimpse, &clearFade, &shSendOff})
+                     &kentaWalkFullEquipAnim, &shTakenAwayEndAnim})
         mc->reset();
     if (dispKentaWalkAnim && dispKentaWalkAnim->parent()) dispKentaWalkAnim->parent()->removeChild(dispKentaWalkAnim.get());
     dispKentaWalkAnim.reset();

@@ -69,11 +69,13 @@ public:
     bool isKentaFullEquip() const { return isKentaStrawberryEquip == 1 && isKentaCrownEquip == 1; }
 
 private:
+    static const StageChild<STAGE_KENTA> kChildren[];
+
     void stateStep(int state) override;
     void everyFrame() override;
     void onTap(int tap) override;
     // A pick-up that, when the bar took the item, moves Kenta on.
-    void pickUpAndMove(int itemNo, const char* picture, const char* area);
+    void pickUpAndMove(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area);
     void kentaMove();
     void kentaEquipChange();
     void startTakenAway();
@@ -89,4 +91,9 @@ private:
     std::array<rt::MovieClipPtr, MAX_TURN + 1> kentaMoveAnims{};
     std::array<std::shared_ptr<rt::DisplayObjectContainer>, MAX_TURN + 1> kentaMoveTweens{};
     rt::MovieClipPtr schoolBag, window, door, kentaHitDesk, misKentaGlimpse, clearFade, shSendOff;
+    rt::MovieClipPtr endShTakenAway, endShTakenAwayCrown, endShTakenAwayStrawberry, endShTakenAwayFullEquip,
+        kentaMoveTurn1, kentaMoveTurn2, kentaMoveTurn3, kentaMoveTurn4, kentaMoveTurn5, kentaMoveTurn6;
+    rt::DisplayObjectPtr misalignedDesk, itemStrawberry, hitItemStrawberry, char1, desk1, shChair, itemFlower1,
+        itemFlower2, itemFlower3, hitWindow, hitItemFlower1, hitItemFlower2, hitItemFlower3, kentaWalkHolder1,
+        kentaWalkHolder2, kentaWalkHolder3, kentaWalkHolder4, kentaWalkHolder5, kentaWalkHolder6;
 };

@@ -3,81 +3,37 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-constexpr const char* kStills[] = {"mc_bg",          "mc_fetishStand",     "mc_lacquerShelf",      "mc_foldingScreen",
-                                   "mc_foldingScreenShadow", "mc_shStand", "mc_shConfident",       "mc_fetishJar",
-                                   "mc_suspiciousBill", "mc_suspiciousCompany", "mc_lacquerShelfDoor", "mc_leftBehindDumpling",
-                                   "mc_leftBehindBook", "mc_itemBill",   "mc_itemBook",          "mc_itemKey",
-                                   "mc_itemMoldDumplings"};
+using S = STAGE_OHARAI;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_fetishStand", Still}, {"mc_lacquerShelf", Still},
+    {"mc_foldingScreen", Still}, {"mc_foldingScreenShadow", Still}, {"mc_shStand", Still, &S::mc_shStand},
+    {"mc_shConfident", Hidden, &S::mc_shConfident}, {"mc_fetishJar", Still, &S::fetishJar},
+    {"mc_suspiciousBill", Still, &S::suspiciousBill}, {"mc_suspiciousCompany", Still, &S::suspiciousCompany},
+    {"mc_lacquerShelfDoor", Still, &S::mc_lacquerShelfDoor}, {"mc_leftBehindDumpling", Hidden, &S::leftBehindDumpling},
+    {"mc_leftBehindBook", Hidden, &S::leftBehindBook}, {"mc_itemBill", Still, &S::itemBill},
+    {"mc_itemBook", Hidden, &S::itemBook}, {"mc_itemKey", Hidden, &S::itemKey},
+    {"mc_itemMoldDumplings", Hidden, &S::itemMoldDumplings}, {"anim_fetishAura", Playing, &S::anim_fetishAura},
+    {"anim_tigerHunger", Playing, &S::anim_tigerHunger}, {"anim_shLiftHat", Stopped, &S::anim_shLiftHat},
+    {"anim_shLearned", Stopped, &S::anim_shLearned}, {"anim_shAura", Stopped, &S::anim_shAura},
+    {"anim_tigerAbdominalPain", Stopped, &S::anim_tigerAbdominalPain},
+    {"endAnim_peelOffTalisman", Stopped, &S::endAnim_peelOffTalisman},
+    {"endAnim_shHijacked", Stopped, &S::endAnim_shHijacked},
+    {"endAnim_shAbdominalPain", Stopped, &S::endAnim_shAbdominalPain},
+    {"endAnim_successExorcism", Stopped, &S::endAnim_successExorcism}, {"hitArea_suspiciousBill", TAP_SUSPICIOUS_BILL},
+    {"hitArea_shHat", TAP_SH_HAT, &S::hitShHat}, {"hitArea_itemBook", TAP_ITEM_BOOK, &S::hitItemBook, HiddenTap},
+    {"hitArea_itemBill", TAP_ITEM_Bill, &S::hitItemBill}, {"hitArea_itemKey", TAP_ITEM_KEY, &S::hitItemKey, HiddenTap},
+    {"hitArea_itemMoldDumplings", TAP_ITEM_DUMPLINGS, &S::hitItemMoldDumplings, HiddenTap}, {USE_ITEM_SH, Target},
+    {USE_DUMPLINGS_TIGER, Target}, {USE_KEY_DOOR, Target}};
 
-constexpr struct {
-    const char* area;
-    int code;
-} kTaps[] = {{"hitArea_suspiciousBill", STAGE_OHARAI::TAP_SUSPICIOUS_BILL},
-             {"hitArea_shHat", STAGE_OHARAI::TAP_SH_HAT},
-             {"hitArea_itemBook", STAGE_OHARAI::TAP_ITEM_BOOK},
-             {"hitArea_itemBill", STAGE_OHARAI::TAP_ITEM_Bill},
-             {"hitArea_itemKey", STAGE_OHARAI::TAP_ITEM_KEY},
-             {"hitArea_itemMoldDumplings", STAGE_OHARAI::TAP_ITEM_DUMPLINGS}};
-
-constexpr const char* kTargets[] = {"hitArea_useItemSh", "hitArea_useDumplingsTiger", "hitArea_useKeyDoor"};
-
-}  // namespace
-
-std::vector<std::string> STAGE_OHARAI::requiredNames() {
-    std::vector<std::string> names = {"mc_fade", "anim_shLiftHat", "anim_shLearned", "anim_shAura", "anim_fetishAura",
-                                      "anim_tigerHunger", "anim_tigerAbdominalPain", "endAnim_peelOffTalisman",
-                                      "endAnim_shHijacked", "endAnim_shAbdominalPain", "endAnim_successExorcism"};
-    for (const char* still : kStills) names.emplace_back(still);
-    for (const auto& tap : kTaps) names.emplace_back(tap.area);
-    for (const char* target : kTargets) names.emplace_back(target);
-    return names;
-}
+std::vector<std::string> STAGE_OHARAI::requiredNames() { return namesOf(kChildren); }
 
 STAGE_OHARAI::STAGE_OHARAI() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(4); }
 
 void STAGE_OHARAI::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    anim_shLiftHat = clip("anim_shLiftHat");
-    anim_shLearned = clip("anim_shLearned");
-    anim_shAura = clip("anim_shAura");
-    anim_fetishAura = clip("anim_fetishAura");
-    anim_tigerHunger = clip("anim_tigerHunger");
-    anim_tigerAbdominalPain = clip("anim_tigerAbdominalPain");
-    endAnim_peelOffTalisman = clip("endAnim_peelOffTalisman");
-    endAnim_shHijacked = clip("endAnim_shHijacked");
-    endAnim_shAbdominalPain = clip("endAnim_shAbdominalPain");
-    endAnim_successExorcism = clip("endAnim_successExorcism");
-    setStartAnim(anim_fetishAura);
-    setStartAnim(anim_tigerHunger);
-    for (const auto& mc : {anim_shLiftHat, anim_shLearned, anim_shAura, anim_tigerAbdominalPain,
-                           endAnim_peelOffTalisman, endAnim_shHijacked, endAnim_shAbdominalPain, endAnim_successExorcism})
-        setStopAnim(mc);
-
-    auto& clicks = *main->myClickManager;
-    for (const auto& tap : kTaps) {
-        const int code = tap.code;
-        clicks.addEventListener(findByPath(tap.area), [this, code](rt::MouseEvent&) { buttonFlg = code; });
-    }
-    for (const char* target : kTargets) {
-        McUtil::disableTap(container(target));
-        showChild(target, false);
-    }
-    for (const char* hidden : {"mc_shConfident", "mc_leftBehindDumpling", "mc_leftBehindBook", "mc_itemBook",
-                               "mc_itemKey", "mc_itemMoldDumplings", "hitArea_itemBook", "hitArea_itemKey",
-                               "hitArea_itemMoldDumplings"})
-        showChild(hidden, false);
-
-    mc_shStand = clip("mc_shStand");
-    mc_shConfident = clip("mc_shConfident");
-    mc_lacquerShelfDoor = clip("mc_lacquerShelfDoor");
+    bindChildren(kChildren);
     mc_lacquerShelfDoor->gotoAndStop(DOOR_LOCK);
     dispSh = mc_shStand;
     logStage("init()");
@@ -93,7 +49,7 @@ void STAGE_OHARAI::stateStep(int state) {
         case STAT_TIGER_ABDOMINAL_PAIN:
             if (watchClip(anim_tigerAbdominalPain)) {
                 stopAnim(anim_tigerAbdominalPain);
-                showChild("mc_leftBehindDumpling", true);
+                leftBehindDumpling->setVisible(true);
                 logStage("虎が鍵を残して逃げる。");
                 changeAnimStat(STAT_RECEPTION);
             }
@@ -130,15 +86,15 @@ void STAGE_OHARAI::stateStep(int state) {
 void STAGE_OHARAI::liftHatLoop(int tap) {
     const std::string label = frameLabel(dispSh);
     if (label == "DISP_DUMPLINGS" && !isItemObtained(ITEM_MOLD_DUMPLINGS)) {
-        showChild("mc_itemMoldDumplings", true);
-        showChild("hitArea_itemMoldDumplings", true);
+        itemMoldDumplings->setVisible(true);
+        hitItemMoldDumplings->setVisible(true);
     } else if (label == "HIDE_DUMPLINGS") {
-        showChild("mc_itemMoldDumplings", false);
-        showChild("hitArea_itemMoldDumplings", false);
+        itemMoldDumplings->setVisible(false);
+        hitItemMoldDumplings->setVisible(false);
     }
     if (tap == TAP_ITEM_DUMPLINGS && obtainItem(ITEM_MOLD_DUMPLINGS)) {
-        showChild("mc_itemMoldDumplings", false);
-        showChild("hitArea_itemMoldDumplings", false);
+        itemMoldDumplings->setVisible(false);
+        hitItemMoldDumplings->setVisible(false);
         dispSh->gotoAndPlay("WEAR_HAT");
         logStage("カビた団子を取る。");
     }
@@ -146,7 +102,7 @@ void STAGE_OHARAI::liftHatLoop(int tap) {
         stopAnim(dispSh);
         dispSh = mc_shStand;
         dispSh->setVisible(true);
-        showChild("hitArea_shHat", true);
+        hitShHat->setVisible(true);
         changeAnimStat(STAT_RECEPTION);
     }
 }
@@ -155,28 +111,28 @@ void STAGE_OHARAI::onTap(int tap) {
     switch (tap) {
         case TAP_SUSPICIOUS_BILL:
             dispSh->setVisible(false);
-            showChild("mc_suspiciousBill", false);
-            showChild("mc_suspiciousCompany", false);
-            if (isShLearned == 1) showChild("mc_leftBehindBook", true);
+            suspiciousBill->setVisible(false);
+            suspiciousCompany->setVisible(false);
+            if (isShLearned == 1) leftBehindBook->setVisible(true);
             stopAnim(anim_shAura);
             startBadEnding(endAnim_peelOffTalisman, RESULT_PEEL_OFF_TALISMAN, ConstantTag::STICKER_BAD1);
             break;
         case TAP_SH_HAT:
             dispSh->setVisible(false);
-            showChild("hitArea_shHat", false);
+            hitShHat->setVisible(false);
             dispSh = anim_shLiftHat;
             startAnim(dispSh);
             changeAnimStat(STAT_SH_LIFT_HAT);
             logStage("帽子を持ち上げる。");
             break;
         case TAP_ITEM_BOOK:
-            pickUpItem(ITEM_EXORCISM_BOOK, "mc_itemBook", "hitArea_itemBook");
+            pickUpItem(ITEM_EXORCISM_BOOK, itemBook, hitItemBook);
             break;
         case TAP_ITEM_Bill:
-            pickUpItem(ITEM_EXORCISM_BILL, "mc_itemBill", "hitArea_itemBill");
+            pickUpItem(ITEM_EXORCISM_BILL, itemBill, hitItemBill);
             break;
         case TAP_ITEM_KEY:
-            pickUpItem(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
+            pickUpItem(ITEM_KEY, itemKey, hitItemKey);
             break;
         default:  // the dumplings are taken only while the hat is lifted
             break;
@@ -193,15 +149,15 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_MOLD_DUMPLINGS:
-            if (isDropOn("hitArea_useItemSh", item)) {
+            if (isDropOn(USE_ITEM_SH, item)) {
                 dispSh->setVisible(false);
                 startBadEnding(endAnim_shAbdominalPain, RESULT_ABDOMINAL_PAIN, ConstantTag::STICKER_BAD3);
                 return true;
             }
-            if (isDropOn("hitArea_useDumplingsTiger", item)) {
+            if (isDropOn(USE_DUMPLINGS_TIGER, item)) {
                 stopAnim(anim_tigerHunger);
-                showChild("mc_itemKey", true);
-                showChild("hitArea_itemKey", true);
+                itemKey->setVisible(true);
+                hitItemKey->setVisible(true);
                 startAnim(anim_tigerAbdominalPain);
                 main->soundMaster->playSE("SE_MOTIVATION");
                 changeAnimStat(STAT_TIGER_ABDOMINAL_PAIN);
@@ -210,32 +166,32 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
             }
             return false;
         case ITEM_EXORCISM_BILL:
-            if (!isDropOn("hitArea_useItemSh", item)) return false;
+            if (!isDropOn(USE_ITEM_SH, item)) return false;
             dispSh->setVisible(false);
-            showChild("mc_fetishJar", false);
+            fetishJar->setVisible(false);
             if (isShLearned == 0) {
                 startBadEnding(endAnim_shHijacked, RESULT_HIJACKED, ConstantTag::STICKER_BAD2);
             } else {
                 stopAnim(anim_fetishAura);
                 startEnding(endAnim_successExorcism, ConstantTag::STICKER_GOOD, STAT_END_GOOD);
-                logStage("endAnim_successExorcism 開始。");
+                logStage(endAnim_successExorcism->name() + " 開始。");
             }
             main->soundMaster->playSE("SE_HAVE");
             return true;
         case ITEM_KEY:
-            if (!isDropOn("hitArea_useKeyDoor", item)) return false;
+            if (!isDropOn(USE_KEY_DOOR, item)) return false;
             mc_lacquerShelfDoor->gotoAndStop(DOOR_OPEN);
-            showChild("mc_itemBook", true);
-            showChild("hitArea_itemBook", true);
+            itemBook->setVisible(true);
+            hitItemBook->setVisible(true);
             main->soundMaster->playSE("SE_KEY_OPEN");
             main->soundMaster->playSE("SE_BAG_OPEN");
             logStage("hitCheck() @ 棚を開ける。");
             return true;
         case ITEM_EXORCISM_BOOK:
-            if (!isDropOn("hitArea_useItemSh", item)) return false;
+            if (!isDropOn(USE_ITEM_SH, item)) return false;
             isShLearned = 1;
             dispSh->setVisible(false);
-            showChild("hitArea_shHat", false);
+            hitShHat->setVisible(false);
             startAnim(anim_shLearned);
             main->soundMaster->playSE("SE_HAVE");
             changeAnimStat(STAT_SH_LEARNED);
@@ -248,18 +204,5 @@ bool STAGE_OHARAI::hitCheck(ItemMC& item) {
 
 void STAGE_OHARAI::remove() {
     badEndAnim.reset();
-    anim_shLiftHat.reset();
-    anim_shLearned.reset();
-    anim_shAura.reset();
-    anim_fetishAura.reset();
-    anim_tigerHunger.reset();
-    anim_tigerAbdominalPain.reset();
-    mc_shStand.reset();
-    mc_shConfident.reset();
-    mc_lacquerShelfDoor.reset();
-    endAnim_peelOffTalisman.reset();
-    endAnim_shHijacked.reset();
-    endAnim_shAbdominalPain.reset();
-    endAnim_successExorcism.reset();
     STAGE_BASE::remove();
 }

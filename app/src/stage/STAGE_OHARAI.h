@@ -47,6 +47,11 @@ public:
     int isShLearned = 0;
 
 private:
+    static const StageChild<STAGE_OHARAI> kChildren[];
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static constexpr const char* USE_DUMPLINGS_TIGER = "hitArea_useDumplingsTiger";
+    static constexpr const char* USE_KEY_DOOR = "hitArea_useKeyDoor";
+
     void stateStep(int state) override;
     void onTap(int tap) override;
     void liftHatLoop(int tap);
@@ -57,4 +62,6 @@ private:
         anim_tigerAbdominalPain;
     rt::MovieClipPtr mc_shStand, mc_shConfident, mc_lacquerShelfDoor;
     rt::MovieClipPtr endAnim_peelOffTalisman, endAnim_shHijacked, endAnim_shAbdominalPain, endAnim_successExorcism;
+    rt::DisplayObjectPtr fetishJar, suspiciousBill, suspiciousCompany, leftBehindDumpling, leftBehindBook, itemBill,
+        itemBook, itemKey, itemMoldDumplings, hitShHat, hitItemBook, hitItemBill, hitItemKey, hitItemMoldDumplings;
 };

@@ -3,59 +3,33 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-constexpr const char* kStills[] = {"mc_bg",        "mc_monkeyInFront", "mc_monkeyTakingBath", "mc_hotSpringInFront",
-                                   "mc_hotSpringBack", "mc_bucket",    "mc_stoolChair",       "mc_shStand"};
+using S = STAGE_ONSEN;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_monkeyInFront", Still, &S::monkeyInFront},
+    {"mc_monkeyTakingBath", Still, &S::monkeyTakingBath}, {"mc_hotSpringInFront", Still, &S::hotSpringInFront},
+    {"mc_hotSpringBack", Still, &S::hotSpringBack}, {"mc_bucket", Still}, {"mc_stoolChair", Still},
+    {"mc_shStand", Still, &S::dispSh}, {"anim_monkeyBack", Resting, &S::anim_monkeyBack},
+    {"anim_bossMonkeySit", Playing, &S::anim_bossMonkeySit}, {"anim_hotSpringSteam", Playing, &S::anim_hotSpringSteam},
+    {"anim_handlePopIn", Stopped, &S::anim_handlePopIn}, {"anim_handlePopOut", Stopped, &S::anim_handlePopOut},
+    {"endAnim_monkeyThreat", Stopped, &S::monkeyThreatEndAnim},
+    {"endAnim_bossMonkeyFreezing", Stopped, &S::endAnim_bossMonkeyFreezing},
+    {"endAnim_bossMonkeyBurn", Stopped, &S::endAnim_bossMonkeyBurn},
+    {"endAnim_bossMonkeyBathing", Stopped, &S::endAnim_bossMonkeyBathing},
+    {"endAnim_shBathing", Stopped, &S::endAnim_shBathing},
+    {"hitArea_handleExpansion", TAP_HANDLE_EXPANSION, &S::hitHandleExpansion},
+    {"hitArea_handle", TAP_HANDLE, &S::hitHandle}, {"hitArea_onsen", TAP_ONSEN}, {USE_SOAP_SH, Target},
+    {"anim_handlePopIn.mc_popup", Find, &S::handlePopInFrame},
+    {"anim_handlePopOut.mc_popup", Find, &S::handlePopOutFrame}};
 
-}  // namespace
-
-std::vector<std::string> STAGE_ONSEN::requiredNames() {
-    return {"mc_fade", "mc_bg", "mc_monkeyInFront", "mc_monkeyTakingBath", "mc_hotSpringInFront", "mc_hotSpringBack",
-            "mc_bucket", "mc_stoolChair", "mc_shStand", "anim_monkeyBack", "anim_bossMonkeySit", "anim_hotSpringSteam",
-            "anim_handlePopIn", "anim_handlePopIn.mc_popup", "anim_handlePopOut", "anim_handlePopOut.mc_popup",
-            "endAnim_monkeyThreat", "endAnim_bossMonkeyFreezing", "endAnim_bossMonkeyBurn", "endAnim_shBathing",
-            "endAnim_bossMonkeyBathing", "hitArea_handleExpansion", "hitArea_handle", "hitArea_onsen",
-            "hitArea_useSoapSh"};
-}
+std::vector<std::string> STAGE_ONSEN::requiredNames() { return namesOf(kChildren); }
 
 STAGE_ONSEN::STAGE_ONSEN() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(2); }
 
 void STAGE_ONSEN::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : kStills) McUtil::disableTap(container(still));
-
-    anim_monkeyBack = clip("anim_monkeyBack");
-    anim_bossMonkeySit = clip("anim_bossMonkeySit");
-    anim_hotSpringSteam = clip("anim_hotSpringSteam");
-    anim_handlePopIn = clip("anim_handlePopIn");
-    anim_handlePopOut = clip("anim_handlePopOut");
-    monkeyThreatEndAnim = clip("endAnim_monkeyThreat");
-    endAnim_bossMonkeyFreezing = clip("endAnim_bossMonkeyFreezing");
-    endAnim_bossMonkeyBurn = clip("endAnim_bossMonkeyBurn");
-    endAnim_bossMonkeyBathing = clip("endAnim_bossMonkeyBathing");
-    endAnim_shBathing = clip("endAnim_shBathing");
-    setStopAnim(anim_monkeyBack, true);
-    setStartAnim(anim_bossMonkeySit);
-    setStartAnim(anim_hotSpringSteam);
-    for (const auto& mc : {anim_handlePopIn, anim_handlePopOut, monkeyThreatEndAnim, endAnim_bossMonkeyFreezing,
-                           endAnim_bossMonkeyBurn, endAnim_bossMonkeyBathing, endAnim_shBathing})
-        setStopAnim(mc);
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_handleExpansion"), [this](rt::MouseEvent&) { buttonFlg = TAP_HANDLE_EXPANSION; });
-    clicks.addEventListener(findByPath("hitArea_handle"), [this](rt::MouseEvent&) { buttonFlg = TAP_HANDLE; });
-    clicks.addEventListener(findByPath("hitArea_onsen"), [this](rt::MouseEvent&) { buttonFlg = TAP_ONSEN; });
-    McUtil::disableTap(container("hitArea_useSoapSh"));
-    setTapArea("hitArea_useSoapSh", false);
-
-    dispSh = clip("mc_shStand");
-    handlePopInFrame = clip("anim_handlePopIn.mc_popup");
-    handlePopOutFrame = clip("anim_handlePopOut.mc_popup");
+    bindChildren(kChildren);
     isTemperatureRising = 1;
     changeWaterTemperature();
     obtainNoPopItem(ITEM_SOAP);
@@ -63,10 +37,6 @@ void STAGE_ONSEN::init() {
 }
 
 void STAGE_ONSEN::advanceMoveAnim() { startAnim(anim_hotSpringSteam); }
-
-void STAGE_ONSEN::setTapArea(const std::string& name, bool on) {
-    if (auto area = findByPath(name)) area->setVisible(on);
-}
 
 // The handle swings back and forth over the three temperatures: from just right it goes
 // on in the direction it came from.
@@ -131,8 +101,8 @@ void STAGE_ONSEN::stateStep(int state) {
             playSe(frameLabel(endAnim_bossMonkeyBathing));
             if (endAnim_bossMonkeyBathing->currentFrame() != endAnim_bossMonkeyBathing->totalFrames()) return;
             if (++statDelayCnt < int(main->fps * 0.5)) return;
-            setTapArea("hitArea_handle", false);
-            setTapArea("hitArea_handleExpansion", false);
+            hitHandle->setVisible(false);
+            hitHandleExpansion->setVisible(false);
             isBossMonkeyBathing = 1;
             logStage("ボス猿と仲良し。");
             changeAnimStat(STAT_RECEPTION);
@@ -177,16 +147,16 @@ void STAGE_ONSEN::tapOnsen() {
         stopAnim(endAnim_bossMonkeyBathing);
         startAnim(endAnim_shBathing);
         changeAnimStat(STAT_END_BATHING);
-        logStage("endAnim_shBathing 開始。");
+        logStage(endAnim_shBathing->name() + " 開始。");
     } else {
-        for (const char* layer : {"mc_hotSpringInFront", "mc_hotSpringBack", "mc_monkeyInFront", "mc_monkeyTakingBath"})
-            container(layer)->setVisible(false);
+        for (const auto& layer : {hotSpringInFront, hotSpringBack, monkeyInFront, monkeyTakingBath})
+            layer->setVisible(false);
         stopAnim(anim_monkeyBack);
         stopAnim(anim_bossMonkeySit);
         startAnim(monkeyThreatEndAnim);
         addReservationCard(ConstantTag::STICKER_BAD1);
         changeAnimStat(STAT_END_MONKEY_THREAT);
-        logStage("endAnim_monkeyThreat 開始。");
+        logStage(monkeyThreatEndAnim->name() + " 開始。");
     }
     closeHandlePopup();
     endFooterDown();
@@ -194,7 +164,7 @@ void STAGE_ONSEN::tapOnsen() {
 
 bool STAGE_ONSEN::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION || item.itemNo() != ITEM_SOAP) return false;
-    if (!isDropOn("hitArea_useSoapSh", item)) return false;
+    if (!isDropOn(USE_SOAP_SH, item)) return false;
     stopAnim(dispSh);
     stopAnim(anim_bossMonkeySit);
     switch (waterTemperature) {
@@ -226,18 +196,6 @@ bool STAGE_ONSEN::hitCheck(ItemMC& item) {
 }
 
 void STAGE_ONSEN::remove() {
-    handlePopInFrame.reset();
-    handlePopOutFrame.reset();
-    monkeyThreatEndAnim.reset();
     bossMonkeyShowerEndAnim.reset();
-    anim_monkeyBack.reset();
-    anim_bossMonkeySit.reset();
-    anim_hotSpringSteam.reset();
-    anim_handlePopIn.reset();
-    anim_handlePopOut.reset();
-    endAnim_bossMonkeyFreezing.reset();
-    endAnim_bossMonkeyBurn.reset();
-    endAnim_bossMonkeyBathing.reset();
-    endAnim_shBathing.reset();
     STAGE_BASE::remove();
 }

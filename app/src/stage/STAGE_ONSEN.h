@@ -47,15 +47,19 @@ public:
     int isBossMonkeyBathing = 0;
 
 private:
+    static const StageChild<STAGE_ONSEN> kChildren[];
+    static constexpr const char* USE_SOAP_SH = "hitArea_useSoapSh";
+
     void changeWaterTemperature();
     void stateStep(int state) override;
     void onTap(int tap) override;
     void tapOnsen();
     void closeHandlePopup();
-    void setTapArea(const std::string& name, bool on);
 
     rt::MovieClipPtr handlePopInFrame, handlePopOutFrame;
     rt::MovieClipPtr monkeyThreatEndAnim, bossMonkeyShowerEndAnim;
     rt::MovieClipPtr anim_monkeyBack, anim_bossMonkeySit, anim_hotSpringSteam, anim_handlePopIn, anim_handlePopOut;
     rt::MovieClipPtr endAnim_bossMonkeyFreezing, endAnim_bossMonkeyBurn, endAnim_bossMonkeyBathing, endAnim_shBathing;
+    rt::DisplayObjectPtr monkeyInFront, monkeyTakingBath, hotSpringInFront, hotSpringBack;
+    rt::DisplayObjectPtr hitHandleExpansion, hitHandle;
 };

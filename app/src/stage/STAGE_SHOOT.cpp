@@ -3,83 +3,72 @@
 #include "Main.h"
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
 namespace {
-const char* const kPictures[] = {"mc_bg",           "mc_flowerPot1",     "mc_flowerPot2",      "mc_flowerPot3",
-                                 "mc_soccerBall",   "mc_soccerGoal",     "mc_shStand",         "mc_shStandWithA",
-                                 "mc_shStandWithY", "mc_shStandWithD",   "mc_soulStandAkira",  "mc_soulStandYuto",
-                                 "mc_soulStandDouble", "mc_akiraFaint",  "mc_yutoFaint",       "mc_itemAkiraSoul",
-                                 "mc_itemYutoSoul", "mc_futosiGoalkeeper", "mc_itemPaperFan"};
-
-// Every clip that waits, hidden, for its moment.
-const char* const kStoppedClips[] = {
-    "anim_shPossessionToAkira",       "anim_shPossessionToYuto",         "anim_shPossessionAddAkira",
-    "anim_shPossessionAddYuto",       "anim_shPossessionSoulToAkira",    "anim_shPossessionSoulToYuto",
-    "anim_shPossessionSoulAddAkira",  "anim_shPossessionSoulAddYuto",    "anim_akiraHitPaperFan",
-    "anim_yutoHitPaperFan",           "anim_futosiHitPaperFan",          "anim_teacherHitPaperFan",
-    "anim_akiraDisappointedShShoot",  "anim_yutoDisappointedShShoot",    "anim_akiraDisappointedYutoShoot",
-    "anim_akiraDisappointedShPaperFan", "anim_yutoDisappointedShPaperFan", "anim_shPaperFanNormal",
-    "anim_shPaperFanAkiraSoul",       "anim_shPaperFanYutoSoul",         "anim_shPaperFanDoubleSoul",
-    "anim_shSoulShPaperFan",          "anim_akiraSoulShPaperFan",        "anim_yutoSoulShPaperFan",
-    "endAnim_frontShootStopped",      "endAnim_yutoShoot",               "endAnim_yutoShootSoul",
-    "endAnim_akiraShoot",             "endAnim_akiraShootSoul",          "endAnim_doubleShoot",
-    "endAnim_doubleShootSoul",        "endAnim_shHitPaperFan"};
-
-const char* const kDropTargets[] = {"hitArea_usePaperFanAkira",   "hitArea_usePaperFanYuto", "hitArea_usePaperFanFutosi",
-                                    "hitArea_usePaperFanTeacher", "hitArea_usePaperFanSh",   "hitArea_useSoulSh"};
-
 const char* const kSoulNames[] = {"なし", "アキラ", "ユウト", "二人"};
 
 }  // namespace
 
-std::vector<std::string> STAGE_SHOOT::requiredNames() {
-    std::vector<std::string> names = {"mc_fade", "anim_akiraCheer", "anim_yutoCheer", "anim_teacherStand",
-                                      "gage", "gage.gage", "hitArea_itemPaperFan", "hitArea_soulGet",
-                                      "hitArea_itemAkiraSoul", "hitArea_itemYutoSoul"};
-    for (const char* n : kPictures) names.emplace_back(n);
-    for (const char* n : kStoppedClips) names.emplace_back(n);
-    for (const char* n : kDropTargets) names.emplace_back(n);
-    return names;
-}
+using S = STAGE_SHOOT;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_flowerPot1", Still}, {"mc_flowerPot2", Still}, {"mc_flowerPot3", Still},
+    {"mc_soccerBall", Still, &S::soccerBall}, {"mc_soccerGoal", Still, &S::soccerGoal},
+    {"mc_shStand", Still, &S::shStand}, {"mc_shStandWithA", Hidden, &S::shStandWithA},
+    {"mc_shStandWithY", Hidden, &S::shStandWithY}, {"mc_shStandWithD", Hidden, &S::shStandWithD},
+    {"mc_soulStandAkira", Hidden, &S::soulStandAkira}, {"mc_soulStandYuto", Hidden, &S::soulStandYuto},
+    {"mc_soulStandDouble", Hidden, &S::soulStandDouble}, {"mc_akiraFaint", Hidden, &S::akiraFaint},
+    {"mc_yutoFaint", Hidden, &S::yutoFaint}, {"mc_itemAkiraSoul", Hidden, &S::itemAkiraSoul},
+    {"mc_itemYutoSoul", Hidden, &S::itemYutoSoul}, {"mc_futosiGoalkeeper", Still, &S::dispFutosi},
+    {"mc_itemPaperFan", Still, &S::itemPaperFan}, {"anim_akiraCheer", Playing, &S::dispAkira},
+    {"anim_yutoCheer", Playing, &S::dispYuto}, {"anim_teacherStand", Playing, &S::dispTeacher},
+    {"anim_shPossessionToAkira", Stopped, &S::shPossessionToAkira},
+    {"anim_shPossessionToYuto", Stopped, &S::shPossessionToYuto},
+    {"anim_shPossessionAddAkira", Stopped, &S::shPossessionAddAkira},
+    {"anim_shPossessionAddYuto", Stopped, &S::shPossessionAddYuto},
+    {"anim_shPossessionSoulToAkira", Stopped, &S::shPossessionSoulToAkira},
+    {"anim_shPossessionSoulToYuto", Stopped, &S::shPossessionSoulToYuto},
+    {"anim_shPossessionSoulAddAkira", Stopped, &S::shPossessionSoulAddAkira},
+    {"anim_shPossessionSoulAddYuto", Stopped, &S::shPossessionSoulAddYuto},
+    {"anim_akiraHitPaperFan", Stopped, &S::akiraHitPaperFan}, {"anim_yutoHitPaperFan", Stopped, &S::yutoHitPaperFan},
+    {"anim_futosiHitPaperFan", Stopped, &S::futosiHitPaperFan},
+    {"anim_teacherHitPaperFan", Stopped, &S::teacherHitPaperFan},
+    {"anim_akiraDisappointedShShoot", Stopped, &S::akiraDisappointedShShoot},
+    {"anim_yutoDisappointedShShoot", Stopped, &S::yutoDisappointedShShoot},
+    {"anim_akiraDisappointedYutoShoot", Stopped, &S::akiraDisappointedYutoShoot},
+    {"anim_akiraDisappointedShPaperFan", Stopped, &S::akiraDisappointedShPaperFan},
+    {"anim_yutoDisappointedShPaperFan", Stopped, &S::yutoDisappointedShPaperFan},
+    {"anim_shPaperFanNormal", Stopped, &S::shPaperFanNormal},
+    {"anim_shPaperFanAkiraSoul", Stopped, &S::shPaperFanAkiraSoul},
+    {"anim_shPaperFanYutoSoul", Stopped, &S::shPaperFanYutoSoul},
+    {"anim_shPaperFanDoubleSoul", Stopped, &S::shPaperFanDoubleSoul},
+    {"anim_shSoulShPaperFan", Stopped, &S::shSoulShPaperFan},
+    {"anim_akiraSoulShPaperFan", Stopped, &S::akiraSoulShPaperFan},
+    {"anim_yutoSoulShPaperFan", Stopped, &S::yutoSoulShPaperFan},
+    {"endAnim_frontShootStopped", Stopped, &S::endFrontShootStopped}, {"endAnim_yutoShoot", Stopped, &S::endYutoShoot},
+    {"endAnim_yutoShootSoul", Stopped, &S::endYutoShootSoul}, {"endAnim_akiraShoot", Stopped, &S::endAkiraShoot},
+    {"endAnim_akiraShootSoul", Stopped, &S::endAkiraShootSoul}, {"endAnim_doubleShoot", Stopped, &S::endDoubleShoot},
+    {"endAnim_doubleShootSoul", Stopped, &S::endDoubleShootSoul},
+    {"endAnim_shHitPaperFan", Stopped, &S::endShHitPaperFan}, {"gage", Still, &S::gage},
+    {"gage.gage", Stopped, &S::gageLevel}, {"hitArea_itemPaperFan", TAP_ITEM_PAPER_FAN, &S::hitItemPaperFan},
+    {"hitArea_soulGet", TAP_GET_SOUL}, {USE_PAPER_FAN_AKIRA, Target}, {USE_PAPER_FAN_YUTO, Target},
+    {USE_PAPER_FAN_FUTOSI, Target}, {USE_PAPER_FAN_TEACHER, Target}, {USE_PAPER_FAN_SH, Target}, {USE_SOUL_SH, Target},
+    {"hitArea_itemAkiraSoul", Find, &S::hitItemAkiraSoul}, {"hitArea_itemYutoSoul", Find, &S::hitItemYutoSoul}};
+
+std::vector<std::string> STAGE_SHOOT::requiredNames() { return namesOf(kChildren); }
 
 STAGE_SHOOT::STAGE_SHOOT() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_YUTO_SOUL); }
 
 void STAGE_SHOOT::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* name : kPictures) McUtil::disableTap(container(name));
-
-    for (const char* name : {"anim_akiraCheer", "anim_yutoCheer", "anim_teacherStand"}) setStartAnim(clip(name));
-    for (const char* name : kStoppedClips) setStopAnim(clip(name));
-    gage = clip("gage");
-    gageLevel = clip("gage.gage");
-    McUtil::disableTap(gage);
-    setStopAnim(gageLevel);
+    bindChildren(kChildren);
     gageLevel->gotoAndStop(GAGE_EMPTY_FRAME);
     gageLevel->setVisible(true);
     gage->gotoAndStop(1);
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_itemPaperFan"), [this](rt::MouseEvent&) { onItemPaperFan(); });
-    clicks.addEventListener(findByPath("hitArea_soulGet"), [this](rt::MouseEvent&) { onItemGetSoul(); });
-    for (const char* name : kDropTargets) {
-        auto target = container(name);
-        target->setVisible(false);
-        McUtil::disableTap(target);
-    }
-
-    dispSh = clip("mc_shStand");
-    for (const char* name : {"mc_shStandWithA", "mc_shStandWithY", "mc_shStandWithD", "mc_soulStandAkira",
-                             "mc_soulStandYuto", "mc_soulStandDouble", "mc_akiraFaint", "mc_yutoFaint",
-                             "mc_itemAkiraSoul", "mc_itemYutoSoul", "hitArea_itemAkiraSoul", "hitArea_itemYutoSoul"})
-        findByPath(name)->setVisible(false);
-    dispAkira = clip("anim_akiraCheer");
-    dispYuto = clip("anim_yutoCheer");
-    dispFutosi = clip("mc_futosiGoalkeeper");
-    dispTeacher = clip("anim_teacherStand");
+    // The friends' souls' areas only show where a soul lies; they take no tap.
+    hitItemAkiraSoul->setVisible(false);
+    hitItemYutoSoul->setVisible(false);
+    dispSh = shStand;
     shPossessedSoul = SOUL_NONE;
     setStartButtonBmp("BMP_START_SHOOT");
     logStage("init() @ 開始。");
@@ -102,10 +91,10 @@ void STAGE_SHOOT::stateStep(int state) {
             if (watchClip(shootStoppedEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_HIT_PAPER_FAN:
-            if (watchClip(clip("endAnim_shHitPaperFan"))) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            if (watchClip(endShHitPaperFan)) gotoResult(ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SUPER_GOAL:
-            if (watchClip(clip("endAnim_doubleShoot"))) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            if (watchClip(endDoubleShoot)) gotoResult(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
@@ -114,7 +103,7 @@ void STAGE_SHOOT::stateStep(int state) {
 
 void STAGE_SHOOT::onTap(int tap) {
     if (tap == TAP_ITEM_PAPER_FAN) {
-        pickUpItem(ITEM_PAPER_FAN, "mc_itemPaperFan", "hitArea_itemPaperFan");
+        pickUpItem(ITEM_PAPER_FAN, itemPaperFan, hitItemPaperFan);
     } else if (tap == TAP_GET_SOUL) {
         takeBackSoul();
     }
@@ -129,14 +118,14 @@ void STAGE_SHOOT::takeBackSoul() {
         // The second soul to come back is always Yuto's, whichever came last.
         shPossessedSoul = SOUL_AKIRA;
         obtainItem(ITEM_YUTO_SOUL);
-        dispSh = clip("mc_shStandWithA");
-        dispSoul = clip("mc_soulStandAkira");
+        dispSh = shStandWithA;
+        dispSoul = soulStandAkira;
         dispSoul->setVisible(true);
         gageFlg = GAGE_DOWN2;
     } else {
         obtainItem(shPossessedSoul == SOUL_AKIRA ? ITEM_AKIRA_SOUL : ITEM_YUTO_SOUL);
         shPossessedSoul = SOUL_NONE;
-        dispSh = clip("mc_shStand");
+        dispSh = shStand;
         dispSoul.reset();
         gageFlg = GAGE_DOWN;
     }
@@ -150,25 +139,25 @@ bool STAGE_SHOOT::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     const int itemNo = item.itemNo();
     if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item);
-    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn("hitArea_useSoulSh", item))
+    if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn(USE_SOUL_SH, item))
         return dropSoul(itemNo);
     return false;
 }
 
 bool STAGE_SHOOT::dropPaperFan(const ItemMC& item) {
-    if (!isAkiraFaint && isDropOn("hitArea_usePaperFanAkira", item)) {
-        hitFriend(isAkiraFaint, dispAkira, "anim_akiraHitPaperFan", TARGET_AKIRA);
+    if (!isAkiraFaint && isDropOn(USE_PAPER_FAN_AKIRA, item)) {
+        hitFriend(isAkiraFaint, dispAkira, akiraHitPaperFan, TARGET_AKIRA);
         logStage("hitCheck() @ ハリセン: アキラ");
-    } else if (!isYutoFaint && isDropOn("hitArea_usePaperFanYuto", item)) {
-        hitFriend(isYutoFaint, dispYuto, "anim_yutoHitPaperFan", TARGET_YUTO);
+    } else if (!isYutoFaint && isDropOn(USE_PAPER_FAN_YUTO, item)) {
+        hitFriend(isYutoFaint, dispYuto, yutoHitPaperFan, TARGET_YUTO);
         logStage("hitCheck() @ ハリセン: ユウト");
-    } else if (isDropOn("hitArea_usePaperFanFutosi", item)) {
-        hitWith(dispFutosi, "anim_futosiHitPaperFan", TARGET_FUTOSI);
+    } else if (isDropOn(USE_PAPER_FAN_FUTOSI, item)) {
+        hitWith(dispFutosi, futosiHitPaperFan, TARGET_FUTOSI);
         logStage("hitCheck() @ ハリセン: フトシ");
-    } else if (isDropOn("hitArea_usePaperFanTeacher", item)) {
-        hitWith(dispTeacher, "anim_teacherHitPaperFan", TARGET_TEACHER);
+    } else if (isDropOn(USE_PAPER_FAN_TEACHER, item)) {
+        hitWith(dispTeacher, teacherHitPaperFan, TARGET_TEACHER);
         logStage("hitCheck() @ ハリセン: 先生");
-    } else if (isDropOn("hitArea_usePaperFanSh", item)) {
+    } else if (isDropOn(USE_PAPER_FAN_SH, item)) {
         paperFanOnSh();
         return true;
     }
@@ -176,14 +165,14 @@ bool STAGE_SHOOT::dropPaperFan(const ItemMC& item) {
     return false;
 }
 
-void STAGE_SHOOT::hitFriend(int& faint, rt::MovieClipPtr& friendClip, const char* hitClip, int target) {
+void STAGE_SHOOT::hitFriend(int& faint, rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& hitClip, int target) {
     faint = 1;
     hitWith(friendClip, hitClip, target);
 }
 
-void STAGE_SHOOT::hitWith(const rt::MovieClipPtr& shown, const char* hitClip, int target) {
+void STAGE_SHOOT::hitWith(const rt::MovieClipPtr& shown, const rt::MovieClipPtr& hitClip, int target) {
     stopAnim(shown);
-    hitPaperFanAnim = clip(hitClip);
+    hitPaperFanAnim = hitClip;
     hitPaperFanTarget = target;
     startAnim(hitPaperFanAnim);
     disableStartButton();
@@ -192,23 +181,23 @@ void STAGE_SHOOT::hitWith(const rt::MovieClipPtr& shown, const char* hitClip, in
 
 void STAGE_SHOOT::hitPaperFanEnd() {
     stopAnim(hitPaperFanAnim);
-    auto faintOf = [this](rt::MovieClipPtr& friendClip, const char* faint, const char* soul, const char* soulArea,
-                          int item) {
-        friendClip = clip(faint);
+    auto faintOf = [this](rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& faint, const rt::DisplayObjectPtr& soul,
+                          const rt::DisplayObjectPtr& soulArea, int item) {
+        friendClip = faint;
         friendClip->setVisible(true);
         // The soul leaves the friend and goes into the bar (there is always room for it).
-        findByPath(soul)->setVisible(true);
-        findByPath(soulArea)->setVisible(true);
+        soul->setVisible(true);
+        soulArea->setVisible(true);
         obtainItem(item);
-        findByPath(soul)->setVisible(false);
-        findByPath(soulArea)->setVisible(false);
+        soul->setVisible(false);
+        soulArea->setVisible(false);
     };
     switch (hitPaperFanTarget) {
         case TARGET_AKIRA:
-            faintOf(dispAkira, "mc_akiraFaint", "mc_itemAkiraSoul", "hitArea_itemAkiraSoul", ITEM_AKIRA_SOUL);
+            faintOf(dispAkira, akiraFaint, itemAkiraSoul, hitItemAkiraSoul, ITEM_AKIRA_SOUL);
             break;
         case TARGET_YUTO:
-            faintOf(dispYuto, "mc_yutoFaint", "mc_itemYutoSoul", "hitArea_itemYutoSoul", ITEM_YUTO_SOUL);
+            faintOf(dispYuto, yutoFaint, itemYutoSoul, hitItemYutoSoul, ITEM_YUTO_SOUL);
             break;
         case TARGET_FUTOSI:
             dispFutosi->setVisible(true);
@@ -230,18 +219,18 @@ bool STAGE_SHOOT::dropSoul(int itemNo) {
     if (shPossessedSoul == (akira ? SOUL_YUTO : SOUL_AKIRA)) {
         if (dispSoul) dispSoul->setVisible(false);
         shPossessedSoul = SOUL_DOUBLE;
-        dispSh = clip("mc_shStandWithD");
-        dispSoul = clip("mc_soulStandDouble");
-        shPossessionAnim = clip(akira ? "anim_shPossessionAddAkira" : "anim_shPossessionAddYuto");
-        shPossessionSoulAnim = clip(akira ? "anim_shPossessionSoulAddAkira" : "anim_shPossessionSoulAddYuto");
+        dispSh = shStandWithD;
+        dispSoul = soulStandDouble;
+        shPossessionAnim = akira ? shPossessionAddAkira : shPossessionAddYuto;
+        shPossessionSoulAnim = akira ? shPossessionSoulAddAkira : shPossessionSoulAddYuto;
         gageFlg = GAGE_UP2;
     } else {
         gageFlg = GAGE_UP;
         shPossessedSoul = akira ? SOUL_AKIRA : SOUL_YUTO;
-        dispSh = clip(akira ? "mc_shStandWithA" : "mc_shStandWithY");
-        dispSoul = clip(akira ? "mc_soulStandAkira" : "mc_soulStandYuto");
-        shPossessionAnim = clip(akira ? "anim_shPossessionToAkira" : "anim_shPossessionToYuto");
-        shPossessionSoulAnim = clip(akira ? "anim_shPossessionSoulToAkira" : "anim_shPossessionSoulToYuto");
+        dispSh = akira ? shStandWithA : shStandWithY;
+        dispSoul = akira ? soulStandAkira : soulStandYuto;
+        shPossessionAnim = akira ? shPossessionToAkira : shPossessionToYuto;
+        shPossessionSoulAnim = akira ? shPossessionSoulToAkira : shPossessionSoulToYuto;
     }
     startAnim(shPossessionAnim);
     startAnim(shPossessionSoulAnim);
@@ -288,42 +277,42 @@ void STAGE_SHOOT::gageLoop() {
 // ---- endings ----
 
 // A friend still standing turns from cheering to his reaction to the ending.
-void STAGE_SHOOT::reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction) {
+void STAGE_SHOOT::reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& reaction) {
     if (faint) return;
     stopAnim(friendClip);
-    startAnim(clip(reaction));
+    startAnim(reaction);
 }
 
 void STAGE_SHOOT::paperFanOnSh() {
     dispSh->setVisible(false);
     dispFutosi->setVisible(false);
     stopAnim(dispTeacher);
-    startAnim(clip("endAnim_shHitPaperFan"));
-    startAnim(clip("anim_shSoulShPaperFan"));
+    startAnim(endShHitPaperFan);
+    startAnim(shSoulShPaperFan);
     gage->setVisible(false);
-    reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedShPaperFan");
-    reactIfStanding(isYutoFaint, dispYuto, "anim_yutoDisappointedShPaperFan");
+    reactIfStanding(isAkiraFaint, dispAkira, akiraDisappointedShPaperFan);
+    reactIfStanding(isYutoFaint, dispYuto, yutoDisappointedShPaperFan);
     if (shPossessedSoul != SOUL_NONE && dispSoul) dispSoul->setVisible(false);
     switch (shPossessedSoul) {
         case SOUL_AKIRA:
             resultType = RESULT_SH_FAINT_AKIRA_SOUL;
-            startAnim(clip("anim_shPaperFanAkiraSoul"));
-            startAnim(clip("anim_akiraSoulShPaperFan"));
+            startAnim(shPaperFanAkiraSoul);
+            startAnim(akiraSoulShPaperFan);
             break;
         case SOUL_YUTO:
             resultType = RESULT_SH_FAINT_YUTO_SOUL;
-            startAnim(clip("anim_shPaperFanYutoSoul"));
-            startAnim(clip("anim_yutoSoulShPaperFan"));
+            startAnim(shPaperFanYutoSoul);
+            startAnim(yutoSoulShPaperFan);
             break;
         case SOUL_DOUBLE:
             resultType = RESULT_SH_FAINT_DOUBLE_SOUL;
-            startAnim(clip("anim_shPaperFanDoubleSoul"));
-            startAnim(clip("anim_akiraSoulShPaperFan"));
-            startAnim(clip("anim_yutoSoulShPaperFan"));
+            startAnim(shPaperFanDoubleSoul);
+            startAnim(akiraSoulShPaperFan);
+            startAnim(yutoSoulShPaperFan);
             break;
         default:
             resultType = RESULT_SH_FAINT_NORMAL;
-            startAnim(clip("anim_shPaperFanNormal"));
+            startAnim(shPaperFanNormal);
             break;
     }
     endFooterDown();
@@ -338,39 +327,39 @@ bool STAGE_SHOOT::goToStartGame() {
         return false;
     }
     dispFutosi->setVisible(false);
-    findByPath("mc_soccerBall")->setVisible(false);
-    findByPath("mc_soccerGoal")->setVisible(false);
+    soccerBall->setVisible(false);
+    soccerGoal->setVisible(false);
     gage->setVisible(false);
     stopAnim(dispSh);
     stopAnim(dispTeacher);
     logStage(std::string("goToStartGame() @ シュート (憑依: ") + kSoulNames[shPossessedSoul] + ")");
     switch (shPossessedSoul) {
         case SOUL_NONE:
-            shootStoppedEndAnim = clip("endAnim_frontShootStopped");
+            shootStoppedEndAnim = endFrontShootStopped;
             addReservationCard(ConstantTag::STICKER_BAD1);
             resultType = RESULT_FRONT_SHOOT_STOPPED;
-            reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedShShoot");
-            reactIfStanding(isYutoFaint, dispYuto, "anim_yutoDisappointedShShoot");
+            reactIfStanding(isAkiraFaint, dispAkira, akiraDisappointedShShoot);
+            reactIfStanding(isYutoFaint, dispYuto, yutoDisappointedShShoot);
             break;
         case SOUL_YUTO:
             dispSoul->setVisible(false);
-            shootStoppedEndAnim = clip("endAnim_yutoShoot");
-            startAnim(clip("endAnim_yutoShootSoul"));
+            shootStoppedEndAnim = endYutoShoot;
+            startAnim(endYutoShootSoul);
             addReservationCard(ConstantTag::STICKER_BAD3);
             resultType = RESULT_YUTO_SOUL;
-            reactIfStanding(isAkiraFaint, dispAkira, "anim_akiraDisappointedYutoShoot");
+            reactIfStanding(isAkiraFaint, dispAkira, akiraDisappointedYutoShoot);
             break;
         case SOUL_AKIRA:
-            shootStoppedEndAnim = clip("endAnim_akiraShoot");
+            shootStoppedEndAnim = endAkiraShoot;
             dispSoul->setVisible(false);
-            startAnim(clip("endAnim_akiraShootSoul"));
+            startAnim(endAkiraShootSoul);
             resultType = RESULT_AKIRA_SOUL;
             addReservationCard(ConstantTag::STICKER_BAD4);
             break;
         default:  // both souls: the goal
             dispSoul->setVisible(false);
-            startAnim(clip("endAnim_doubleShootSoul"));
-            startAnim(clip("endAnim_doubleShoot"));
+            startAnim(endDoubleShootSoul);
+            startAnim(endDoubleShoot);
             addReservationCard(ConstantTag::STICKER_GOOD);
             changeAnimStat(STAT_END_SUPER_GOAL);
             endFooterDown();
@@ -386,8 +375,8 @@ bool STAGE_SHOOT::goToStartGame() {
 
 void STAGE_SHOOT::startCameraProcess() {
     // A friend's soul lies at his place from his knock-out until it goes into the bar.
-    if (isAkiraFaint && !isItemObtained(ITEM_AKIRA_SOUL)) hideForPhoto(findByPath("mc_itemAkiraSoul"));
-    if (isYutoFaint && !isItemObtained(ITEM_YUTO_SOUL)) hideForPhoto(findByPath("mc_itemYutoSoul"));
+    if (isAkiraFaint && !isItemObtained(ITEM_AKIRA_SOUL)) hideForPhoto(itemAkiraSoul);
+    if (isYutoFaint && !isItemObtained(ITEM_YUTO_SOUL)) hideForPhoto(itemYutoSoul);
     const bool akira = shPossessedSoul == SOUL_AKIRA || shPossessedSoul == SOUL_DOUBLE;
     const bool yuto = shPossessedSoul == SOUL_YUTO || shPossessedSoul == SOUL_DOUBLE;
     switch (animStat) {
@@ -398,16 +387,16 @@ void STAGE_SHOOT::startCameraProcess() {
             hideForPhoto(shPossessionSoulAnim);
             break;
         case STAT_END_SH_HIT_PAPER_FAN:
-            hideForPhoto(clip("anim_shSoulShPaperFan"));
-            if (akira) hideForPhoto(clip("anim_akiraSoulShPaperFan"));
-            if (yuto) hideForPhoto(clip("anim_yutoSoulShPaperFan"));
+            hideForPhoto(shSoulShPaperFan);
+            if (akira) hideForPhoto(akiraSoulShPaperFan);
+            if (yuto) hideForPhoto(yutoSoulShPaperFan);
             break;
         case STAT_END_SHOOT_STOPPED:
-            if (shPossessedSoul == SOUL_YUTO) hideForPhoto(clip("endAnim_yutoShootSoul"));
-            if (shPossessedSoul == SOUL_AKIRA) hideForPhoto(clip("endAnim_akiraShootSoul"));
+            if (shPossessedSoul == SOUL_YUTO) hideForPhoto(endYutoShootSoul);
+            if (shPossessedSoul == SOUL_AKIRA) hideForPhoto(endAkiraShootSoul);
             break;
         case STAT_END_SUPER_GOAL:
-            hideForPhoto(clip("endAnim_doubleShootSoul"));
+            hideForPhoto(endDoubleShootSoul);
             break;
         default:
             break;
@@ -418,13 +407,9 @@ void STAGE_SHOOT::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_SHOOT::remove() {
     dispSoul.reset();
-    dispFutosi.reset();
-    dispTeacher.reset();
     shootStoppedEndAnim.reset();
     hitPaperFanAnim.reset();
     shPossessionAnim.reset();
     shPossessionSoulAnim.reset();
-    gage.reset();
-    gageLevel.reset();
     STAGE_BASE::remove();
 }

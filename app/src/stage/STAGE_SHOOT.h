@@ -82,23 +82,38 @@ public:
     int gageFlg = GAGE_NON;
 
 private:
-    void onItemPaperFan() { buttonFlg = TAP_ITEM_PAPER_FAN; }
-    void onItemGetSoul() { buttonFlg = TAP_GET_SOUL; }
+    static const StageChild<STAGE_SHOOT> kChildren[];
+    static constexpr const char* USE_PAPER_FAN_AKIRA = "hitArea_usePaperFanAkira";
+    static constexpr const char* USE_PAPER_FAN_YUTO = "hitArea_usePaperFanYuto";
+    static constexpr const char* USE_PAPER_FAN_FUTOSI = "hitArea_usePaperFanFutosi";
+    static constexpr const char* USE_PAPER_FAN_TEACHER = "hitArea_usePaperFanTeacher";
+    static constexpr const char* USE_PAPER_FAN_SH = "hitArea_usePaperFanSh";
+    static constexpr const char* USE_SOUL_SH = "hitArea_useSoulSh";
 
     void stateStep(int state) override;
     void onTap(int tap) override;
     void takeBackSoul();
     bool dropPaperFan(const ItemMC& item);
     bool dropSoul(int itemNo);
-    void hitFriend(int& faint, rt::MovieClipPtr& friendClip, const char* hitClip, int target);
-    void hitWith(const rt::MovieClipPtr& shown, const char* hitClip, int target);
+    void hitFriend(int& faint, rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& hitClip, int target);
+    void hitWith(const rt::MovieClipPtr& shown, const rt::MovieClipPtr& hitClip, int target);
     void paperFanOnSh();
     void hitPaperFanEnd();
     void possessionEnd();
     void gageLoop();
-    void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const char* reaction);
+    void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& reaction);
 
     rt::MovieClipPtr gage, gageLevel;
     rt::MovieClipPtr dispSoul, dispFutosi, dispTeacher;
     rt::MovieClipPtr hitPaperFanAnim, shPossessionAnim, shPossessionSoulAnim, shootStoppedEndAnim;
+    rt::MovieClipPtr shStand, shStandWithA, shStandWithY, shStandWithD, soulStandAkira, soulStandYuto, soulStandDouble,
+        akiraFaint, yutoFaint, shPossessionToAkira, shPossessionToYuto, shPossessionAddAkira, shPossessionAddYuto,
+        shPossessionSoulToAkira, shPossessionSoulToYuto, shPossessionSoulAddAkira, shPossessionSoulAddYuto,
+        akiraHitPaperFan, yutoHitPaperFan, futosiHitPaperFan, teacherHitPaperFan, akiraDisappointedShShoot,
+        yutoDisappointedShShoot, akiraDisappointedYutoShoot, akiraDisappointedShPaperFan, yutoDisappointedShPaperFan,
+        shPaperFanNormal, shPaperFanAkiraSoul, shPaperFanYutoSoul, shPaperFanDoubleSoul, shSoulShPaperFan,
+        akiraSoulShPaperFan, yutoSoulShPaperFan, endFrontShootStopped, endYutoShoot, endYutoShootSoul, endAkiraShoot,
+        endAkiraShootSoul, endDoubleShoot, endDoubleShootSoul, endShHitPaperFan;
+    rt::DisplayObjectPtr soccerBall, soccerGoal, itemAkiraSoul, itemYutoSoul, itemPaperFan, hitItemPaperFan,
+        hitItemAkiraSoul, hitItemYutoSoul;
 };

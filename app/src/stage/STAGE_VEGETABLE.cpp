@@ -1,69 +1,38 @@
 #include "src/stage/STAGE_VEGETABLE.h"
 
-#include <iterator>
-
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "system/MyClickManager.h"
-#include "tessary/utility/McUtil.h"
 
-namespace {
-constexpr const char* kPictures[] = {
-    "mc_bg", "mc_table", "mc_chair", "mc_emptyPlate", "mc_emptyBowl", "mc_emptyCup", "mc_refrigerator",
-    "mc_mixerBase", "mc_shSit", "mc_motherStand", "mc_refrigeratorDoor", "mc_mixer", "mc_itemSalad", "mc_itemMilk"
-};
-constexpr const char* kStillAnims[] = {
-    "anim_shRejection", "anim_mixerPutSalad", "anim_mixerPutMilk", "anim_mixerInMilkPutSarad",
-    "anim_mixerInSaladPutMilk", "endAnim_failedEscape", "endAnim_refillsSalad", "endAnim_juicePourMother",
-    "endAnim_juicePourSh", "endAnim_smoothiePourMother", "endAnim_smoothiePourSh"
-};
-constexpr const char* kDropTargets[] = {
-    "hitArea_useSaladMother", "hitArea_useSaladSh", "hitArea_useSaladMixer", "hitArea_useMilkMixer",
-    "hitArea_useJuiceMixer", "hitArea_useJuiceMother", "hitArea_useSmoothieMixer", "hitArea_useSmoothieMother",
-    "hitArea_useSmoothieSh"
-};
+using S = STAGE_VEGETABLE;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_table", Still, &S::table}, {"mc_chair", Still, &S::chair},
+    {"mc_emptyPlate", Still, &S::emptyPlate}, {"mc_emptyBowl", Still}, {"mc_emptyCup", Still, &S::emptyCup},
+    {"mc_refrigerator", Still}, {"mc_mixerBase", Still}, {"mc_shSit", Still, &S::shSit},
+    {"mc_motherStand", Still, &S::dispMother}, {"mc_refrigeratorDoor", Still, &S::refrigeratorDoor},
+    {"mc_mixer", Still, &S::dispMixer}, {"mc_itemSalad", Still, &S::itemSalad}, {"mc_itemMilk", Hidden, &S::itemMilk},
+    {"anim_shRejection", Stopped, &S::shRejection}, {"anim_mixerPutSalad", Stopped, &S::mixerPutSalad},
+    {"anim_mixerPutMilk", Stopped, &S::mixerPutMilk}, {"anim_mixerInMilkPutSarad", Stopped, &S::mixerInMilkPutSarad},
+    {"anim_mixerInSaladPutMilk", Stopped, &S::mixerInSaladPutMilk},
+    {"endAnim_failedEscape", Stopped, &S::endAnim_failedEscape}, {"endAnim_refillsSalad", Stopped, &S::endRefillsSalad},
+    {"endAnim_juicePourMother", Stopped, &S::endJuicePourMother}, {"endAnim_juicePourSh", Stopped, &S::endJuicePourSh},
+    {"endAnim_smoothiePourMother", Stopped, &S::endSmoothiePourMother},
+    {"endAnim_smoothiePourSh", Stopped, &S::endSmoothiePourSh}, {"anim_stackedBowls", Playing, &S::stackedBowls},
+    {"hitArea_refrigeratorDoor", TAP_REFRIGERTOR}, {"hitArea_stackedBowls", TAP_STACKED_BOWLS},
+    {"hitArea_itemMilk", TAP_ITEM_MILK, &S::hitItemMilk, HiddenTap},
+    {"hitArea_itemSalad", TAP_ITEM_SALAD, &S::hitItemSalad},
+    {"hitArea_itemMixture", TAP_ITEM_MIXTURE, &S::hitItemMixture}, {USE_SALAD_MOTHER, Target}, {USE_SALAD_SH, Target},
+    {USE_SALAD_MIXER, Target}, {USE_MILK_MIXER, Target}, {USE_JUICE_MIXER, Target}, {USE_JUICE_MOTHER, Target},
+    {USE_SMOOTHIE_MIXER, Target}, {USE_SMOOTHIE_MOTHER, Target}, {USE_SMOOTHIE_SH, Target}};
 
-}  // namespace
-
-std::vector<std::string> STAGE_VEGETABLE::requiredNames() {
-    std::vector<std::string> names{"mc_fade", "anim_stackedBowls", "hitArea_refrigeratorDoor", "hitArea_stackedBowls",
-                                   "hitArea_itemSalad", "hitArea_itemMixture", "hitArea_itemMilk"};
-    names.insert(names.end(), std::begin(kPictures), std::end(kPictures));
-    names.insert(names.end(), std::begin(kStillAnims), std::end(kStillAnims));
-    names.insert(names.end(), std::begin(kDropTargets), std::end(kDropTargets));
-    return names;
-}
+std::vector<std::string> STAGE_VEGETABLE::requiredNames() { return namesOf(kChildren); }
 
 STAGE_VEGETABLE::STAGE_VEGETABLE() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_VEGITABLE_SMOOTHIE); }
 
 void STAGE_VEGETABLE::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* name : kPictures) McUtil::disableTap(container(name));
-    for (const char* name : kStillAnims) setStopAnim(clip(name));
-    stackedBowls = clip("anim_stackedBowls");
-    setStartAnim(stackedBowls);
-
-    auto& clicks = *main->myClickManager;
-    clicks.addEventListener(findByPath("hitArea_refrigeratorDoor"), [this](rt::MouseEvent&) { onRefrigeratorDoor(); });
-    clicks.addEventListener(findByPath("hitArea_stackedBowls"), [this](rt::MouseEvent&) { onStackedBowls(); });
-    clicks.addEventListener(findByPath("hitArea_itemMilk"), [this](rt::MouseEvent&) { onItemMilk(); });
-    clicks.addEventListener(findByPath("hitArea_itemSalad"), [this](rt::MouseEvent&) { onItemSalad(); });
-    clicks.addEventListener(findByPath("hitArea_itemMixture"), [this](rt::MouseEvent&) { onItemMixture(); });
-    closeDropTargets(kDropTargets);
-
-    refrigeratorDoor = clip("mc_refrigeratorDoor");
+    bindChildren(kChildren);
     refrigeratorDoor->gotoAndStop(REFRIGERTOR_CLOSE);
-    clip("mc_itemMilk")->setVisible(false);
-    findByPath("hitArea_itemMilk")->setVisible(false);
-    itemSalad = clip("mc_itemSalad");
-    shSit = clip("mc_shSit");
-    shRejection = clip("anim_shRejection");
-    endAnim_failedEscape = clip("endAnim_failedEscape");
-
     dispSh = shSit;
-    dispMother = clip("mc_motherStand");
-    dispMixer = clip("mc_mixer");
 }
 
 // ---- the frame ----
@@ -95,7 +64,7 @@ void STAGE_VEGETABLE::stateStep(int state) {
             return;
         }
         case STAT_END_REFILLS_SALAD:
-            watchEnding(clip("endAnim_refillsSalad"), ConstantTag::RESULT_BAD, RESULT_SH_CRY);
+            watchEnding(endRefillsSalad, ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             return;
         case STAT_END_POUR_JUICE:
             watchEnding(pourEndAnim, ConstantTag::RESULT_BAD, RESULT_SH_BITTER);
@@ -111,12 +80,12 @@ void STAGE_VEGETABLE::stateStep(int state) {
 void STAGE_VEGETABLE::onTap(int tap) {
     switch (tap) {
         case TAP_REFRIGERTOR:
-            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, "mc_itemMilk", "hitArea_itemMilk", "SE_REFRIGERATOR_OPEN",
+            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, itemMilk->name(), hitItemMilk->name(), "SE_REFRIGERATOR_OPEN",
                              "SE_REFRIGERATOR_CLOSE");
             break;
         case TAP_STACKED_BOWLS:
-            clip("mc_chair")->setVisible(false);
-            clip("mc_table")->setVisible(false);
+            chair->setVisible(false);
+            table->setVisible(false);
             stopAnim(dispSh);
             stopAnim(dispMother);
             stopAnim(stackedBowls);
@@ -127,10 +96,10 @@ void STAGE_VEGETABLE::onTap(int tap) {
             playSe("SE_CRUMBLES_SLIGHTLY");
             break;
         case TAP_ITEM_MILK:
-            pickUpItem(ITEM_MILK, "mc_itemMilk", "hitArea_itemMilk");
+            pickUpItem(ITEM_MILK, itemMilk, hitItemMilk);
             break;
         case TAP_ITEM_SALAD:
-            pickUpItem(ITEM_SALAD, "mc_itemSalad", "hitArea_itemSalad");
+            pickUpItem(ITEM_SALAD, itemSalad, hitItemSalad);
             break;
         case TAP_ITEM_MIXTURE:
             takeMixture();
@@ -146,7 +115,7 @@ void STAGE_VEGETABLE::takeMixture() {
     if (!obtainItem(drink)) return;
     // The mixer leaves with the drink until a drink is dropped back on it.
     dispMixer->setVisible(false);
-    findByPath("hitArea_itemMixture")->setVisible(false);
+    hitItemMixture->setVisible(false);
 }
 
 void STAGE_VEGETABLE::putIntoMixer(const rt::MovieClipPtr& anim) {
@@ -158,14 +127,14 @@ void STAGE_VEGETABLE::putIntoMixer(const rt::MovieClipPtr& anim) {
 
 void STAGE_VEGETABLE::returnToMixer() {
     dispMixer->setVisible(true);
-    findByPath("hitArea_itemMixture")->setVisible(true);
+    hitItemMixture->setVisible(true);
 }
 
-void STAGE_VEGETABLE::startTableEnding(const rt::MovieClipPtr& endAnim, const char* tableware, bool withMother,
-                                       int card, int state) {
-    clip("mc_table")->setVisible(false);
-    clip("mc_chair")->setVisible(false);
-    clip(tableware)->setVisible(false);
+void STAGE_VEGETABLE::startTableEnding(const rt::MovieClipPtr& endAnim, const rt::MovieClipPtr& tableware,
+                                       bool withMother, int card, int state) {
+    table->setVisible(false);
+    chair->setVisible(false);
+    tableware->setVisible(false);
     stopAnim(dispSh);
     if (withMother) stopAnim(dispMother);
     startAnim(endAnim);
@@ -180,13 +149,13 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
     if (animStat != STAT_RECEPTION) return false;
     switch (item.itemNo()) {
         case ITEM_SALAD:
-            if (isDropOn("hitArea_useSaladMother", item)) {
-                startTableEnding(clip("endAnim_refillsSalad"), "mc_emptyPlate", true, ConstantTag::STICKER_BAD2,
+            if (isDropOn(USE_SALAD_MOTHER, item)) {
+                startTableEnding(endRefillsSalad, emptyPlate, true, ConstantTag::STICKER_BAD2,
                                  STAT_END_REFILLS_SALAD);
                 playSe("SE_REACTION");
                 return true;
             }
-            if (isDropOn("hitArea_useSaladSh", item)) {
+            if (isDropOn(USE_SALAD_SH, item)) {
                 // He pushes it away; the salad goes back to the bar.
                 stopAnim(dispSh);
                 dispSh = shRejection;
@@ -194,17 +163,17 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
                 changeAnimStat(STAT_SH_REJECTION);
                 return false;
             }
-            if (isDropOn("hitArea_useSaladMixer", item)) {
+            if (isDropOn(USE_SALAD_MIXER, item)) {
                 isMixerInSalad = 1;
-                putIntoMixer(clip(isMixerInMilk == 1 ? "anim_mixerInMilkPutSarad" : "anim_mixerPutSalad"));
+                putIntoMixer(isMixerInMilk == 1 ? mixerInMilkPutSarad : mixerPutSalad);
                 return true;
             }
             return false;
         case ITEM_MILK:
-            if (isDropOn("hitArea_useMilkMixer", item)) {
+            if (isDropOn(USE_MILK_MIXER, item)) {
                 isMixerInMilk = 1;
                 playSe("SE_POUR");
-                putIntoMixer(clip(isMixerInSalad == 1 ? "anim_mixerInSaladPutMilk" : "anim_mixerPutMilk"));
+                putIntoMixer(isMixerInSalad == 1 ? mixerInSaladPutMilk : mixerPutMilk);
                 return true;
             }
             return false;
@@ -213,20 +182,20 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
             const bool smoothie = item.itemNo() == ITEM_VEGITABLE_SMOOTHIE;
             const int card = smoothie ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD3;
             const int state = smoothie ? STAT_END_POUR_SMOOTHIE : STAT_END_POUR_JUICE;
-            if (isDropOn(smoothie ? "hitArea_useSmoothieMixer" : "hitArea_useJuiceMixer", item)) {
+            if (isDropOn(smoothie ? USE_SMOOTHIE_MIXER : USE_JUICE_MIXER, item)) {
                 returnToMixer();
                 return true;
             }
-            if (isDropOn(smoothie ? "hitArea_useSmoothieMother" : "hitArea_useJuiceMother", item)) {
-                pourEndAnim = clip(smoothie ? "endAnim_smoothiePourMother" : "endAnim_juicePourMother");
-                startTableEnding(pourEndAnim, "mc_emptyCup", true, card, state);
+            if (isDropOn(smoothie ? USE_SMOOTHIE_MOTHER : USE_JUICE_MOTHER, item)) {
+                pourEndAnim = smoothie ? endSmoothiePourMother : endJuicePourMother;
+                startTableEnding(pourEndAnim, emptyCup, true, card, state);
                 playSe("SE_REACTION");
                 return true;
             }
             // The hero's one drop target for a drink, whichever drink it is.
-            if (isDropOn("hitArea_useSmoothieSh", item)) {
-                pourEndAnim = clip(smoothie ? "endAnim_smoothiePourSh" : "endAnim_juicePourSh");
-                startTableEnding(pourEndAnim, "mc_emptyCup", false, card, state);
+            if (isDropOn(USE_SMOOTHIE_SH, item)) {
+                pourEndAnim = smoothie ? endSmoothiePourSh : endJuicePourSh;
+                startTableEnding(pourEndAnim, emptyCup, false, card, state);
                 playSe("SE_POUR");
                 return true;
             }
@@ -238,14 +207,6 @@ bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
 }
 
 void STAGE_VEGETABLE::remove() {
-    dispMother.reset();
-    dispMixer.reset();
     pourEndAnim.reset();
-    shSit.reset();
-    shRejection.reset();
-    stackedBowls.reset();
-    refrigeratorDoor.reset();
-    itemSalad.reset();
-    endAnim_failedEscape.reset();
     STAGE_BASE::remove();
 }

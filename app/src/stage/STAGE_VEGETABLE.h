@@ -46,11 +46,16 @@ public:
     void remove() override;
 
 private:
-    void onRefrigeratorDoor() { buttonFlg = TAP_REFRIGERTOR; }
-    void onStackedBowls() { buttonFlg = TAP_STACKED_BOWLS; }
-    void onItemMilk() { buttonFlg = TAP_ITEM_MILK; }
-    void onItemSalad() { buttonFlg = TAP_ITEM_SALAD; }
-    void onItemMixture() { buttonFlg = TAP_ITEM_MIXTURE; }
+    static const StageChild<STAGE_VEGETABLE> kChildren[];
+    static constexpr const char* USE_SALAD_MOTHER = "hitArea_useSaladMother";
+    static constexpr const char* USE_SALAD_SH = "hitArea_useSaladSh";
+    static constexpr const char* USE_SALAD_MIXER = "hitArea_useSaladMixer";
+    static constexpr const char* USE_MILK_MIXER = "hitArea_useMilkMixer";
+    static constexpr const char* USE_JUICE_MIXER = "hitArea_useJuiceMixer";
+    static constexpr const char* USE_JUICE_MOTHER = "hitArea_useJuiceMother";
+    static constexpr const char* USE_SMOOTHIE_MIXER = "hitArea_useSmoothieMixer";
+    static constexpr const char* USE_SMOOTHIE_MOTHER = "hitArea_useSmoothieMother";
+    static constexpr const char* USE_SMOOTHIE_SH = "hitArea_useSmoothieSh";
 
     void stateStep(int state) override;
     void onTap(int tap) override;
@@ -61,8 +66,8 @@ private:
     void returnToMixer();
     // The endings that take the kitchen table away, with the hero (and, when
     // withMother, the mother) replaced by the ending clip.
-    void startTableEnding(const rt::MovieClipPtr& endAnim, const char* tableware, bool withMother, int card,
-                          int state);
+    void startTableEnding(const rt::MovieClipPtr& endAnim, const rt::MovieClipPtr& tableware, bool withMother,
+                          int card, int state);
 
     // What the mixer holds; set when an ingredient goes in, never cleared.
     int isMixerInSalad = 0;
@@ -71,4 +76,8 @@ private:
     rt::MovieClipPtr dispMother, dispMixer, pourEndAnim;
     rt::MovieClipPtr shSit, shRejection, stackedBowls, refrigeratorDoor, itemSalad;
     rt::MovieClipPtr endAnim_failedEscape;
+    rt::MovieClipPtr table, chair, emptyPlate, emptyCup, itemMilk, mixerPutSalad, mixerPutMilk, mixerInMilkPutSarad,
+        mixerInSaladPutMilk, endRefillsSalad, endJuicePourMother, endJuicePourSh, endSmoothiePourMother,
+        endSmoothiePourSh;
+    rt::DisplayObjectPtr hitItemMilk, hitItemSalad, hitItemMixture;
 };
