@@ -56,13 +56,22 @@ done
 echo "== two games on one folder"
 shared="$work/shared"
 cp -r "$work/genuine" "$shared"
-"$game" --headless --quiet --seed 1 --script "$here/hold.play" --storage "$shared" --max-frames 200000 &
+# The first game plays on until it is killed below; a slow machine (a sanitizer build
+# under load) must not see it end, or start late, before the second one is refused.
+"$game" --headless --quiet --seed 1 --script "$here/hold.play" --storage "$shared" --max-frames 20000000 &
 first=$!
 # The first game holds the folder once its lock file is locked.
-for _ in $(seq 1 200); do
-  if [ -e "$shared/zarvik5DB.db.lock" ] && ! flock -n "$shared/zarvik5DB.db.lock" true; then break; fi
+held=0
+for _ in $(seq 1 1200); do
+  if [ -e "$shared/zarvik5DB.db.lock" ] && ! flock -n "$shared/zarvik5DB.db.lock" true; then held=1; break; fi
+  kill -0 "$first" 2>/dev/null || break
   sleep 0.05
 done
+if [ "$held" != 1 ]; then
+  echo "FAILED: the first game never held its storage folder" >&2
+  kill "$first" 2>/dev/null || true
+  exit 1
+fi
 play "$shared" second.play || { echo "FAILED: the second game" >&2; failed=1; }
 if ! kill -0 "$first" 2>/dev/null; then
   echo "FAILED: the first game ended before the second one was refused" >&2
