@@ -11,7 +11,8 @@ std::optional<Rect> clipWith(const std::optional<Rect>& clip, const Rect& r) {
     return clip ? clip->intersected(r) : r;
 }
 
-void renderChildren(const DisplayObject& obj, const RenderState& rs);
+template <class Draw>
+void walkChildren(const DisplayObject& obj, const RenderState& rs, Draw& draw);
 
 // The object's own drawing lies wholly outside the target (or the clip): a wide stage
 // scene is mostly off screen, and skipping it must cost next to nothing. The margin
@@ -26,8 +27,10 @@ bool outsideTarget(const DisplayObject& obj, const RenderState& rs) {
     return rs.matrix.transformRect(content).intersected(area).isEmpty();
 }
 
-// Draws `obj` with the given state (the object's own transform already applied).
-void renderObject(const DisplayObject& obj, RenderState rs) {
+// Draws `obj` with the given state (the object's own transform already applied):
+// draw(obj, rs) for each object that draws, in order.
+template <class Draw>
+void walkObject(const DisplayObject& obj, RenderState rs, Draw& draw) {
     if (obj.scrollRect()) rs.clip = clipWith(rs.clip, rs.matrix.transformRect(*obj.scrollRect()));
     if (obj.mask()) {
         // Rectangular masks: the mask's bounds on the same target.
@@ -36,11 +39,12 @@ void renderObject(const DisplayObject& obj, RenderState rs) {
         rs.clip = clipWith(rs.clip, toTarget.transformRect(m.getBounds(&m)));
     }
     if (rs.clip && rs.clip->isEmpty()) return;
-    if (!outsideTarget(obj, rs)) obj.render(rs);
-    renderChildren(obj, rs);
+    if (!outsideTarget(obj, rs)) draw(obj, rs);
+    walkChildren(obj, rs, draw);
 }
 
-void renderChildren(const DisplayObject& obj, const RenderState& rs) {
+template <class Draw>
+void walkChildren(const DisplayObject& obj, const RenderState& rs, Draw& draw) {
     auto* c = dynamic_cast<const DisplayObjectContainer*>(&obj);
     if (!c) return;
     for (auto& ch : c->children()) {
@@ -49,12 +53,22 @@ void renderChildren(const DisplayObject& obj, const RenderState& rs) {
         RenderState sub{rs.target, ch->matrix().then(rs.matrix), ch->colorTransform().then(rs.color), rs.clip,
                         rs.smoothing};
         sub.color.alphaMultiplier = ch->alpha() * ch->colorTransform().alphaMultiplier * rs.color.alphaMultiplier;
-        renderObject(*ch, sub);
+        walkObject(*ch, sub, draw);
     }
 }
 
 }  // namespace
 
-void renderTree(const DisplayObject& obj, RenderState rs) { renderObject(obj, rs); }
+void renderTree(const DisplayObject& obj, RenderState rs) {
+    auto draw = [](const DisplayObject& o, RenderState& state) { o.render(state); };
+    walkObject(obj, rs, draw);
+}
+
+void collectDrawList(const DisplayObject& obj, const RenderState& rs, std::vector<DrawItem>& out) {
+    auto note = [&out](const DisplayObject& o, const RenderState& state) {
+        out.push_back({&o, state.matrix, state.color, state.clip});
+    };
+    walkObject(obj, rs, note);
+}
 
 }  // namespace rt
