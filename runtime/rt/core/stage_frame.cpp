@@ -7,6 +7,7 @@
 #include "rt/core/stage.h"
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
+#include "rt/raster/pixel_ops.h"
 #include "rt/text/caption.h"
 #include "rt/text/font.h"
 
@@ -51,16 +52,29 @@ int64_t area(const PixelRect& r) { return r.empty() ? 0 : int64_t(r.w) * r.h; }
 
 bool draws(DisplayKind k) { return k == DisplayKind::Shape || k == DisplayKind::Bitmap || k == DisplayKind::Text; }
 
-// Where a shape's commands may paint, in its own space.
-Rect shapeInk(const Shape& s) {
-    Rect r;
+// Where a shape's commands may paint, in its own space: all of them, and the captions.
+void shapeInk(const Shape& s, Rect& all, Rect& captions) {
+    all = captions = {};
     for (const GraphicsCommand& c : s.graphics().commands()) {
-        if (c.kind == GraphicsCommand::Kind::Caption)
-            r = r.united(text::captionInkBounds(c.rect, c.text, c.textSize, c.argb));
-        else
-            r = r.united(c.rect);
+        if (c.kind == GraphicsCommand::Kind::Caption) {
+            captions = captions.united(text::captionInkBounds(c.rect, c.text, c.textSize, c.argb));
+        } else {
+            all = all.united(c.rect);
+        }
     }
-    return r;
+    all = all.united(captions);
+}
+
+bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
+
+// The pixels an axis-aligned fill of `r` covers, as the rasteriser finds them.
+PixelRect filledPixels(const Matrix& m, const Rect& r) {
+    if (r.isEmpty()) return {};
+    const Rect t = m.transformRect(r);
+    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.width) || !std::isfinite(t.height)) return {};
+    const int x0 = px::snapEdge(t.x), y0 = px::snapEdge(t.y);
+    const int x1 = px::snapEdge(t.x + t.width), y1 = px::snapEdge(t.y + t.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Restores the whole frame as the draw window, whatever happens while drawing.
@@ -95,8 +109,9 @@ void StageFrame::describe(Entry& e, const Entry* before) const {
     }
     if (before && before->content == e.content && before->flags == e.flags) {
         e.local = before->local;
+        e.captions = before->captions;
     } else if (o.kind() == DisplayKind::Shape) {
-        e.local = shapeInk(static_cast<const Shape&>(o));
+        shapeInk(static_cast<const Shape&>(o), e.local, e.captions);
     } else {
         // A bitmap covers its pixels; a text field draws inside its box.
         e.local = o.contentBounds();
@@ -122,6 +137,63 @@ const StageFrame::Entry* StageFrame::previousOf(const DrawItem& item, size_t ind
 void StageFrame::mark(const PixelRect& r) {
     PixelRect c = intersect(r, {0, 0, frame_->width(), frame_->height()});
     if (!c.empty()) damage_.push_back(c);
+}
+
+void StageFrame::markBetween(const PixelRect& a, const PixelRect& b, int margin) {
+    if (a == b || (a.empty() && b.empty())) return;
+    auto grown = [margin](const PixelRect& r) {
+        return PixelRect{r.x - margin, r.y - margin, r.w + 2 * margin, r.h + 2 * margin};
+    };
+    if (a.empty() || b.empty()) {
+        mark(grown(a.empty() ? b : a));
+        return;
+    }
+    // What lies in one and not the other: the bands between their edges, side by side.
+    const PixelRect u = unite(a, b);
+    auto band = [&](int from, int to, bool across) {
+        if (from == to) return;
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        mark(grown(across ? PixelRect{u.x, lo, u.w, hi - lo} : PixelRect{lo, u.y, hi - lo, u.h}));
+    };
+    band(a.y, b.y, true);
+    band(a.y + a.h, b.y + b.h, true);
+    band(a.x, b.x, false);
+    band(a.x + a.w, b.x + b.w, false);
+}
+
+bool StageFrame::markMovedShape(const Entry& before, const Entry& now) {
+    // Only a shape whose drawing is the same but for where it lies, both times without
+    // rotation or skew: each fill is one colour over a rectangle of pixels, so where
+    // the old and new rectangles overlap its pixels come out as they did.
+    if (now.item.object->kind() != DisplayKind::Shape || now.content != before.content ||
+        !(now.item.color == before.item.color) || !(now.item.clip == before.item.clip) ||
+        !axisAligned(now.item.matrix) || !axisAligned(before.item.matrix))
+        return false;
+    constexpr int kFillMargin = 1, kOutlineMargin = 2;
+    const Matrix &m0 = before.item.matrix, &m1 = now.item.matrix;
+    for (const GraphicsCommand& c : static_cast<const Shape&>(*now.item.object).graphics().commands()) {
+        switch (c.kind) {
+            case GraphicsCommand::Kind::FillRect:
+                markBetween(filledPixels(m0, c.rect), filledPixels(m1, c.rect), kFillMargin);
+                break;
+            case GraphicsCommand::Kind::Outline: {
+                // The frame between the outer and the inner rectangle.
+                markBetween(filledPixels(m0, c.rect), filledPixels(m1, c.rect), kOutlineMargin);
+                auto inner = [&](const Matrix& m) {
+                    const double lx = c.lineWidth / std::hypot(m.a, m.b), ly = c.lineWidth / std::hypot(m.c, m.d);
+                    return filledPixels(m, {c.rect.x + lx, c.rect.y + ly, c.rect.width - 2 * lx, c.rect.height - 2 * ly});
+                };
+                markBetween(inner(m0), inner(m1), kOutlineMargin);
+                break;
+            }
+            case GraphicsCommand::Kind::Caption: break;
+        }
+    }
+    if (!now.captions.isEmpty()) {
+        mark(pixelsAround(m0.transformRect(now.captions), kMargin));
+        mark(pixelsAround(m1.transformRect(now.captions), kMargin));
+    }
+    return true;
 }
 
 void StageFrame::mergeDamage() {
@@ -203,7 +275,7 @@ const std::vector<PixelRect>& StageFrame::update(const Stage& stage) {
         } else {
             const ptrdiff_t j = before - previous_.data();
             matched_[size_t(j)] = 1;
-            if (!sameDrawing(e, *before)) {
+            if (!sameDrawing(e, *before) && !markMovedShape(*before, e)) {
                 mark(before->bounds);
                 mark(e.bounds);
             } else if (j < latest) {

@@ -41,12 +41,15 @@ private:
         uint64_t content = 0;   // version of what the object draws
         unsigned flags = 0;     // drawing settings outside that version
         Rect local;             // where it may paint, in its own space
+        Rect captions;          // where a shape's captions may paint, the same
         PixelRect bounds;       // the same in frame pixels, clip and frame included
     };
     bool sameDrawing(const Entry& a, const Entry& b) const;
     void describe(Entry& e, const Entry* before) const;
     const Entry* previousOf(const DrawItem& item, size_t index);
     void mark(const PixelRect& r);
+    void markBetween(const PixelRect& a, const PixelRect& b, int margin);
+    bool markMovedShape(const Entry& before, const Entry& now);
     void mergeDamage();
     void redraw(const PixelRect& area, uint32_t background);
 

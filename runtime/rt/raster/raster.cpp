@@ -452,6 +452,7 @@ void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const C
     if (isPureTranslation(m) && (!smoothing || (m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty)))) {
         const int ox = px::snapEdge(m.tx), oy = px::snapEdge(m.ty);
         const IRect box = IRect{ox, oy, ox + sw, oy + sh}.intersected(clipBox.box);
+        if (box.empty()) return;  // beside the window, the rows would have a negative width
         for (int y = box.y0; y < box.y1; ++y)
             compositeSpan(out + y * dw + box.x0, in + (y - oy) * sw + (box.x0 - ox), box.width(), op, opaque);
         return;
@@ -541,6 +542,7 @@ void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, 
     if (isPureTranslation(m)) {  // glyphs land on whole pixels
         const int ox = px::snapEdge(m.tx), oy = px::snapEdge(m.ty);
         const IRect box = IRect{ox, oy, ox + mw, oy + mh}.intersected(clipBox.box);
+        if (box.empty()) return;
         for (int y = box.y0; y < box.y1; ++y)
             px::blendMaskSpan(pix + y * w + box.x0, mask + size_t(y - oy) * pitch + (box.x0 - ox), colour,
                               box.width());

@@ -197,7 +197,8 @@ protected:
     }
 
     DisplayObjectPtr make() {
-        switch (any(4)) {
+        static constexpr int kinds[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 3};  // mostly shapes and containers
+        switch (kinds[any(std::size(kinds))]) {
             case 0: {
                 auto s = std::make_shared<Shape>();
                 drawShape(*s);
@@ -235,7 +236,7 @@ protected:
         o.setPosition(between(-20, 125), between(-20, 95));
         if (any(3) == 0) o.setScaleX(between(0.5, 2));
         if (any(3) == 0) o.setScaleY(between(0.5, 2));
-        if (any(4) == 0) o.setRotation(between(-180, 180));
+        if (any(6) == 0) o.setRotation(between(-180, 180));
         if (any(4) == 0) o.setAlpha(any(4) ? between(0, 1) : 0);
     }
 
@@ -253,7 +254,10 @@ protected:
 
     std::string change() {
         DisplayObject& o = some();
-        switch (any(16)) {
+        switch (any(20)) {
+            case 15:
+            case 16:
+            case 17:
             case 0: o.setPosition(o.x() + between(-8, 8), o.y() + between(-8, 8)); return "move";
             case 1: o.setRotation(o.rotation() + between(-30, 30)); return "turn";
             case 2: o.setScale(between(0.5, 1.8)); return "scale";
@@ -333,7 +337,7 @@ TEST_P(StageFrameRandom, EveryChangeGivesTheFullDrawsPixels) {
         addSomewhere(o);
     }
     updateAndCheck("first");
-    for (int step = 0; step < 300 && !HasFailure(); ++step) {
+    for (int step = 0; step < 500 && !HasFailure(); ++step) {
         std::ostringstream what;
         const int changes = 1 + int(any(3));
         for (int k = 0; k < changes && !objects.empty(); ++k) what << (k ? ", " : "") << change();

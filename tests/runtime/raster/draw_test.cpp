@@ -545,7 +545,7 @@ TEST(RasterDrawWindow, InsideItThePixelsOfAFullDrawOutsideNoneTouched) {
     std::uniform_real_distribution<double> unit(0, 1);
     constexpr int W = 160, H = 64;
     const BitmapData background = randomBitmap(W, H, 8, false);
-    const BitmapData picture = randomBitmap(13, 9, 9);
+    const BitmapData pictures[] = {randomBitmap(13, 9, 9), randomBitmap(13, 9, 10, false)};
     std::vector<uint8_t> glyph(11 * 7);
     for (auto& g : glyph) g = uint8_t(rng());
     const ColorTransform transforms[] = {{}, {1, 1, 1, 0.6, 0, 0, 0, 0}, {0.5, 1, 0.2, 1, 40, -10, 0, 0}};
@@ -557,6 +557,7 @@ TEST(RasterDrawWindow, InsideItThePixelsOfAFullDrawOutsideNoneTouched) {
         if (rng() % 4 == 0) m.c += unit(rng) - 0.5;  // a skew
         m.translate(-20 + 150 * unit(rng), -10 + 60 * unit(rng));
         if (rng() % 5 == 0) m = Matrix::translation(-10 + 150 * unit(rng), -10 + 60 * unit(rng));
+        if (rng() % 8 == 0) m = Matrix::translation(std::round(m.tx), std::round(m.ty));  // a straight blit
         const ColorTransform& ct = transforms[rng() % 3];
         const Rect clip{unit(rng) * 60 - 5, unit(rng) * 20 - 5, 10 + unit(rng) * 100, 10 + unit(rng) * 50};
         const Rect* clipped = rng() % 3 == 0 ? &clip : nullptr;
@@ -566,7 +567,7 @@ TEST(RasterDrawWindow, InsideItThePixelsOfAFullDrawOutsideNoneTouched) {
         const int kind = int(rng() % 4);
         auto draw = [&](BitmapData& dst) {
             switch (kind) {
-                case 0: drawBitmap(dst, picture, m, ct, clipped, smoothing); break;
+                case 0: drawBitmap(dst, pictures[iter % 2], m, ct, clipped, smoothing); break;
                 case 1: fillRect(dst, local, 0xC0308050u, m, ct, clipped); break;
                 case 2: drawRectOutline(dst, local, kRed, m, ct, clipped, lineWidth); break;
                 default: blendMask(dst, glyph.data(), 11, 7, 11, m, 0xFF2040FFu, ct, clipped, smoothing); break;
