@@ -94,6 +94,14 @@ RT_AVX2 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n) {
     sse2::blendSolidSpan(dst + i, colour, n - i);
 }
 
+RT_AVX2 void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    if (n < 8) {
+        sse2::blendSolidRect(dst, stride, n, rows, colour);
+        return;
+    }
+    for (int y = 0; y < rows; ++y, dst += stride) blendSolidSpan(dst, colour, n);
+}
+
 RT_AVX2 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {
     const __m256i s = _mm256_set1_epi32(int(colour));
     int i = 0;

@@ -95,6 +95,28 @@ void blendSolidSpan(uint32_t* dst, uint32_t colour, int n) {
     blendSolidSpanScalar(dst + i, colour, n - i);
 }
 
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    if (n >= 4 || colour >= 0xFF000000u || colour == 0) {
+        for (int y = 0; y < rows; ++y, dst += stride) blendSolidSpan(dst, colour, n);
+        return;
+    }
+    // One to three pixels a row: a pair and a single, each worked as the span works four.
+    const __m128i s = _mm_set1_epi32(int(colour));
+    const __m128i ia = _mm_set1_epi16(short(255 - (colour >> 24)));
+    const __m128i zero = _mm_setzero_si128();
+    auto over = [&](__m128i d) {
+        return _mm_add_epi8(s, _mm_packus_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia)), zero));
+    };
+    for (int y = 0; y < rows; ++y, dst += stride) {
+        uint32_t* p = dst;
+        if (n >= 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+            p += 2;
+        }
+        if (n & 1) *p = uint32_t(_mm_cvtsi128_si32(over(_mm_cvtsi32_si128(int(*p)))));
+    }
+}
+
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {
     const __m128i s = _mm_set1_epi32(int(colour));
     const __m128i zero = _mm_setzero_si128();
