@@ -15,10 +15,10 @@ namespace {
 inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// mul255 on eight 16-bit lanes holding x*a: t = x*a + 128; (t + (t >> 8)) >> 8.
+// mul255 on eight 16-bit lanes holding x*a: t = x*a + 128; (t + (t >> 8)) >> 8, which
+// equals (t * 257) >> 16, the high half of one multiply (t stays below 65536).
 inline __m128i div255(__m128i prod) {
-    __m128i t = _mm_add_epi16(prod, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(prod, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Multiplies each pixel's four channels by that pixel's own factor, given in both

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "rt/raster/pixel_ops.h"
 
@@ -12,6 +13,10 @@ namespace rt {
 namespace {
 
 using px::IRect;
+
+thread_local std::vector<DrawCall>* recorder = nullptr;
+
+void record(DrawCall&& call) { recorder->push_back(std::move(call)); }
 
 // Spans are processed through stack buffers of this many pixels.
 constexpr int kChunk = 256;
@@ -420,12 +425,23 @@ uint32_t transformColor(uint32_t argb, const ColorTransform& ct) {
            transformChannel(argb & 0xFF, ct.blueMultiplier, ct.blueOffset);
 }
 
+void recordDrawCalls(std::vector<DrawCall>* calls) { recorder = calls; }
+
 void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const ColorTransform& ct, const Rect* clip,
                 bool smoothing) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Bitmap;
+        c.target = &dst, c.bitmap = &src, c.matrix = m, c.color = ct, c.smoothing = smoothing;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || !src.data() || !finite(m)) return;
     if (&src == &dst) {  // reading while writing would smear: draw from a snapshot
         auto copy = src.clone();
+        auto* const recording = std::exchange(recorder, nullptr);
         drawBitmap(dst, *copy, m, ct, clip, smoothing);
+        recorder = recording;
         return;
     }
     const ColorOp op = makeColorOp(ct);
@@ -464,6 +480,13 @@ void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const C
 
 void fillRect(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m, const ColorTransform& ct,
               const Rect* clip) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Fill;
+        c.target = &dst, c.rect = local, c.argb = argb, c.matrix = m, c.color = ct;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
@@ -474,6 +497,13 @@ void fillRect(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m
 
 void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m, const ColorTransform& ct,
                      const Rect* clip, double lineWidth) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Outline;
+        c.target = &dst, c.rect = local, c.argb = argb, c.matrix = m, c.color = ct, c.lineWidth = lineWidth;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m) || !(lineWidth > 0)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
@@ -520,6 +550,17 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
 
 void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, const Matrix& m, uint32_t argb,
                const ColorTransform& ct, const Rect* clip, bool smoothing) {
+    if (recorder && mask && mw > 0 && mh > 0 && pitch >= mw && mw <= BitmapData::kMaxDimension &&
+        mh <= BitmapData::kMaxDimension) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Mask;
+        c.target = &dst, c.maskWidth = mw, c.maskHeight = mh, c.argb = argb, c.matrix = m, c.color = ct;
+        c.smoothing = smoothing;
+        c.mask.resize(size_t(mw) * mh);
+        for (int y = 0; y < mh; ++y) std::memcpy(&c.mask[size_t(y) * mw], mask + size_t(y) * pitch, size_t(mw));
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || !mask || mw <= 0 || mh <= 0 || pitch < mw || !finite(m)) return;
     if (mw > BitmapData::kMaxDimension || mh > BitmapData::kMaxDimension) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
