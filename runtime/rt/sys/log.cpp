@@ -13,11 +13,13 @@ namespace rt {
 namespace {
 thread_local LogSink* g_current = nullptr;
 
-void toStdout(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void writeTo(std::FILE* out, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
 }
+void toStdout(const std::string& line) { writeTo(stdout, line); }
+void toStderr(const std::string& line) { writeTo(stderr, line); }
 }  // namespace
 
 LogSink::LogSink() : previous_(g_current) { g_current = this; }
@@ -32,7 +34,7 @@ void LogSink::write(const std::string& line) {
 }
 
 void LogSink::writeConsole(const std::string& line) {
-    if (echo_) toStdout(line);
+    if (echo_) toStderr(line);
     if (capture_) console_.push_back(line);
 }
 
@@ -54,7 +56,7 @@ void consoleLine(const std::string& line) {
     if (g_current)
         g_current->writeConsole(line);
     else
-        toStdout(line);
+        toStderr(line);
 }
 
 namespace {

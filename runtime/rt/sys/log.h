@@ -7,8 +7,8 @@
 //
 // Beside the game's log there is the debug console: diagnostics of the platform layer
 // that are not the game's own (an extension wrapper that cannot read its descriptor).
-// Its lines reach stdout too, so a person at the terminal sees them, but a sink keeps
-// them apart from the log lines that scripts and tests read.
+// It is stderr, echoed under the same switch as the log, and a sink captures its lines
+// apart from the log lines that scripts and tests read.
 #include <string>
 #include <string_view>
 #include <vector>
