@@ -41,7 +41,8 @@ struct Scene {
             bmp->setPosition(20, 20);
             mc->addChild(bmp);
             mc->setPosition((i * 61) % 560, (i * 97) % 1040);
-            mc->addEventListener(rt::ev::ENTER_FRAME, [m = mc.get()](rt::Event&) { m->setX(m->x() + (m->currentFrame() % 2 ? 1 : -1)); });
+            mc->addEventListener(rt::ev::ENTER_FRAME,
+                                 [m = mc.get()](rt::Event&) { m->setX(m->x() + (m->currentFrame() % 2 ? 1 : -1)); });
             stage.addChild(mc);
         }
         for (int i = 0; i < 50; ++i) {

@@ -300,7 +300,14 @@ TEST_F(Tree, OnlyAnOpaqueFillOverTheWholeTargetFirstSkipsTheClear) {
              r.addChild(box(5, 5, 2, 2));
          },
          true},
-        {"after a hidden child", [&](Sprite& r) { auto h = box(0, 0, 2, 2); h->setVisible(false); r.addChild(h); r.addChild(full()); }, true},
+        {"after a hidden child",
+         [&](Sprite& r) {
+             auto h = box(0, 0, 2, 2);
+             h->setVisible(false);
+             r.addChild(h);
+             r.addChild(full());
+         },
+         true},
         {"larger than the target", [&](Sprite& r) { auto b = box(-5, -5, 60, 50); r.addChild(b); }, true},
         {"a pixel short", [&](Sprite& r) { r.addChild(box(0, 0, 40, 29)); }, false},
         {"half a pixel short", [&](Sprite& r) { r.addChild(box(0, 0, 40, 29.4)); }, false},
@@ -308,7 +315,11 @@ TEST_F(Tree, OnlyAnOpaqueFillOverTheWholeTargetFirstSkipsTheClear) {
         {"translucent", [&](Sprite& r) { auto b = full(); b->setAlpha(0.99); r.addChild(b); }, false},
         {"rotated", [&](Sprite& r) { auto b = box(-20, -20, 90, 90); b->setRotation(1); r.addChild(b); }, false},
         {"clipped", [&](Sprite& r) { r.addChild(full()); r.setScrollRect(Rect{0, 0, 40, 30}); }, false},
-        {"a bitmap", [&](Sprite& r) { r.addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 30, false, 0xFF00FF00u))); }, false},
+        {"a bitmap",
+         [&](Sprite& r) {
+             r.addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 30, false, 0xFF00FF00u)));
+         },
+         false},
     };
     for (const Case& c : cases) {
         auto root = std::make_shared<Sprite>();
