@@ -2,7 +2,6 @@
 
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "tessary/core/Log.h"
 
 namespace {
 constexpr const char* USE_PRE_PRIEST_GHOST_SH = "hitArea_usePrePriestGhostSh";
