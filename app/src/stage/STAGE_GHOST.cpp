@@ -161,8 +161,7 @@ void STAGE_GHOST::stateStep(int state) {
             playSe("SE_DRINK_LITTLE_SLOWLY");
             return;
         case STAT_KIDS_MAYO_MESS:
-            labelSound(kidsMayoMess);
-            if (!atLastFrame(kidsMayoMess)) return;
+            if (!watchClip(kidsMayoMess)) return;
             stopAnim(kidsMayoMess);
             for (const auto& mc : {kidsMayoAfter, itemCleaner, itemMayoEmpty}) mc->setVisible(true);
             windowBackItemDispCheck();

@@ -134,8 +134,7 @@ void STAGE_HANSEL::init() {
 void STAGE_HANSEL::stateStep(int state) {
     switch (state) {
         case STAT_WITCH_OUTSIDE_HOUSE:
-            labelSound(witchOutsideHouse);
-            if (!atLastFrame(witchOutsideHouse)) return;
+            if (!watchClip(witchOutsideHouse)) return;
             stopAnim(witchOutsideHouse);
             houseDoorOpen->setVisible(true);
             showTapArea(TAP_INPUT_OPEN);
@@ -145,8 +144,7 @@ void STAGE_HANSEL::stateStep(int state) {
             endReaction();
             return;
         case STAT_BREAD_BAKED:
-            labelSound(breadBaked);
-            if (!atLastFrame(breadBaked) || !waited(0.4)) return;
+            if (!watchedFor(breadBaked, 0.4)) return;
             stopAnim(breadBaked);
             obtainItem(ITEM_BREAD);
             endReaction();
@@ -209,8 +207,7 @@ void STAGE_HANSEL::stateStep(int state) {
             startEscapeEnding();
             return;
         case STAT_END_TARAI_HIT_HEAD:
-            labelSound(endTaraiHitHead);
-            endAtLastFrame(endTaraiHitHead, ConstantTag::RESULT_BAD, RESULT_TARAI);
+            watchEnding(endTaraiHitHead, ConstantTag::RESULT_BAD, RESULT_TARAI);
             return;
         case STAT_END_SH_FAT: {
             const std::string label = labelSound(fatEndAnim);
@@ -224,8 +221,7 @@ void STAGE_HANSEL::stateStep(int state) {
             return;
         }
         case STAT_END_WITCH_MEAL:
-            labelSound(endWitchMeal);
-            endAtLastFrame(endWitchMeal, ConstantTag::RESULT_BAD, RESULT_WITCH_MEAL);
+            watchEnding(endWitchMeal, ConstantTag::RESULT_BAD, RESULT_WITCH_MEAL);
             return;
         case STAT_END_SH_ESCAPE_CAUGHT:
             escapeStep(endShEscapeCaught, ConstantTag::RESULT_BAD, RESULT_ESCAPE_CAUGHT);

@@ -151,8 +151,7 @@ void STAGE_TEST::stateStep(int state) {
             if (atLastFrame(shMoveAnim)) endClimb();
             return;
         case STAT_PRINT_COPY:
-            labelSound(printCopy);
-            if (!atLastFrame(printCopy) || !waited(0.8)) return;
+            if (!watchedFor(printCopy, 0.8)) return;
             stopAnim(printCopy);
             printCopy->setVisible(false);
             printer->setVisible(true);
@@ -165,23 +164,20 @@ void STAGE_TEST::stateStep(int state) {
             checkHecklerDisp();
             return;
         case STAT_HEART_DISP:
-            labelSound(itemHeartDisp);
-            if (!atLastFrame(itemHeartDisp) || !waited(0.8)) return;
+            if (!watchedFor(itemHeartDisp, 0.8)) return;
             showTapArea(TAP_ITEM_HEART);
             dispStartButton();
             endReaction();
             checkHecklerDisp();
             return;
         case STAT_SENSOR_RELEASE:
-            labelSound(sensorRelease);
-            if (!atLastFrame(sensorRelease) || !waited(1.2)) return;
+            if (!watchedFor(sensorRelease, 1.2)) return;
             dispStartButton();
             endReaction();
             checkHecklerDisp();
             return;
         case STAT_SH_MOVE_RIGHT:
-            labelSound(shMoveToRight);
-            if (!atLastFrame(shMoveToRight)) return;
+            if (!watchClip(shMoveToRight)) return;
             shStandCamera = ConstantTag::CAMERA_2;
             stopAnim(shMoveToRight);
             shMoveToRight->setVisible(false);
@@ -231,8 +227,7 @@ void STAGE_TEST::stateStep(int state) {
             }
             return;
         case STAT_END_SH_HIDE_DUCT2:
-            labelSound(endHideDuctEscape2);
-            if (atLastFrame(endHideDuctEscape2)) finish(ConstantTag::RESULT_GOOD, 1);
+            if (watchClip(endHideDuctEscape2)) finish(ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;

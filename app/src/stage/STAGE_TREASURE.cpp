@@ -23,6 +23,12 @@ bool solved(const std::array<int, N>& stats, const std::array<int, N>& answers) 
     return std::equal(stats.begin() + 1, stats.end(), answers.begin() + 1);
 }
 
+// A panel of the puzzle is still sliding (entry 0 is unused).
+template <size_t N>
+bool anyMoving(const std::array<std::unique_ptr<AnimHelperManager>, N>& anims) {
+    return std::any_of(anims.begin() + 1, anims.end(), [](const auto& anim) { return anim->isMove(); });
+}
+
 }  // namespace
 
 StageScene::Rules STAGE_TREASURE::sceneRules() {
@@ -126,28 +132,8 @@ void STAGE_TREASURE::init() {
 // ---- the sliding panels, stepped in every state ----
 
 void STAGE_TREASURE::everyFrame() {
-    medjedPanelLoop();
-    bastetPanelLoop();
-}
-
-void STAGE_TREASURE::medjedPanelLoop() {
     for (int i = 1; i <= MAX_MEDJED_PANEL; ++i) medjedPanelAnims[size_t(i)]->play_loop();
-}
-
-void STAGE_TREASURE::bastetPanelLoop() {
     for (int i = 1; i <= MAX_BASTET_PANEL; ++i) bastetPanelAnims[size_t(i)]->play_loop();
-}
-
-bool STAGE_TREASURE::isMedjedAnim() const {
-    for (int i = 1; i <= MAX_MEDJED_PANEL; ++i)
-        if (medjedPanelAnims[size_t(i)]->isMove()) return true;
-    return false;
-}
-
-bool STAGE_TREASURE::isBastetAnim() const {
-    for (int i = 1; i <= MAX_BASTET_PANEL; ++i)
-        if (bastetPanelAnims[size_t(i)]->isMove()) return true;
-    return false;
 }
 
 void STAGE_TREASURE::touchMedjedPanel() {
@@ -305,8 +291,7 @@ void STAGE_TREASURE::caughtTrapCue(const std::string& label) {
 void STAGE_TREASURE::stateStep(int state) {
     switch (state) {
         case STAT_REMOVE_WOOD_BOARD:
-            labelSound(removeWoodBoard);
-            if (!atLastFrame(removeWoodBoard) || !waited(0.6)) return;
+            if (!watchedFor(removeWoodBoard, 0.6)) return;
             stopAnim(removeWoodBoard);
             itemWoodBoard->setVisible(true);
             showTapArea(TAP_ITEM_WOOD_BOARD);
@@ -314,7 +299,7 @@ void STAGE_TREASURE::stateStep(int state) {
             endReaction();
             return;
         case STAT_DISP_ANUBIS_DELAY:
-            if (!waited(1) || isMedjedAnim()) return;
+            if (!waited(1) || anyMoving(medjedPanelAnims)) return;
             itemAnubisRelief->setVisible(true);
             startAnim(anubisReliefCover);
             changeAnimStat(STAT_DISP_ANUBIS);
@@ -328,7 +313,7 @@ void STAGE_TREASURE::stateStep(int state) {
             endReaction();
             return;
         case STAT_DISP_BASTET_DELAY:
-            if (!waited(1) || isBastetAnim()) return;
+            if (!waited(1) || anyMoving(bastetPanelAnims)) return;
             bastetPanelTop->setVisible(false);
             bastetPanelTopNoHead->setVisible(true);
             startAnim(dropBastetRelief);
@@ -381,8 +366,7 @@ void STAGE_TREASURE::stateStep(int state) {
             return;
         }
         case STAT_END_SH_ESCAPE_2:
-            labelSound(endEscape2);
-            endAtLastFrame(endEscape2, ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endEscape2, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;

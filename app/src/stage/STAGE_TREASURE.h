@@ -104,13 +104,9 @@ private:
 
     static const StageChild<STAGE_TREASURE> kChildren[];
 
-    void medjedPanelLoop();
-    void bastetPanelLoop();
     void touchMedjedPanel();
     void touchBastetPanel();
     void puzzleSolved(int tapCode, int delayState, const std::string& text);
-    bool isMedjedAnim() const;
-    bool isBastetAnim() const;
     // The panels (1..4, 1..3) and the relief shown in a slot (place 1..2, relief 1..2).
     const rt::MovieClipPtr& medjedPanel(int i) const;
     const rt::MovieClipPtr& bastetPanel(int i) const;
