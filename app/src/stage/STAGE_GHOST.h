@@ -71,8 +71,7 @@ private:
     // An ending pair: its spirit and body layers and its result number.
     struct PairEnding {
         int state;
-        rt::MovieClipPtr STAGE_GHOST::*ghost;
-        rt::MovieClipPtr STAGE_GHOST::*entity;
+        rt::MovieClipPtr STAGE_GHOST::*ghost, STAGE_GHOST::*entity;
         int result;
     };
     static const PairEnding* pairEnding(int state);

@@ -120,8 +120,8 @@ void STAGE_TEST::init() {
     shStandCamera = ConstantTag::CAMERA_1;
     dispSh = shStandLeft;
     for (int tap : {TAP_MOVE_UP_DOWN_L, TAP_MOVE_UP_DOWN_R, TAP_TEST, TAP_ITEM_POSTER_PASTED1, TAP_ITEM_POSTER_PASTED2,
-                    TAP_ITEM_JUMP_ROPE_TIED_L, TAP_ITEM_JUMP_ROPE_TIED_R, TAP_ITEM_POSTER_COPY, TAP_ITEM_POSTER_ORIGINAL,
-                    TAP_ITEM_HEART})
+                    TAP_ITEM_JUMP_ROPE_TIED_L, TAP_ITEM_JUMP_ROPE_TIED_R, TAP_ITEM_POSTER_COPY,
+                    TAP_ITEM_POSTER_ORIGINAL, TAP_ITEM_HEART})
         showTapArea(tap, false);
     setStartButtonBmp("BMP_START_ZOMBIE");
 

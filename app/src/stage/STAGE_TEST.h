@@ -98,15 +98,10 @@ private:
 
     // What each column's side of the room holds for the climb and the rope.
     struct Side {
+        using Clip = rt::MovieClipPtr STAGE_TEST::*;
         int column;
-        rt::MovieClipPtr STAGE_TEST::*moveUp;
-        rt::MovieClipPtr STAGE_TEST::*moveDown;
-        rt::MovieClipPtr STAGE_TEST::*stand;  // the hero standing below the duct
-        rt::MovieClipPtr STAGE_TEST::*duct;   // and up in it
-        rt::MovieClipPtr STAGE_TEST::*vent;
-        rt::MovieClipPtr STAGE_TEST::*ropeTied;
-        rt::MovieClipPtr STAGE_TEST::*hecklerUp;
-        rt::MovieClipPtr STAGE_TEST::*hecklerDown;
+        // The hero stands below the duct (stand) or in it (duct).
+        Clip moveUp, moveDown, stand, duct, vent, ropeTied, hecklerUp, hecklerDown;
         int tapVent, tapMoveUpDown, tapRopeTied;
         const char* ropeTarget;
     };

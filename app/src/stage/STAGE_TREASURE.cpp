@@ -109,7 +109,8 @@ const rt::MovieClipPtr& STAGE_TREASURE::reliefSet(int place, int relief) const {
 void STAGE_TREASURE::init() {
     initScene(kChildren);
     dispSh = shBagStand;
-    for (int tap : {TAP_MEDJED_PANEL, TAP_ITEM_WOOD_BOARD, TAP_ITEM_ANUBIS_RELIEF, TAP_ITEM_BASTET_RELIEF, TAP_ITEM_SAND})
+    for (int tap :
+         {TAP_MEDJED_PANEL, TAP_ITEM_WOOD_BOARD, TAP_ITEM_ANUBIS_RELIEF, TAP_ITEM_BASTET_RELIEF, TAP_ITEM_SAND})
         showTapArea(tap, false);
 
     for (int i = 1; i <= MAX_MEDJED_PANEL; ++i) {
