@@ -1,7 +1,5 @@
 #include "src/stage/STAGE_SECRET.h"
 
-#include <utility>
-
 #include "Main.h"
 #include "src/game/ItemMC.h"
 #include "tessary/utility/McUtil.h"
