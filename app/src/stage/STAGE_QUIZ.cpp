@@ -303,7 +303,6 @@ void STAGE_QUIZ::choiceTapCheck() {
     if (rightPanel() != choicePanelNo) main->pro->quizIncorrect();
     else main->pro->resetQuizIncorrect();
     if (choicePanelNo == 0) return;
-    choicePanel = ansPanels[size_t(choicePanelNo)];
     changeAnimStat(STAT_CHOICE_ANIM);
     main->soundMaster->stopSE("SE_THINKING_TIME");
     main->soundMaster->stopFadeBGM(1000);
@@ -341,7 +340,6 @@ void STAGE_QUIZ::remove() {
     dispQuestion.reset();
     stageText.reset();
     quizText.reset();
-    choicePanel.reset();
     for (auto& panel : ansPanels) {
         if (panel) panel->remove();
         panel.reset();

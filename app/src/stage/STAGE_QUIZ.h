@@ -94,7 +94,6 @@ private:
     // The lamp of question q (1 to 6).
     const rt::MovieClipPtr& question(int q) const { return this->*kQuestions[size_t(q - 1)]; }
 
-    std::shared_ptr<QuizChoicePanel> choicePanel;
     std::array<std::shared_ptr<QuizChoicePanel>, MAX_ANS_PANEL + 1> ansPanels{};
     rt::MovieClipPtr dispQuestion;
     std::shared_ptr<rt::TextField> stageText, quizText;
