@@ -35,4 +35,9 @@ struct DrawItem {
 // Appends what renderTree(obj, rs) would draw to `out`, drawing nothing.
 void collectDrawList(const DisplayObject& obj, const RenderState& rs, std::vector<DrawItem>& out);
 
+// Whether the first thing renderTree(obj, rs) draws is an opaque fill over the whole
+// target, so that nothing drawn there before can show: a full-screen background
+// makes clearing the frame first wasted work. False when unsure.
+bool firstDrawCoversTarget(const DisplayObject& obj, const RenderState& rs);
+
 }  // namespace rt
