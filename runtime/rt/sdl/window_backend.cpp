@@ -548,8 +548,8 @@ int WindowBackend::run(const LaunchOptions& options) {
         }
         feedAudio(elapsed, frozen);
 
-        // Only what changed since the frame on screen is copied and presented: an idle
-        // screen costs its ticks, one draw and a compare, not a copy to the display.
+        // Only what changed since the frame on screen is drawn, compared, copied and
+        // presented: an idle screen costs its ticks and the listing of what it draws.
         if (ran || !drawn) {
             const std::vector<PixelRect>& redrawn = stageFrame_.update(rt_.stage());
             takeFrame(*stageFrame_.frame(), redrawn);
