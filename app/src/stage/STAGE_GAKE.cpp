@@ -41,8 +41,7 @@ void STAGE_GAKE::advanceMoveAnim() {
 void STAGE_GAKE::stateStep(int state) {
     switch (state) {
         case STAT_MONKEY_APPEARS:
-            playSe(frameLabel(monkeyAppears));
-            if (monkeyAppears->currentFrame() == monkeyAppears->totalFrames()) monkeyArrived();
+            if (watchClip(monkeyAppears)) monkeyArrived();
             return;
         case STAT_END_SH_FALL:
             watchEnding(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);

@@ -87,9 +87,7 @@ private:
                           int result, int card);
     void soulTakeOutLoop();
     void balloonTakeOutLoop();
-    bool onFadeDark(int from) override;
     void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
 
     rt::MovieClipPtr dispGrim;
     rt::MovieClipPtr dispTiedBalloon;

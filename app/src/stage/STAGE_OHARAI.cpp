@@ -98,7 +98,7 @@ void STAGE_OHARAI::liftHatLoop(int tap) {
         dispSh->gotoAndPlay("WEAR_HAT");
         logStage("カビた団子を取る。");
     }
-    if (dispSh->currentFrame() == dispSh->totalFrames()) {
+    if (atLastFrame(dispSh)) {
         stopAnim(dispSh);
         dispSh = mc_shStand;
         dispSh->setVisible(true);

@@ -256,7 +256,7 @@ void STAGE_SHOOT::possessionEnd() {
 // The level changes once the gauge stands in view, then the stage waits for the segment
 // to stop at its end.
 void STAGE_SHOOT::gageLoop() {
-    if (gage->currentFrame() != gage->totalFrames()) return;
+    if (!atLastFrame(gage)) return;
     if (gageFlg != GAGE_NON) {
         const bool up = gageFlg == GAGE_UP || gageFlg == GAGE_UP2;
         const int from = gageFlg == GAGE_UP      ? GAGE_UP_FRAME

@@ -40,7 +40,7 @@ void STAGE_VEGETABLE::init() {
 void STAGE_VEGETABLE::stateStep(int state) {
     switch (state) {
         case STAT_SH_REJECTION:
-            if (shRejection->currentFrame() == shRejection->totalFrames()) {
+            if (atLastFrame(shRejection)) {
                 stopAnim(shRejection);
                 dispSh = shSit;
                 dispSh->setVisible(true);
@@ -48,18 +48,16 @@ void STAGE_VEGETABLE::stateStep(int state) {
             }
             return;
         case STAT_MOVE_MIXER:
-            playSe(frameLabel(dispMixer));
-            if (dispMixer->currentFrame() == dispMixer->totalFrames()) changeAnimStat(STAT_RECEPTION);
+            if (watchClip(dispMixer)) changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_FAILED_ESCAPE: {
-            const std::string label = frameLabel(endAnim_failedEscape);
-            playSe(label);
+            const std::string label = labelSound(endAnim_failedEscape);
             if (label == "BROUGHT_BACK") {
                 playSe("SE_DISAPPOINTED");
                 // Back at the table, in front of a salad again, wherever the first one went.
                 if (isItemObtained(ITEM_SALAD)) itemSalad->setVisible(true);
             }
-            if (endAnim_failedEscape->currentFrame() == endAnim_failedEscape->totalFrames())
+            if (atLastFrame(endAnim_failedEscape))
                 gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             return;
         }

@@ -294,12 +294,19 @@ protected:
     virtual void fadeFrame();
     // At the dark moment, after every clip of the stage has stopped: a stage's dark-time
     // step; true holds the dark another second (STAT_FADE_DELAY) before the fade clears.
-    virtual bool onFadeDark(int) { return false; }
+    // The three hooks' own steps play the second parts named by fadeToSecondPart; a stage
+    // overriding one calls the base's first.
+    virtual bool onFadeDark(int from);
     // At the end of that second of darkness.
-    virtual void onFadeDelayEnd(int) {}
+    virtual void onFadeDelayEnd(int from);
     // The cover has cleared and is hidden again: the next state (without one, the stage
     // goes back to the state that asked for the fade).
-    virtual void onFadeCleared(int) {}
+    virtual void onFadeCleared(int from);
+    // An ending in two clips joined by the fade that `firstState` asks for: in the dark
+    // `first` stops, a second later, still dark, `second` starts, and once the cover has
+    // cleared the stage goes to `secondState`. Named in init, once the clips are bound.
+    void fadeToSecondPart(int firstState, const rt::MovieClipPtr& first, const rt::MovieClipPtr& second,
+                          int secondState);
     // Work of every STAT_RECEPTION frame, before its tap.
     virtual void receptionStep() {}
     // A tap latched in STAT_RECEPTION.
@@ -488,8 +495,16 @@ private:
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);
 
+    struct SecondPart {
+        int firstState;
+        rt::MovieClipPtr first, second;
+        int secondState;
+    };
+    const SecondPart* secondPartAfter(int firstState) const;
+
     int tap_ = 0;
     bool fadeHeld_ = false;
+    std::vector<SecondPart> secondParts_;
     std::vector<std::function<void()>> unbind_;
     int allStopFlg_ = 0;
     int tapEffectPermission_ = 1;
