@@ -64,8 +64,8 @@ void STAGE_GAKE::onTap(int tap) {
             playSe("SE_WOOD_MISIMISI");
             break;
         case TAP_BAG:
-            toggleItemSwitch(monkeyBag, ITEM_NUTRITION_DRINK, itemNutritionDrink->name(), hitItemNutritionDrink->name(),
-                             "SE_BAG_OPEN", "SE_BAG_CLOSE");
+            toggleItemSwitch(monkeyBag, ITEM_NUTRITION_DRINK, itemNutritionDrink, hitItemNutritionDrink, "SE_BAG_OPEN",
+                             "SE_BAG_CLOSE");
             break;
         case TAP_ITEM_IVY:
             pickUpItem(ITEM_IVY, itemIvy, hitItemIvy);

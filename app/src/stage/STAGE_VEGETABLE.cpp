@@ -78,7 +78,7 @@ void STAGE_VEGETABLE::stateStep(int state) {
 void STAGE_VEGETABLE::onTap(int tap) {
     switch (tap) {
         case TAP_REFRIGERTOR:
-            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, itemMilk->name(), hitItemMilk->name(), "SE_REFRIGERATOR_OPEN",
+            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, itemMilk, hitItemMilk, "SE_REFRIGERATOR_OPEN",
                              "SE_REFRIGERATOR_CLOSE");
             break;
         case TAP_STACKED_BOWLS:

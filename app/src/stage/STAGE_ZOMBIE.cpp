@@ -125,7 +125,7 @@ void STAGE_ZOMBIE::startBite(const rt::MovieClipPtr& endClip, int card, int resu
 void STAGE_ZOMBIE::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_LOCKER:
-            toggleItemSwitch(lockerDoor, ITEM_MIRROR, itemMirror->name(), tapAreaOf(TAP_ITEM_MIRROR)->name(),
+            toggleItemSwitch(lockerDoor, ITEM_MIRROR, itemMirror, tapAreaOf(TAP_ITEM_MIRROR),
                              "SE_LOCKER_OPEN", "SE_LOCKER_CLOSE");
             break;
         case TAP_WAREHOUSE:

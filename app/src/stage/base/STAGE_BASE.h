@@ -418,12 +418,15 @@ protected:
     void obtainNoPopItem(int itemNo, int count = 1);
     void addItemNum(int itemNo, int count = 1);
     // A pick-up tap: asks for the item with the dialog and, when the bar took it, takes
-    // the item's picture and pick-up area out of the scene; otherwise both stay.
+    // the item's picture and pick-up area out of the scene (by path or by object);
+    // otherwise both stay.
     bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
     bool pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area);
     // A tap on a two-frame switch holding an item (frame 1 closed, frame 2 open): opening
     // shows the item's picture and pick-up area unless the item was taken, closing hides
-    // them; each plays its sound.
+    // them; each plays its sound. The picture and the area by object or by path.
+    void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const rt::DisplayObjectPtr& picture,
+                          const rt::DisplayObjectPtr& area, const std::string& openSe, const std::string& closeSe);
     void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture, const std::string& area,
                           const std::string& openSe, const std::string& closeSe);
     // Hides the drop targets and switches their taps off; the drop test still finds them.
