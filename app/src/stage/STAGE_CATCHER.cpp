@@ -118,7 +118,7 @@ void STAGE_CATCHER::rescueLoop() {
         main->pro->playBGM(BGM_MAIN);
         logStage("BGM " + std::string(BGM_MAIN) + " 開始。");
     }
-    if (atLastFrame(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
+    endAtLastFrame(shRescue, ConstantTag::RESULT_GOOD, 1);
 }
 
 void STAGE_CATCHER::inhaleLoop() {

@@ -238,7 +238,7 @@ void STAGE_GRIMREAPER::soulTakeOutLoop() {
             startAnim(balloonFlyAwayNoStrings);
         }
     }
-    if (atLastFrame(soulTakeOutEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+    endAtLastFrame(soulTakeOutEndAnim, ConstantTag::RESULT_BAD, resultType);
 }
 
 void STAGE_GRIMREAPER::balloonTakeOutLoop() {

@@ -53,14 +53,13 @@ void STAGE_HAGE::stateStep(int state) {
                 main->soundMaster->playSE("SE_DISAPPOINTED");
                 leaveClippers();
             }
-            if (atLastFrame(hairBadEndAnim))
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(hairBadEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         }
         case STAT_END_HAIR_BACK: {
             const std::string label = labelSound(endHairBack);
             if (label == "SH_LET_GO") leaveClippers();
-            if (atLastFrame(endHairBack)) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            endAtLastFrame(endHairBack, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:

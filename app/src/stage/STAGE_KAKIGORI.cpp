@@ -45,8 +45,7 @@ void STAGE_KAKIGORI::stateStep(int state) {
                 playSe("SE_DISAPPOINTED");
                 teaOnCoasterCold->setVisible(true);
             }
-            if (atLastFrame(shHeadacheEndAnim))
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(shHeadacheEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         }
         case STAT_END_UNWIND: {

@@ -98,16 +98,16 @@ void STAGE_KAWARA::stateStep(int state) {
             if (watchClip(shBookReading)) readingEnd();
             return;
         case STAT_END_SH_INJURY:
-            if (watchClip(shInjuryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shInjuryEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_GET_ANGRY:
-            if (watchClip(shAngryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shAngryEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_INJURED_LEG:
-            if (watchClip(endShInjuredLeg)) gotoResult(ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
+            watchEnding(endShInjuredLeg, ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
             return;
         case STAT_END_SUCCESS:
-            if (watchClip(endShSuccess)) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endShSuccess, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;

@@ -64,14 +64,13 @@ void STAGE_KENTA::stateStep(int state) {
             turnLoop();
             return;
         case STAT_END_TAKEN_AWAY:
-            if (watchClip(shTakenAwayEndAnim))
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shTakenAwayEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SEND_OFF: {
             const std::string label = labelSound(shSendOff);
             // The ending draws its own fade inside the scene.
             if (label == "FADE_START") startAnim(clearFade);
-            if (atLastFrame(shSendOff)) gotoResult(ConstantTag::RESULT_GOOD);
+            endAtLastFrame(shSendOff, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:

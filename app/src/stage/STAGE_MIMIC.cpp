@@ -123,7 +123,7 @@ void STAGE_MIMIC::stateStep(int) {
 
 std::string STAGE_MIMIC::endingFrame(const rt::MovieClipPtr& ending, const std::string& kind) {
     const std::string label = labelSound(ending);
-    if (atLastFrame(ending)) gotoResult(kind, kind == ConstantTag::RESULT_GOOD ? 1 : resultType);
+    endAtLastFrame(ending, kind, kind == ConstantTag::RESULT_GOOD ? 1 : resultType);
     return label;
 }
 

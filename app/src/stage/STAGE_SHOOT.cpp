@@ -88,13 +88,13 @@ void STAGE_SHOOT::stateStep(int state) {
             gageLoop();
             return;
         case STAT_END_SHOOT_STOPPED:
-            if (watchClip(shootStoppedEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shootStoppedEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_HIT_PAPER_FAN:
-            if (watchClip(endShHitPaperFan)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(endShHitPaperFan, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SUPER_GOAL:
-            if (watchClip(endDoubleShoot)) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endDoubleShoot, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;

@@ -57,8 +57,7 @@ void STAGE_VEGETABLE::stateStep(int state) {
                 // Back at the table, in front of a salad again, wherever the first one went.
                 if (isItemObtained(ITEM_SALAD)) itemSalad->setVisible(true);
             }
-            if (atLastFrame(endAnim_failedEscape))
-                gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CRY);
+            endAtLastFrame(endAnim_failedEscape, ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             return;
         }
         case STAT_END_REFILLS_SALAD:
