@@ -144,8 +144,7 @@ void STAGE_CATCHER::onTap(int tap) {
             onMoneySlot();
             break;
         case TAP_ITEM_UFO:
-            if (!obtainItem(ITEM_UFO)) return;
-            hide({itemUfo, hitItemUfo});
+            pickUpItem(ITEM_UFO, itemUfo, hitItemUfo);
             break;
         default:
             break;
@@ -167,8 +166,7 @@ void STAGE_CATCHER::onMoneySlot() {
 
 // ---- drops ----
 
-bool STAGE_CATCHER::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_CATCHER::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_MONEY: return dropMoney(item);
         case ITEM_UFO: return dropUfo(item);

@@ -191,8 +191,7 @@ void STAGE_FAMIRES::onTap(int tap) {
     }
 }
 
-bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_FAMIRES::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_HAMBURGER:
             if (!isDropOn(USE_HAMBURGER_UNCLE, item)) return false;

@@ -124,8 +124,7 @@ void STAGE_GAKE::startFightIppatsu() {
 
 // ---- drops ----
 
-bool STAGE_GAKE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_GAKE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_IVY:
             if (isDropOn(USE_ITEM_SH, item) || isDropOn(USE_ITEM_FRIEND, item)) {

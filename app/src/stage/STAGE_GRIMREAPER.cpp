@@ -310,6 +310,8 @@ void STAGE_GRIMREAPER::callBackItemGet(int itemNo) {
 
 // ---- the photo ----
 
+// After the photo each clip gets back what it showed before it (the base's
+// endCameraProcess): a reaper the story has hidden stays hidden.
 void STAGE_GRIMREAPER::startCameraProcess() {
     switch (animStat) {
         case STAT_END_BALLOON_TAKE_OUT:
@@ -326,9 +328,6 @@ void STAGE_GRIMREAPER::startCameraProcess() {
             break;
     }
 }
-
-// Each clip gets back what it showed before the photo: a reaper the story has hidden stays hidden.
-void STAGE_GRIMREAPER::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_GRIMREAPER::remove() {
     dispTiedBalloon.reset();

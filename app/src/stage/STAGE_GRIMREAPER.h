@@ -53,7 +53,6 @@ public:
     void playLoop() override { runFrame(); }
     void callBackItemGet(int itemNo) override;
     void startCameraProcess() override;
-    void endCameraProcess() override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----

@@ -136,8 +136,8 @@ void STAGE_HAGE::onTap(int tap) {
     }
 }
 
-bool STAGE_HAGE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || !isDropOn(hitUseItemSh, item)) return false;
+bool STAGE_HAGE::onDrop(ItemMC& item) {
+    if (!isDropOn(hitUseItemSh, item)) return false;
     switch (item.itemNo()) {
         case ITEM_MAGNIFYING_GLASS:
             hitTapShHairRoot->setVisible(true);

@@ -118,8 +118,7 @@ void STAGE_HIP::endingLoop() {
 
 // ---- drops ----
 
-bool STAGE_HIP::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_HIP::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_MONEY: return dropMoney(item);
         case ITEM_BALL: return dropBall(item);

@@ -143,8 +143,7 @@ void STAGE_KAKIGORI::setTeaOnCoaster() {
 
 // ---- drops ----
 
-bool STAGE_KAKIGORI::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_KAKIGORI::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_BARLEY_TEA_COLD:
             if (isDropOn(USE_BARLEY_TEA_COASTER, item)) {

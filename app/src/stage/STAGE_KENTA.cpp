@@ -195,8 +195,7 @@ void STAGE_KENTA::kentaEquipChange() {
 
 // ---- gifts and the crown ----
 
-bool STAGE_KENTA::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_KENTA::onDrop(ItemMC& item) {
     const int itemNo = item.itemNo();
     if (itemNo != ITEM_STRAWBERRY && itemNo != ITEM_CROWN) return false;
     // Kenta takes a gift wherever it is let go over the scene.

@@ -159,8 +159,8 @@ void STAGE_ONSEN::tapOnsen() {
     endFooterDown();
 }
 
-bool STAGE_ONSEN::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || item.itemNo() != ITEM_SOAP) return false;
+bool STAGE_ONSEN::onDrop(ItemMC& item) {
+    if (item.itemNo() != ITEM_SOAP) return false;
     if (!isDropOn(USE_SOAP_SH, item)) return false;
     stopAnim(dispSh);
     stopAnim(anim_bossMonkeySit);

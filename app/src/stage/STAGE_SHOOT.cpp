@@ -135,8 +135,7 @@ void STAGE_SHOOT::takeBackSoul() {
 
 // ---- drops ----
 
-bool STAGE_SHOOT::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_SHOOT::onDrop(ItemMC& item) {
     const int itemNo = item.itemNo();
     if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item);
     if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn(USE_SOUL_SH, item))
@@ -402,8 +401,6 @@ void STAGE_SHOOT::startCameraProcess() {
             break;
     }
 }
-
-void STAGE_SHOOT::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_SHOOT::remove() {
     dispSoul.reset();

@@ -142,8 +142,7 @@ void STAGE_VEGETABLE::startTableEnding(const rt::MovieClipPtr& endAnim, const rt
 
 // ---- drops ----
 
-bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_VEGETABLE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SALAD:
             if (isDropOn(USE_SALAD_MOTHER, item)) {

@@ -120,7 +120,8 @@ public:
     virtual void callBackItemGet(int itemNo) { itemGetCloseFlg = itemNo; }
     virtual void cameraCallBackFunction(int leftRight = 1, int upDown = 1);
     virtual void startCameraProcess() {}
-    virtual void endCameraProcess() {}
+    // After the photo: every piece the photo hook hid with hideForPhoto as it was.
+    virtual void endCameraProcess() { restoreAfterPhoto(); }
     virtual void tutorialTouch() {}
     virtual void itemCatch(ItemMC&) {}
     virtual void itemMove(double, double) {}
