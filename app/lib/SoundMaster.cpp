@@ -283,7 +283,7 @@ std::string SoundMaster::soundNameFromLabel(const std::string& label) {
 }
 
 std::string SoundMaster::effectOfLabel(const std::string& label) {
-    return label.find("SE_") == std::string::npos ? "" : soundNameFromLabel(label);
+    return isEffectLabel(label) ? soundNameFromLabel(label) : "";
 }
 
 SoundMaster::SoundMaster(Main*, bool enableLog) : sm(std::make_shared<MySoundManager>()) {

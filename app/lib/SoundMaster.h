@@ -31,8 +31,10 @@ public:
     static constexpr int MAX_SOUND_DUPLICATES = 10;
     // The label without such a suffix ("SE_DOOR_OPEN_3" -> "SE_DOOR_OPEN").
     static std::string soundNameFromLabel(const std::string& label);
+    // A frame label that names a sound effect: one holding "SE_".
+    static bool isEffectLabel(const std::string& label) { return label.find("SE_") != std::string::npos; }
     // The effect a frame label names: the label without that suffix, or "" for a label
-    // without "SE_", which names none.
+    // that names none.
     static std::string effectOfLabel(const std::string& label);
 
     // `owner` has no effect; `enableLog` switches the engine's traces on.

@@ -111,8 +111,7 @@ void STAGE_APPLE::startMeal(const rt::MovieClipPtr& eatClip) {
 void STAGE_APPLE::stateStep(int state) {
     switch (state) {
         case STAT_DOOR_RE_OPEN:
-            labelSound(doorReOpen);
-            if (!atLastFrame(doorReOpen)) return;
+            if (!watchClip(doorReOpen)) return;
             stopAnim(doorReOpen);
             doorOpen->setVisible(true);
             if (doorCloseCnt < MAX_WITCH_BUDDHAS_FACE) {
@@ -129,8 +128,7 @@ void STAGE_APPLE::stateStep(int state) {
             logStage("ending @ endAnim_applePressed");
             return;
         case STAT_SH_EAT:
-            labelSound(shEatAnim);
-            if (!atLastFrame(shEatAnim)) return;
+            if (!watchClip(shEatAnim)) return;
             ++shEatNum;
             for (const auto& mc : {stomachIcon, stomachMeterFrame, stomachMeterLine}) mc->setVisible(true);
             startAnim(shEatNum >= 1 && shEatNum <= MAX_SH_EAT ? this->*kMeterUps[shEatNum - 1] : nullptr);
@@ -176,8 +174,7 @@ void STAGE_APPLE::stateStep(int state) {
             changeAnimStat(STAT_ORGAN_OPEN);
             return;
         case STAT_ORGAN_OPEN:
-            labelSound(organUpperPartUp);
-            if (!atLastFrame(organUpperPartUp)) return;
+            if (!watchClip(organUpperPartUp)) return;
             stopAnim(organUpperPartUp);
             organUpperPartUped->setVisible(true);
             organDoor->setVisible(true);
@@ -185,12 +182,10 @@ void STAGE_APPLE::stateStep(int state) {
             endReaction();
             return;
         case STAT_END_APPLE_EAT:
-            labelSound(endAppleEat);
-            endAtLastFrame(endAppleEat, ConstantTag::RESULT_BAD, RESULT_APPLE_EAT);
+            watchEnding(endAppleEat, ConstantTag::RESULT_BAD, RESULT_APPLE_EAT);
             return;
         case STAT_END_APPLE_PRESSED:
-            labelSound(endApplePressed);
-            endAtLastFrame(endApplePressed, ConstantTag::RESULT_BAD, RESULT_APPLE_PRESSED);
+            watchEnding(endApplePressed, ConstantTag::RESULT_BAD, RESULT_APPLE_PRESSED);
             return;
         case STAT_END_EAT_TABASCO:
             if (labelSound(endEatTabasco) == "HIDE_WITCH") stopAnim(dispWitch);

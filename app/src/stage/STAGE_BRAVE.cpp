@@ -181,12 +181,10 @@ bool STAGE_BRAVE::onDrop(ItemMC& item) {
 void STAGE_BRAVE::stateStep(int stat) {
     switch (stat) {
         case STAT_LIGHT_UP:
-            labelSound(waterWheelRotation);
-            if (atLastFrame(waterWheelRotation)) endReaction();
+            if (watchClip(waterWheelRotation)) endReaction();
             break;
         case STAT_SWORD_PREASE:
-            labelSound(swordPreaseAnim);
-            if (!atLastFrame(swordPreaseAnim)) break;
+            if (!watchClip(swordPreaseAnim)) break;
             stopAnim(swordPreaseAnim);
             dispSh->setVisible(true);
             swapRole(dispElf, elfKingStand(swordPreaseCnt + 1));
@@ -194,8 +192,7 @@ void STAGE_BRAVE::stateStep(int stat) {
             break;
         case STAT_CHARGING_SWORD:
             // The charging clip stays shown; its spark goes on.
-            labelSound(chargingSword);
-            if (atLastFrame(chargingSword)) endReaction();
+            if (watchClip(chargingSword)) endReaction();
             break;
         case STAT_END_SH_NO_TALENT: {
             // The king never goes back to a milder mood than the pleas have brought him to.
@@ -211,8 +208,7 @@ void STAGE_BRAVE::stateStep(int stat) {
             break;
         }
         case STAT_END_ELF_RAGE:
-            labelSound(swordPreaseAnim);
-            endAtLastFrame(swordPreaseAnim, ConstantTag::RESULT_BAD, RESULT_FAKE_TAKEN_AWAY);
+            watchEnding(swordPreaseAnim, ConstantTag::RESULT_BAD, RESULT_FAKE_TAKEN_AWAY);
             break;
         case STAT_END_CHOSEN_ONE:
             if (labelSound(chosenOneEndAnim) == "NUKETA") {

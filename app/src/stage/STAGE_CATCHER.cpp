@@ -63,8 +63,7 @@ void STAGE_CATCHER::hide(std::initializer_list<rt::DisplayObjectPtr> children) {
 void STAGE_CATCHER::stateStep(int state) {
     switch (state) {
         case STAT_HITOSI_RETRY: {
-            playSe(frameLabel(hitosiRetry));
-            if (!atLastFrame(hitosiRetry)) return;
+            if (!watchClip(hitosiRetry)) return;
             const int ufoFrame = hitosiRetryUfo->currentFrame();
             stopAnim(hitosiRetry);
             // The prize left on the screen goes on from the frame the game's UFO had reached.
@@ -78,14 +77,12 @@ void STAGE_CATCHER::stateStep(int state) {
             return;
         }
         case STAT_UFO_DOCKING:
-            playSe(frameLabel(ufoDocking));
-            if (!atLastFrame(ufoDocking)) return;
+            if (!watchClip(ufoDocking)) return;
             enableStartButton();
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_SH_CANT_GET_OUT:
-            playSe(frameLabel(holeCantGetOut));
-            if (atLastFrame(holeCantGetOut)) gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
+            watchEnding(holeCantGetOut, ConstantTag::RESULT_BAD, RESULT_SH_CANT_GET_OUT);
             return;
         case STAT_END_FAILURE:
             failureLoop();
@@ -102,8 +99,7 @@ void STAGE_CATCHER::stateStep(int state) {
 }
 
 void STAGE_CATCHER::failureLoop() {
-    const std::string label = frameLabel(failureEndAnim);
-    playSe(label);
+    const std::string label = labelSound(failureEndAnim);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
         logStage("BGM フェードアウト。");
@@ -114,8 +110,7 @@ void STAGE_CATCHER::failureLoop() {
 }
 
 void STAGE_CATCHER::rescueLoop() {
-    const std::string label = frameLabel(shRescue);
-    playSe(label);
+    const std::string label = labelSound(shRescue);
     if (label == "GAME_END") {
         main->soundMaster->stopFadeBGM(BGM_FADE_MS);
         logStage("BGM フェードアウト。");
@@ -123,13 +118,12 @@ void STAGE_CATCHER::rescueLoop() {
         main->pro->playBGM(BGM_MAIN);
         logStage("BGM " + std::string(BGM_MAIN) + " 開始。");
     }
-    if (atLastFrame(shRescue)) gotoResult(ConstantTag::RESULT_GOOD);
+    endAtLastFrame(shRescue, ConstantTag::RESULT_GOOD, 1);
 }
 
 void STAGE_CATCHER::inhaleLoop() {
-    const std::string label = frameLabel(ufoInhaleEverything);
-    playSe(label);
-    playSe(frameLabel(ufoInhaleEverythingBrothrt));
+    const std::string label = labelSound(ufoInhaleEverything);
+    labelSound(ufoInhaleEverythingBrothrt);
     if (label == "START_SUCTION") {
         dispCraneGamePlayMC->setVisible(false);
         hide({craneGamePlayNum, craneGameGlass, itemMoney, moneySlotCover,
@@ -150,8 +144,7 @@ void STAGE_CATCHER::onTap(int tap) {
             onMoneySlot();
             break;
         case TAP_ITEM_UFO:
-            if (!obtainItem(ITEM_UFO)) return;
-            hide({itemUfo, hitItemUfo});
+            pickUpItem(ITEM_UFO, itemUfo, hitItemUfo);
             break;
         default:
             break;
@@ -173,8 +166,7 @@ void STAGE_CATCHER::onMoneySlot() {
 
 // ---- drops ----
 
-bool STAGE_CATCHER::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_CATCHER::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_MONEY: return dropMoney(item);
         case ITEM_UFO: return dropUfo(item);

@@ -45,7 +45,6 @@ public:
     void init() override;
     void playLoop() override { runFrame(); }
     bool goToStartGame() override;
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     // ---- play state (public: read by tests) ----
@@ -57,6 +56,7 @@ public:
 private:
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void onMoneySlot();
     bool dropMoney(ItemMC& item);
     bool dropUfo(ItemMC& item);

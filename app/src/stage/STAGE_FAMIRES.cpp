@@ -96,13 +96,12 @@ void STAGE_FAMIRES::stateStep(int state) {
         case STAT_END_NOT_PURPOSE_DRINK:
         case STAT_END_JUICE_FULL_POWER:
         case STAT_END_SH_DRINK_JUICE: {
-            const std::string label = frameLabel(drinkEndAnim);
-            playSe(label);
+            const std::string label = labelSound(drinkEndAnim);
             if (label == "SWITCH") {
                 main->soundMaster->playSE("SE_PI");
                 main->soundMaster->playSE("SE_SWITCH_DOWN");
             }
-            if (drinkEndAnim->currentFrame() != drinkEndAnim->totalFrames()) return;
+            if (!atLastFrame(drinkEndAnim)) return;
             if (animStat == STAT_END_SH_DRINK_JUICE) {
                 logStage("GOOD 1");
                 gotoResult(ConstantTag::RESULT_GOOD);
@@ -192,8 +191,7 @@ void STAGE_FAMIRES::onTap(int tap) {
     }
 }
 
-bool STAGE_FAMIRES::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_FAMIRES::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_HAMBURGER:
             if (!isDropOn(USE_HAMBURGER_UNCLE, item)) return false;

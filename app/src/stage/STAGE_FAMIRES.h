@@ -41,7 +41,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void remove() override;
 
@@ -56,6 +55,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void switchJuice();
     void startDrinkEnding(const rt::MovieClipPtr& endAnim, int card, int state);
     // Hides the hero and the pieces of his corner that the drink endings draw again.

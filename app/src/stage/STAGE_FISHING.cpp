@@ -32,6 +32,7 @@ STAGE_FISHING::~STAGE_FISHING() = default;
 
 void STAGE_FISHING::init() {
     bindChildren(kChildren);
+    fadeToSecondPart(STAT_END_NO_CATCH_FIRST, endNoCatchFirst, endNoCatchLatter, STAT_END_NO_CATCH_LATER);
     bag->gotoAndStop(BAG_CLOSE);
 }
 
@@ -67,21 +68,16 @@ void STAGE_FISHING::stateStep(int state) {
 // The fade joins the two parts of the no-catch ending: behind the black, evening at an
 // empty field, and a second later the second part.
 bool STAGE_FISHING::onFadeDark(int from) {
-    if (from != STAT_END_NO_CATCH_FIRST) return false;
+    if (!STAGE_BASE::onFadeDark(from)) return false;
     for (const auto& gone : {mob, hut, cloud}) gone->setVisible(false);
     stopAnim(snowFall);
-    stopAnim(endNoCatchFirst);
     return true;
 }
 
-void STAGE_FISHING::onFadeDelayEnd(int) {
-    startAnim(endNoCatchLatter);
+void STAGE_FISHING::onFadeDelayEnd(int from) {
+    STAGE_BASE::onFadeDelayEnd(from);
     main->soundMaster->playSE("SE_WIND_BLOWING");
     logStage("playLoop() @ ボウズ: 後半。");
-}
-
-void STAGE_FISHING::onFadeCleared(int from) {
-    if (from == STAT_END_NO_CATCH_FIRST) changeAnimStat(STAT_END_NO_CATCH_LATER);
 }
 
 void STAGE_FISHING::startSeatedEnding(const rt::MovieClipPtr& endClip, int card, int state, const char* sound) {

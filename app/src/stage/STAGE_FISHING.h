@@ -54,7 +54,6 @@ private:
     bool onDrop(ItemMC& item) override;
     bool onFadeDark(int from) override;
     void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
     // Hides the hero and his seat, starts the ending and sends the bar down.
     void startSeatedEnding(const rt::MovieClipPtr& endClip, int card, int state, const char* sound);
 

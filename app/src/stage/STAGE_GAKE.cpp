@@ -41,8 +41,7 @@ void STAGE_GAKE::advanceMoveAnim() {
 void STAGE_GAKE::stateStep(int state) {
     switch (state) {
         case STAT_MONKEY_APPEARS:
-            playSe(frameLabel(monkeyAppears));
-            if (monkeyAppears->currentFrame() == monkeyAppears->totalFrames()) monkeyArrived();
+            if (watchClip(monkeyAppears)) monkeyArrived();
             return;
         case STAT_END_SH_FALL:
             watchEnding(shFallEndAnim, ConstantTag::RESULT_BAD, resultType);
@@ -65,8 +64,8 @@ void STAGE_GAKE::onTap(int tap) {
             playSe("SE_WOOD_MISIMISI");
             break;
         case TAP_BAG:
-            toggleItemSwitch(monkeyBag, ITEM_NUTRITION_DRINK, itemNutritionDrink->name(), hitItemNutritionDrink->name(),
-                             "SE_BAG_OPEN", "SE_BAG_CLOSE");
+            toggleItemSwitch(monkeyBag, ITEM_NUTRITION_DRINK, itemNutritionDrink, hitItemNutritionDrink, "SE_BAG_OPEN",
+                             "SE_BAG_CLOSE");
             break;
         case TAP_ITEM_IVY:
             pickUpItem(ITEM_IVY, itemIvy, hitItemIvy);
@@ -125,8 +124,7 @@ void STAGE_GAKE::startFightIppatsu() {
 
 // ---- drops ----
 
-bool STAGE_GAKE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_GAKE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_IVY:
             if (isDropOn(USE_ITEM_SH, item) || isDropOn(USE_ITEM_FRIEND, item)) {

@@ -40,7 +40,6 @@ public:
     void init() override;
     void playLoop() override { runFrame(); }
     void advanceMoveAnim() override;
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
 private:
@@ -51,6 +50,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void monkeyArrived();
     // The hero falls alone (the friends keep standing): the tap ending and the drink on him.
     void startFall(const rt::MovieClipPtr& endAnim, int resultNo, int card);

@@ -367,8 +367,6 @@ void STAGE_GHOST::startCameraProcess() {
     }
 }
 
-void STAGE_GHOST::endCameraProcess() { restoreAfterPhoto(); }
-
 void STAGE_GHOST::remove() {
     dispShMoveAnim = nullptr;
     dispWindow = nullptr;

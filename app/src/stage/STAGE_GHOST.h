@@ -28,7 +28,6 @@ public:
     bool setCameraLeftRightNo(int no) override;
     void changeCameraMoveFlg(int flg) override;
     void startCameraProcess() override;
-    void endCameraProcess() override;
 
     static constexpr int ITEM_PRE_PRIEST_GHOST = 1;
     static constexpr int ITEM_MAYONNAISE = 2;

@@ -48,6 +48,7 @@ STAGE_GRIMREAPER::STAGE_GRIMREAPER() : STAGE_BASE(CLASS_NAME, requiredNames()) {
 
 void STAGE_GRIMREAPER::init() {
     bindChildren(kChildren);
+    fadeToSecondPart(STAT_END_BALLOON_TAKE_OUT, endTakeHomeBalloon, endWakeUp, STAT_END_WAKE_UP);
     curtain->gotoAndStop(CURTAIN_CLOSE);
     logStage("init()");
 }
@@ -58,16 +59,14 @@ void STAGE_GRIMREAPER::stateStep(int) {
     const int fps = main->fps;
     switch (animStat) {
         case STAT_BALLOON_GRAFFITI:
-            playSe(frameLabel(balloonGraffiti));
-            if (!atLastFrame(balloonGraffiti)) break;
+            if (!watchClip(balloonGraffiti)) break;
             stopAnim(balloonGraffiti);
             balloonGraffitiFace->setVisible(true);
             changeAnimStat(STAT_RECEPTION);
             grimMove(int(fps * 0.5));
             break;
         case STAT_BALLOON_GRAFFITI_B:
-            playSe(frameLabel(balloonGraffitiB));
-            if (!atLastFrame(balloonGraffitiB)) break;
+            if (!watchClip(balloonGraffitiB)) break;
             stopAnim(balloonGraffitiB);
             grimMove(int(fps * 0.5));
             tiedBalloon->setVisible(false);
@@ -76,8 +75,7 @@ void STAGE_GRIMREAPER::stateStep(int) {
             dispTiedBalloon->setVisible(true);
             break;
         case STAT_SH_GRAFFITI:
-            playSe(frameLabel(shGraffiti));
-            if (atLastFrame(shGraffiti)) grimMove(int(fps * 0.3));
+            if (watchClip(shGraffiti)) grimMove(int(fps * 0.3));
             break;
         case STAT_GRIM_DELAY:
             if (--grimDelay <= 0) grimMove();
@@ -86,8 +84,7 @@ void STAGE_GRIMREAPER::stateStep(int) {
             if (--grimDelay <= 0) clearGrimMove();
             break;
         case STAT_GRIM_MOVE:
-            playSe(frameLabel(dispGrim));
-            if (!atLastFrame(dispGrim)) break;
+            if (!watchClip(dispGrim)) break;
             if (grimCloseness < MAX_GRIM_CLOSENESS) changeAnimStat(STAT_RECEPTION);
             else grimArrival();
             break;
@@ -98,8 +95,7 @@ void STAGE_GRIMREAPER::stateStep(int) {
             balloonTakeOutLoop();
             break;
         case STAT_END_WAKE_UP:
-            playSe(frameLabel(endWakeUp));
-            if (atLastFrame(endWakeUp)) gotoResult(ConstantTag::RESULT_GOOD);
+            watchEnding(endWakeUp, ConstantTag::RESULT_GOOD, 1);
             break;
         default:
             break;
@@ -221,8 +217,7 @@ void STAGE_GRIMREAPER::startSoulTakeOut(const rt::MovieClipPtr& ending, const rt
 // ---- endings ----
 
 void STAGE_GRIMREAPER::soulTakeOutLoop() {
-    const std::string label = frameLabel(soulTakeOutEndAnim);
-    playSe(label);
+    const std::string label = labelSound(soulTakeOutEndAnim);
     if (label == "HIDE_SLEEP_EFFECT") {
         stopAnim(effectSleep);
     } else if (label == "GRIM_WARP") {
@@ -243,12 +238,11 @@ void STAGE_GRIMREAPER::soulTakeOutLoop() {
             startAnim(balloonFlyAwayNoStrings);
         }
     }
-    if (atLastFrame(soulTakeOutEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+    endAtLastFrame(soulTakeOutEndAnim, ConstantTag::RESULT_BAD, resultType);
 }
 
 void STAGE_GRIMREAPER::balloonTakeOutLoop() {
-    const std::string label = frameLabel(endTakeHomeBalloon);
-    playSe(label);
+    const std::string label = labelSound(endTakeHomeBalloon);
     if (label != "FADE_START") return;
     fadeStart();
     logStage("balloonTakeOutLoop() @ フェード開始");
@@ -256,19 +250,12 @@ void STAGE_GRIMREAPER::balloonTakeOutLoop() {
 
 // The morning after the balloon was taken home: black over the night, the morning set up
 // behind it, then the black lifts off the waking hero.
-bool STAGE_GRIMREAPER::onFadeDark(int) {
-    stopAnim(endTakeHomeBalloon);
-    return true;
-}
-
-void STAGE_GRIMREAPER::onFadeDelayEnd(int) {
+void STAGE_GRIMREAPER::onFadeDelayEnd(int from) {
+    STAGE_BASE::onFadeDelayEnd(from);
     endBg->setVisible(true);
-    startAnim(endWakeUp);
     main->soundMaster->playSE("SE_MORNING_BIRD");
     logStage("fadeLoop() @ 朝");
 }
-
-void STAGE_GRIMREAPER::onFadeCleared(int) { changeAnimStat(STAT_END_WAKE_UP); }
 
 // ---- drops and items ----
 
@@ -323,6 +310,8 @@ void STAGE_GRIMREAPER::callBackItemGet(int itemNo) {
 
 // ---- the photo ----
 
+// After the photo each clip gets back what it showed before it (the base's
+// endCameraProcess): a reaper the story has hidden stays hidden.
 void STAGE_GRIMREAPER::startCameraProcess() {
     switch (animStat) {
         case STAT_END_BALLOON_TAKE_OUT:
@@ -339,9 +328,6 @@ void STAGE_GRIMREAPER::startCameraProcess() {
             break;
     }
 }
-
-// Each clip gets back what it showed before the photo: a reaper the story has hidden stays hidden.
-void STAGE_GRIMREAPER::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_GRIMREAPER::remove() {
     dispTiedBalloon.reset();

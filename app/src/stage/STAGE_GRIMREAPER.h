@@ -53,7 +53,6 @@ public:
     void playLoop() override { runFrame(); }
     void callBackItemGet(int itemNo) override;
     void startCameraProcess() override;
-    void endCameraProcess() override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----
@@ -87,9 +86,7 @@ private:
                           int result, int card);
     void soulTakeOutLoop();
     void balloonTakeOutLoop();
-    bool onFadeDark(int from) override;
     void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
 
     rt::MovieClipPtr dispGrim;
     rt::MovieClipPtr dispTiedBalloon;

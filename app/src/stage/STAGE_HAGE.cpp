@@ -48,21 +48,18 @@ void STAGE_HAGE::stateStep(int state) {
             hairGrowthLoop();
             return;
         case STAT_END_HAIR_BAD: {
-            const std::string label = frameLabel(hairBadEndAnim);
-            playSe(label);
+            const std::string label = labelSound(hairBadEndAnim);
             if (label == "SH_CRY") {
                 main->soundMaster->playSE("SE_DISAPPOINTED");
                 leaveClippers();
             }
-            if (hairBadEndAnim->currentFrame() == hairBadEndAnim->totalFrames())
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(hairBadEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         }
         case STAT_END_HAIR_BACK: {
-            const std::string label = frameLabel(endHairBack);
-            playSe(label);
+            const std::string label = labelSound(endHairBack);
             if (label == "SH_LET_GO") leaveClippers();
-            if (endHairBack->currentFrame() == endHairBack->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            endAtLastFrame(endHairBack, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:
@@ -73,9 +70,8 @@ void STAGE_HAGE::stateStep(int state) {
 // A growth step ends once the root and the hero have both reached their last frames;
 // the fourth goes straight on to the hair's return.
 void STAGE_HAGE::hairGrowthLoop() {
-    playSe(frameLabel(dispSh));
-    if (dispHairRootAnim->currentFrame() != dispHairRootAnim->totalFrames() ||
-        dispSh->currentFrame() != dispSh->totalFrames())
+    labelSound(dispSh);
+    if (!atLastFrame(dispHairRootAnim) || !atLastFrame(dispSh))
         return;
     if (hairStat < MAX_HAIR_ROOT) {
         changeAnimStat(STAT_RECEPTION);
@@ -140,8 +136,8 @@ void STAGE_HAGE::onTap(int tap) {
     }
 }
 
-bool STAGE_HAGE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || !isDropOn(hitUseItemSh, item)) return false;
+bool STAGE_HAGE::onDrop(ItemMC& item) {
+    if (!isDropOn(hitUseItemSh, item)) return false;
     switch (item.itemNo()) {
         case ITEM_MAGNIFYING_GLASS:
             hitTapShHairRoot->setVisible(true);

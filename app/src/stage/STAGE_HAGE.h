@@ -44,7 +44,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     int hairStat = 1;
@@ -54,6 +53,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void growHairRoot();
     void hairGrowthLoop();
     void startBadEnd(const rt::MovieClipPtr& endClip, int resultNo, int card, const char* sound);

@@ -41,7 +41,7 @@ void STAGE_HIP::init() {
 void STAGE_HIP::stateStep(int state) {
     switch (state) {
         case STAT_YUTO_RECEIVE_ICE:
-            if (yutoReceiveIce->currentFrame() != yutoReceiveIce->totalFrames()) return;
+            if (!atLastFrame(yutoReceiveIce)) return;
             stopAnim(yutoReceiveIce);
             dispYuto = yutoHaveIce;
             startAnim(dispYuto);
@@ -52,8 +52,7 @@ void STAGE_HIP::stateStep(int state) {
             changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_SH_BALL_PUTTING_ON:
-            playSe(frameLabel(shBallPuttingOn));
-            if (shBallPuttingOn->currentFrame() != shBallPuttingOn->totalFrames()) return;
+            if (!watchClip(shBallPuttingOn)) return;
             stopAnim(shBallPuttingOn);
             dispSh->setVisible(true);
             enableStartButton();
@@ -97,8 +96,7 @@ void STAGE_HIP::onTap(int tap) {
 }
 
 void STAGE_HIP::endingLoop() {
-    const std::string label = frameLabel(endAnim);
-    playSe(label);
+    const std::string label = labelSound(endAnim);
     SoundMaster& sound = *main->soundMaster;
     const bool win = animStat == STAT_END_SH_HIP_WIN;
     if (!win && label == "FUTOSHI_IMPACT") {
@@ -111,7 +109,7 @@ void STAGE_HIP::endingLoop() {
         sound.playSE("SE_WATER_MOVE");
         sound.playSE("SE_BOYON");
     }
-    if (endAnim->currentFrame() != endAnim->totalFrames()) return;
+    if (!atLastFrame(endAnim)) return;
     if (win)
         gotoResult(ConstantTag::RESULT_GOOD);
     else
@@ -120,8 +118,7 @@ void STAGE_HIP::endingLoop() {
 
 // ---- drops ----
 
-bool STAGE_HIP::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_HIP::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_MONEY: return dropMoney(item);
         case ITEM_BALL: return dropBall(item);

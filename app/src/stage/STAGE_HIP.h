@@ -39,7 +39,6 @@ public:
     void init() override;
     void playLoop() override { runFrame(); }
     bool goToStartGame() override;
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     // Balls on the hero: only ever rises, up to MAX_BALL_NUM.
@@ -54,6 +53,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     bool dropMoney(ItemMC& item);
     bool dropBall(ItemMC& item);
     void startEnding(const rt::MovieClipPtr& clip, int card, int state);

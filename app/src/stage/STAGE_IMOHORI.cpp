@@ -66,8 +66,7 @@ void STAGE_IMOHORI::stateStep(int state) {
             else endReaction();
             return;
         case STAT_AKIRA_PULLED_OUT:
-            labelSound(akiraPulledOut);
-            if (!atLastFrame(akiraPulledOut)) return;
+            if (!watchClip(akiraPulledOut)) return;
             // The clip stays on its last frame: it now shows both friends.
             isAkiraPulledOut = 1;
             showTapArea(TAP_SEEDLING_BIG);
@@ -75,8 +74,7 @@ void STAGE_IMOHORI::stateStep(int state) {
             else endReaction();
             return;
         case STAT_HEADMASTER_NOTICE:
-            labelSound(headmasterNotice);
-            if (!atLastFrame(headmasterNotice)) return;
+            if (!watchClip(headmasterNotice)) return;
             stopAnim(headmasterNotice);
             wig->setVisible(true);
             dispHeadmaster = headmasterStand;
@@ -85,8 +83,7 @@ void STAGE_IMOHORI::stateStep(int state) {
             endReaction();
             return;
         case STAT_HEADMASTER_WIG_FALL:
-            labelSound(wigFallAnim);
-            if (!atLastFrame(wigFallAnim)) return;
+            if (!watchClip(wigFallAnim)) return;
             stopAnim(wigFallAnim);
             dispHeadmaster->setVisible(true);
             wig->setVisible(true);
@@ -99,12 +96,10 @@ void STAGE_IMOHORI::stateStep(int state) {
             endReaction();
             return;
         case STAT_END_BAD:
-            labelSound(dispEndAnim);
-            endAtLastFrame(dispEndAnim, ConstantTag::RESULT_BAD, resultType);
+            watchEnding(dispEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_GET_BIG_POTATO:
-            labelSound(endBigPotato);
-            endAtLastFrame(endBigPotato, ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endBigPotato, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;

@@ -37,18 +37,15 @@ void STAGE_KAKIGORI::stateStep(int state) {
             if (++statDelayCnt >= int(main->fps * 0.5)) startEating();
             return;
         case STAT_SH_EAT:
-            playSe(frameLabel(dispSh));
-            if (dispSh->currentFrame() == dispSh->totalFrames()) finishEating();
+            if (watchClip(dispSh)) finishEating();
             return;
         case STAT_END_HEADACHE: {
-            const std::string label = frameLabel(shHeadacheEndAnim);
-            playSe(label);
+            const std::string label = labelSound(shHeadacheEndAnim);
             if (label == "HOLD_HEAD") {
                 playSe("SE_DISAPPOINTED");
                 teaOnCoasterCold->setVisible(true);
             }
-            if (shHeadacheEndAnim->currentFrame() == shHeadacheEndAnim->totalFrames())
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            endAtLastFrame(shHeadacheEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         }
         case STAT_END_UNWIND: {
@@ -62,7 +59,7 @@ void STAGE_KAKIGORI::stateStep(int state) {
 
 void STAGE_KAKIGORI::receptionStep() {
     // The hero stands still on his first frame here; its label is read every frame.
-    playSe(frameLabel(dispSh));
+    labelSound(dispSh);
     if (isOvenAnim == 1 && watchClip(ovenWarmUp)) {
         isOvenAnim = 0;
         hitItemBarleyTeaHot->setVisible(true);
@@ -146,8 +143,7 @@ void STAGE_KAKIGORI::setTeaOnCoaster() {
 
 // ---- drops ----
 
-bool STAGE_KAKIGORI::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_KAKIGORI::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_BARLEY_TEA_COLD:
             if (isDropOn(USE_BARLEY_TEA_COASTER, item)) {

@@ -38,7 +38,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
 private:
@@ -49,6 +48,7 @@ private:
     void stateStep(int state) override;
     void receptionStep() override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void toggleOven();
     void startEating();
     // The hero has eaten: the ending follows from what stands on the coaster.

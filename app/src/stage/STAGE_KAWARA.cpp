@@ -98,16 +98,16 @@ void STAGE_KAWARA::stateStep(int state) {
             if (watchClip(shBookReading)) readingEnd();
             return;
         case STAT_END_SH_INJURY:
-            if (watchClip(shInjuryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shInjuryEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_GET_ANGRY:
-            if (watchClip(shAngryEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shAngryEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_INJURED_LEG:
-            if (watchClip(endShInjuredLeg)) gotoResult(ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
+            watchEnding(endShInjuredLeg, ConstantTag::RESULT_BAD, RESULT_INJURED_LEG);
             return;
         case STAT_END_SUCCESS:
-            if (watchClip(endShSuccess)) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endShSuccess, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
@@ -115,30 +115,26 @@ void STAGE_KAWARA::stateStep(int state) {
 }
 
 void STAGE_KAWARA::onTap(int tap) {
-    auto hide = [](std::initializer_list<rt::DisplayObjectPtr> children) {
-        for (const auto& child : children) child->setVisible(false);
-    };
     switch (tap) {
         case TAP_INVENTORY_STORAGE:
             main->soundMaster->playSE("SE_CLOTH_BASATTO");
-            hide({hitTileInventoryStorage});
+            hitTileInventoryStorage->setVisible(false);
             tileInventoryStorage->gotoAndStop(INVENTORY_OPEN);
             itemBook->setVisible(true);
             hitItemBook->setVisible(true);
             logStage("棚を開けました。");
             break;
         case TAP_ITEM_GLOVE:
-            if (!obtainItem(ITEM_GLOVE)) break;
-            hide({itemGlove, hitItemGlove});
+            if (!pickUpItem(ITEM_GLOVE, itemGlove, hitItemGlove)) break;
             if (isShEquipGlove) {
                 dispEquipGlove->setVisible(false);
-                hide({hitItemGloveSh});
+                hitItemGloveSh->setVisible(false);
                 isShEquipGlove = 0;
             }
             break;
         case TAP_ITEM_TILE_CRACKERS:
             if (!obtainItem(ITEM_TILE_CRACKERS)) break;
-            hide({hitItemTileCrackers});
+            hitItemTileCrackers->setVisible(false);
             dispMother->setVisible(false);
             dispMother = motherSitting;
             dispMother->setVisible(true);
@@ -147,18 +143,16 @@ void STAGE_KAWARA::onTap(int tap) {
             if (setTiles == 0 || !obtainItem(setTiles)) break;
             setTiles = 0;
             dispStackedTiles->setVisible(false);
-            hide({hitItemTile});
+            hitItemTile->setVisible(false);
             disableStartButton();
             logStage("ブロックが空になりました。");
             break;
         case TAP_ITEM_TILE_CHILD:
-            if (!obtainItem(ITEM_TILE_CHILD)) break;
-            hide({tileInventoryChild, hitItemTileChild});
+            if (!pickUpItem(ITEM_TILE_CHILD, tileInventoryChild, hitItemTileChild)) break;
             tileInventoryChildBecomeLess->setVisible(true);
             break;
         case TAP_ITEM_BOOK:
-            if (!obtainItem(ITEM_BOOK)) break;
-            hide({itemBook, hitItemBook});
+            pickUpItem(ITEM_BOOK, itemBook, hitItemBook);
             break;
         default:
             break;
@@ -167,8 +161,7 @@ void STAGE_KAWARA::onTap(int tap) {
 
 // ---- drops ----
 
-bool STAGE_KAWARA::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_KAWARA::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_GLOVE:
             if (!isDropOn(USE_ITEM_SH, item)) return false;

@@ -49,7 +49,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void remove() override;
 
@@ -62,6 +61,7 @@ public:
 private:
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     static const StageChild<STAGE_KAWARA> kChildren[];
     static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
     static constexpr const char* USE_TILE_BRICK = "hitArea_useTileBrick";

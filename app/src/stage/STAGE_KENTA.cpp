@@ -64,16 +64,13 @@ void STAGE_KENTA::stateStep(int state) {
             turnLoop();
             return;
         case STAT_END_TAKEN_AWAY:
-            playSe(frameLabel(shTakenAwayEndAnim));
-            if (shTakenAwayEndAnim->currentFrame() == shTakenAwayEndAnim->totalFrames())
-                gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shTakenAwayEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SEND_OFF: {
-            const std::string label = frameLabel(shSendOff);
-            playSe(label);
+            const std::string label = labelSound(shSendOff);
             // The ending draws its own fade inside the scene.
             if (label == "FADE_START") startAnim(clearFade);
-            if (shSendOff->currentFrame() == shSendOff->totalFrames()) gotoResult(ConstantTag::RESULT_GOOD);
+            endAtLastFrame(shSendOff, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:
@@ -83,7 +80,7 @@ void STAGE_KENTA::stateStep(int state) {
 
 // Once Kenta carries both gifts the door rattles again after each rest of two seconds.
 void STAGE_KENTA::doorLoop() {
-    if (isDoorAnimLoop != 1 || door->currentFrame() != door->totalFrames()) return;
+    if (isDoorAnimLoop != 1 || !atLastFrame(door)) return;
     if (++doorAnimDelayCnt < int(main->fps * 2)) return;
     doorAnimDelayCnt = 0;
     startAnim(door);
@@ -98,7 +95,7 @@ void STAGE_KENTA::turnLoop() {
         startAnim(kentaHitDesk);
         main->soundMaster->playSE("SE_HIT");
     }
-    if (dispKentaAnim->currentFrame() != dispKentaAnim->totalFrames()) return;
+    if (!atLastFrame(dispKentaAnim)) return;
     if (isHitDesk == 1 && kentaHitDesk->isPlaying()) return;
     if (isHitDesk == 1) {
         isHitDesk = 0;
@@ -198,8 +195,7 @@ void STAGE_KENTA::kentaEquipChange() {
 
 // ---- gifts and the crown ----
 
-bool STAGE_KENTA::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_KENTA::onDrop(ItemMC& item) {
     const int itemNo = item.itemNo();
     if (itemNo != ITEM_STRAWBERRY && itemNo != ITEM_CROWN) return false;
     // Kenta takes a gift wherever it is let go over the scene.

@@ -55,7 +55,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void callBackItemGet(int itemNo) override;
     void remove() override;
 
@@ -74,6 +73,7 @@ private:
     void stateStep(int state) override;
     void everyFrame() override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     // A pick-up that, when the bar took the item, moves Kenta on.
     void pickUpAndMove(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area);
     void kentaMove();

@@ -57,7 +57,7 @@ void STAGE_MIMIC::advanceMoveAnim() { startAnim(anim_candlestickIgnitionL); }
 // ---- the frame ----
 
 bool STAGE_MIMIC::interimDone(const rt::MovieClipPtr& mc, int wait, bool sounds) {
-    if (sounds) playSe(frameLabel(mc));
+    if (sounds) labelSound(mc);
     if (!atLastFrame(mc)) return false;
     // Counted from the frame the clip reached its last one, that frame included.
     return ++statDelayCnt >= wait;
@@ -106,8 +106,7 @@ void STAGE_MIMIC::stateStep(int) {
             endingFrame(endAnim_cloakCatchesFire, ConstantTag::RESULT_BAD);
             break;
         case STAT_END_SH_HOLE_DIVE: {
-            const std::string label = frameLabel(endAnim_shHoleDive);
-            playSe(label);
+            const std::string label = labelSound(endAnim_shHoleDive);
             if (label == "FADE_START") {
                 fadeStart();
                 logStage("endAnim_shHoleDive @ フェード開始");
@@ -123,9 +122,8 @@ void STAGE_MIMIC::stateStep(int) {
 }
 
 std::string STAGE_MIMIC::endingFrame(const rt::MovieClipPtr& ending, const std::string& kind) {
-    const std::string label = frameLabel(ending);
-    playSe(label);
-    if (atLastFrame(ending)) gotoResult(kind, kind == ConstantTag::RESULT_GOOD ? 1 : resultType);
+    const std::string label = labelSound(ending);
+    endAtLastFrame(ending, kind, kind == ConstantTag::RESULT_GOOD ? 1 : resultType);
     return label;
 }
 

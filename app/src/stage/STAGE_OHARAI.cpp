@@ -98,7 +98,7 @@ void STAGE_OHARAI::liftHatLoop(int tap) {
         dispSh->gotoAndPlay("WEAR_HAT");
         logStage("カビた団子を取る。");
     }
-    if (dispSh->currentFrame() == dispSh->totalFrames()) {
+    if (atLastFrame(dispSh)) {
         stopAnim(dispSh);
         dispSh = mc_shStand;
         dispSh->setVisible(true);
@@ -145,8 +145,7 @@ void STAGE_OHARAI::startBadEnding(const rt::MovieClipPtr& endAnim, int result, i
     logStage(badEndAnim->name() + " 開始。");
 }
 
-bool STAGE_OHARAI::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_OHARAI::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_MOLD_DUMPLINGS:
             if (isDropOn(USE_ITEM_SH, item)) {

@@ -40,7 +40,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----
@@ -54,6 +53,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void liftHatLoop(int tap);
     void startBadEnding(const rt::MovieClipPtr& endAnim, int result, int card);
 

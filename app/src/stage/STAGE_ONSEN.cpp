@@ -73,33 +73,30 @@ void STAGE_ONSEN::closeHandlePopup() {
 void STAGE_ONSEN::stateStep(int state) {
     switch (state) {
         case STAT_END_MONKEY_THREAT: {
-            const std::string label = frameLabel(monkeyThreatEndAnim);
-            playSe(label);
+            const std::string label = labelSound(monkeyThreatEndAnim);
             // The clip turns the handle; it is heard only when the water was not just right already.
             if (label == "CHANGE_HANDLE" && waterTemperature != TEMPERATURE_JUST_RIGHT)
                 main->soundMaster->playSE("SE_TURN_ON_FAUCET");
-            if (monkeyThreatEndAnim->currentFrame() == monkeyThreatEndAnim->totalFrames()) {
+            if (atLastFrame(monkeyThreatEndAnim)) {
                 logStage("BAD " + std::to_string(RESULT_MONKEY_THREAT));
                 gotoResult(ConstantTag::RESULT_BAD, RESULT_MONKEY_THREAT);
             }
             return;
         }
         case STAT_END_BOSS_MONKEY_SHOWER: {
-            const std::string label = frameLabel(bossMonkeyShowerEndAnim);
-            playSe(label);
+            const std::string label = labelSound(bossMonkeyShowerEndAnim);
             if (label == "BURN") {
                 main->soundMaster->playSE("SE_REACTION");
                 main->soundMaster->playSE("SE_EVAPORATION");
             }
-            if (bossMonkeyShowerEndAnim->currentFrame() == bossMonkeyShowerEndAnim->totalFrames()) {
+            if (atLastFrame(bossMonkeyShowerEndAnim)) {
                 logStage("BAD " + std::to_string(resultType));
                 gotoResult(ConstantTag::RESULT_BAD, resultType);
             }
             return;
         }
         case STAT_END_GOOD_FRIEND:
-            playSe(frameLabel(endAnim_bossMonkeyBathing));
-            if (endAnim_bossMonkeyBathing->currentFrame() != endAnim_bossMonkeyBathing->totalFrames()) return;
+            if (!watchClip(endAnim_bossMonkeyBathing)) return;
             if (++statDelayCnt < int(main->fps * 0.5)) return;
             hitHandle->setVisible(false);
             hitHandleExpansion->setVisible(false);
@@ -162,8 +159,8 @@ void STAGE_ONSEN::tapOnsen() {
     endFooterDown();
 }
 
-bool STAGE_ONSEN::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION || item.itemNo() != ITEM_SOAP) return false;
+bool STAGE_ONSEN::onDrop(ItemMC& item) {
+    if (item.itemNo() != ITEM_SOAP) return false;
     if (!isDropOn(USE_SOAP_SH, item)) return false;
     stopAnim(dispSh);
     stopAnim(anim_bossMonkeySit);

@@ -36,7 +36,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void advanceMoveAnim() override;
     void remove() override;
 
@@ -53,6 +52,7 @@ private:
     void changeWaterTemperature();
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void tapOnsen();
     void closeHandlePopup();
 

@@ -50,22 +50,17 @@ STAGE_PRISON::STAGE_PRISON() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sce
 
 void STAGE_PRISON::init() {
     initScene(kChildren);
+    // The two-part endings: the first part goes in the dark, the second starts a second
+    // later, still in the dark, and its state begins once the overlay has cleared.
+    fadeToSecondPart(STAT_END_JUMP_INTO_TILES1, endJump1, endJump2, STAT_END_JUMP_INTO_TILES2);
+    fadeToSecondPart(STAT_END_DIGS_INTO_WALL1, endDig1, endDig2, STAT_END_DIGS_INTO_WALL2);
+    fadeToSecondPart(STAT_END_SH_ESCAPE1, endEscape1, endEscape2, STAT_END_SH_ESCAPE2);
     showTapArea(TAP_ITEM_UNIFORM, false);
     showTapArea(TAP_ITEM_KEY, false);
     logStage("init() @ 開始。");
 }
 
 // ---- per frame ----
-
-const STAGE_PRISON::FadeEnding* STAGE_PRISON::fadeEnding(int state) {
-    static constexpr FadeEnding kEndings[] = {
-        {STAT_END_JUMP_INTO_TILES1, &S::endJump1, &S::endJump2, STAT_END_JUMP_INTO_TILES2},
-        {STAT_END_DIGS_INTO_WALL1, &S::endDig1, &S::endDig2, STAT_END_DIGS_INTO_WALL2},
-        {STAT_END_SH_ESCAPE1, &S::endEscape1, &S::endEscape2, STAT_END_SH_ESCAPE2}};
-    for (const auto& e : kEndings)
-        if (e.state == state) return &e;
-    return nullptr;
-}
 
 void STAGE_PRISON::stateStep(int state) {
     switch (state) {
@@ -88,8 +83,7 @@ void STAGE_PRISON::stateStep(int state) {
             endReaction();
             return;
         case STAT_PRISON_GUARD_EAT:
-            labelSound(dispPrisonGuard);
-            if (!atLastFrame(dispPrisonGuard)) return;
+            if (!watchClip(dispPrisonGuard)) return;
             stopAnim(dispPrisonGuard);
             dispPrisonGuard = guardSleep;
             startAnim(dispPrisonGuard);
@@ -99,10 +93,12 @@ void STAGE_PRISON::stateStep(int state) {
             logStage("stateStep() @ 看守が眠った。");
             endReaction();
             return;
+        // Left through the fade: the first part's last frame is never waited for.
         case STAT_END_JUMP_INTO_TILES1:
+            if (labelSound(endJump1) == "FADE_START") fadeStart();
+            return;
         case STAT_END_SH_ESCAPE1:
-            // Left through the fade: the first part's last frame is never waited for.
-            if (labelSound(this->*fadeEnding(state)->first) == "FADE_START") fadeStart();
+            if (labelSound(endEscape1) == "FADE_START") fadeStart();
             return;
         case STAT_END_JUMP_INTO_TILES2:
             if (labelSound(endJump2) == "SH_ARRESTED") playSe("SE_DISAPPOINTED");
@@ -117,8 +113,7 @@ void STAGE_PRISON::stateStep(int state) {
             endAtLastFrame(digsIntoWallEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_DIGS_INTO_WALL2:
-            labelSound(endDig2);
-            endAtLastFrame(endDig2, ConstantTag::RESULT_BAD, resultType);
+            watchEnding(endDig2, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_AKIRA_GET_CAUGHT:
             if (labelSound(endAkiraCaught) == "CAMERA_MOVE_RIGHT")
@@ -126,32 +121,17 @@ void STAGE_PRISON::stateStep(int state) {
             endAtLastFrame(endAkiraCaught, ConstantTag::RESULT_BAD, RESULT_AKIRA_GET_CAUGHT);
             return;
         case STAT_END_SH_ESCAPE2:
-            labelSound(endEscape2);
-            endAtLastFrame(endEscape2, ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endEscape2, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
     }
 }
 
-// The two-part endings: the first part goes in the dark, the second starts a second
-// later, still in the dark, and its state begins once the overlay has cleared.
-bool STAGE_PRISON::onFadeDark(int from) {
-    const FadeEnding* e = fadeEnding(from);
-    if (!e) return false;
-    stopAnim(this->*e->first);
-    return true;
-}
-
+// The escape's second part starts with the alarm.
 void STAGE_PRISON::onFadeDelayEnd(int from) {
-    const FadeEnding* e = fadeEnding(from);
-    if (!e) return;
-    startAnim(this->*e->second);
+    MULTI_STAGE_BASE::onFadeDelayEnd(from);
     if (from == STAT_END_SH_ESCAPE1) playSe("SE_EMERGENCY_ALARM");
-}
-
-void STAGE_PRISON::onFadeCleared(int from) {
-    if (const FadeEnding* e = fadeEnding(from)) changeAnimStat(e->secondState);
 }
 
 // ---- endings ----

@@ -51,9 +51,7 @@ protected:
     void stateStep(int state) override;
     void onTap(int tapCode) override;
     bool onDrop(ItemMC& item) override;
-    bool onFadeDark(int from) override;
     void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
 
 private:
     static constexpr int TAP_TILES = 1;
@@ -68,15 +66,6 @@ private:
 
     // Both label pans towards the cage, in frames at constant speed.
     static constexpr int CAGE_PAN_FRAMES = 87;
-
-    // The two-part fade endings: the first clip, the second, and the second's state.
-    struct FadeEnding {
-        int state;
-        rt::MovieClipPtr STAGE_PRISON::*first;
-        rt::MovieClipPtr STAGE_PRISON::*second;
-        int secondState;
-    };
-    static const FadeEnding* fadeEnding(int state);
 
     void startJumpIntoTiles();
     void startAkiraGetCaught();

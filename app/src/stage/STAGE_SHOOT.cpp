@@ -88,13 +88,13 @@ void STAGE_SHOOT::stateStep(int state) {
             gageLoop();
             return;
         case STAT_END_SHOOT_STOPPED:
-            if (watchClip(shootStoppedEndAnim)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(shootStoppedEndAnim, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SH_HIT_PAPER_FAN:
-            if (watchClip(endShHitPaperFan)) gotoResult(ConstantTag::RESULT_BAD, resultType);
+            watchEnding(endShHitPaperFan, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_SUPER_GOAL:
-            if (watchClip(endDoubleShoot)) gotoResult(ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endDoubleShoot, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
@@ -135,8 +135,7 @@ void STAGE_SHOOT::takeBackSoul() {
 
 // ---- drops ----
 
-bool STAGE_SHOOT::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_SHOOT::onDrop(ItemMC& item) {
     const int itemNo = item.itemNo();
     if (itemNo == ITEM_PAPER_FAN) return dropPaperFan(item);
     if ((itemNo == ITEM_AKIRA_SOUL || itemNo == ITEM_YUTO_SOUL) && isDropOn(USE_SOUL_SH, item))
@@ -256,7 +255,7 @@ void STAGE_SHOOT::possessionEnd() {
 // The level changes once the gauge stands in view, then the stage waits for the segment
 // to stop at its end.
 void STAGE_SHOOT::gageLoop() {
-    if (gage->currentFrame() != gage->totalFrames()) return;
+    if (!atLastFrame(gage)) return;
     if (gageFlg != GAGE_NON) {
         const bool up = gageFlg == GAGE_UP || gageFlg == GAGE_UP2;
         const int from = gageFlg == GAGE_UP      ? GAGE_UP_FRAME
@@ -402,8 +401,6 @@ void STAGE_SHOOT::startCameraProcess() {
             break;
     }
 }
-
-void STAGE_SHOOT::endCameraProcess() { restoreAfterPhoto(); }
 
 void STAGE_SHOOT::remove() {
     dispSoul.reset();

@@ -68,10 +68,8 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     bool goToStartGame() override;
     void startCameraProcess() override;
-    void endCameraProcess() override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----
@@ -92,6 +90,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void takeBackSoul();
     bool dropPaperFan(const ItemMC& item);
     bool dropSoul(int itemNo);

@@ -56,6 +56,8 @@ STAGE_TAISOFUKU::STAGE_TAISOFUKU() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(
 
 void STAGE_TAISOFUKU::init() {
     initScene(kChildren);
+    fadeToSecondPart(STAT_END_BOCCHI_TOUR_1, endBocchi1, endBocchi2, STAT_END_BOCCHI_TOUR_2);
+    fadeToSecondPart(STAT_END_SH_PARTICIPATION1, endParticipation1, endParticipation2, STAT_END_SH_PARTICIPATION2);
     isPoleSetGymSuit = 1;
     showTapArea(TAP_ITEM_GYM_SUIT_DRY, false);
     const double w = moveShadow->width();
@@ -203,21 +205,6 @@ void STAGE_TAISOFUKU::stateStep(int state) {
         default:
             return;
     }
-}
-
-// ---- the two-part endings' fade ----
-
-bool STAGE_TAISOFUKU::onFadeDark(int from) {
-    stopAnim(from == STAT_END_BOCCHI_TOUR_1 ? endBocchi1 : endParticipation1);
-    return true;
-}
-
-void STAGE_TAISOFUKU::onFadeDelayEnd(int from) {
-    startAnim(from == STAT_END_BOCCHI_TOUR_1 ? endBocchi2 : endParticipation2);
-}
-
-void STAGE_TAISOFUKU::onFadeCleared(int from) {
-    changeAnimStat(from == STAT_END_BOCCHI_TOUR_1 ? STAT_END_BOCCHI_TOUR_2 : STAT_END_SH_PARTICIPATION2);
 }
 
 // ---- taps ----

@@ -52,9 +52,6 @@ protected:
     void stateStep(int state) override;
     void onTap(int tapCode) override;
     bool onDrop(ItemMC& item) override;
-    bool onFadeDark(int from) override;
-    void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
 
 private:
     static constexpr int TAP_DOOR = 2;

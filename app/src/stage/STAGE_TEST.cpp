@@ -109,6 +109,7 @@ STAGE_TEST::STAGE_TEST() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRu
 
 void STAGE_TEST::init() {
     initScene(kChildren);
+    fadeToSecondPart(STAT_END_SH_HIDE_DUCT1, endHideDuctEscape1, endHideDuctEscape2, STAT_END_SH_HIDE_DUCT2);
     // The climb's overlay step divides by the clip's length: a clip without frames is
     // reported here, and its climb swaps the overlays at once (see alphaStep).
     for (const auto& mc : {shMoveUpL, shMoveDownL, shMoveUpR, shMoveDownR})
@@ -242,21 +243,11 @@ void STAGE_TEST::finish(const std::string& kind, int resultNo) {
 // ---- the GOOD ending's fade: back to column 1 in the dark ----
 
 bool STAGE_TEST::onFadeDark(int from) {
-    if (from != STAT_END_SH_HIDE_DUCT1) return false;
-    stopAnim(endHideDuctEscape1);
-    endHideDuctEscape1->setVisible(false);
+    if (!MULTI_STAGE_BASE::onFadeDark(from)) return false;
     disableMoveEndButtonVisibleCheck();
     fadeTeleportLeft();
     logStage("onFadeDark() @ 列 1 へ。");
     return true;
-}
-
-void STAGE_TEST::onFadeDelayEnd(int from) {
-    if (from == STAT_END_SH_HIDE_DUCT1) startAnim(endHideDuctEscape2);
-}
-
-void STAGE_TEST::onFadeCleared(int from) {
-    if (from == STAT_END_SH_HIDE_DUCT1) changeAnimStat(STAT_END_SH_HIDE_DUCT2);
 }
 
 // ---- climbing ----

@@ -70,8 +70,6 @@ protected:
     void onTap(int tapCode) override;
     bool onDrop(ItemMC& item) override;
     bool onFadeDark(int from) override;
-    void onFadeDelayEnd(int from) override;
-    void onFadeCleared(int from) override;
 
 private:
     static constexpr int TAP_VENT_L = 1;

@@ -40,7 +40,7 @@ void STAGE_VEGETABLE::init() {
 void STAGE_VEGETABLE::stateStep(int state) {
     switch (state) {
         case STAT_SH_REJECTION:
-            if (shRejection->currentFrame() == shRejection->totalFrames()) {
+            if (atLastFrame(shRejection)) {
                 stopAnim(shRejection);
                 dispSh = shSit;
                 dispSh->setVisible(true);
@@ -48,19 +48,16 @@ void STAGE_VEGETABLE::stateStep(int state) {
             }
             return;
         case STAT_MOVE_MIXER:
-            playSe(frameLabel(dispMixer));
-            if (dispMixer->currentFrame() == dispMixer->totalFrames()) changeAnimStat(STAT_RECEPTION);
+            if (watchClip(dispMixer)) changeAnimStat(STAT_RECEPTION);
             return;
         case STAT_END_FAILED_ESCAPE: {
-            const std::string label = frameLabel(endAnim_failedEscape);
-            playSe(label);
+            const std::string label = labelSound(endAnim_failedEscape);
             if (label == "BROUGHT_BACK") {
                 playSe("SE_DISAPPOINTED");
                 // Back at the table, in front of a salad again, wherever the first one went.
                 if (isItemObtained(ITEM_SALAD)) itemSalad->setVisible(true);
             }
-            if (endAnim_failedEscape->currentFrame() == endAnim_failedEscape->totalFrames())
-                gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CRY);
+            endAtLastFrame(endAnim_failedEscape, ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             return;
         }
         case STAT_END_REFILLS_SALAD:
@@ -80,7 +77,7 @@ void STAGE_VEGETABLE::stateStep(int state) {
 void STAGE_VEGETABLE::onTap(int tap) {
     switch (tap) {
         case TAP_REFRIGERTOR:
-            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, itemMilk->name(), hitItemMilk->name(), "SE_REFRIGERATOR_OPEN",
+            toggleItemSwitch(refrigeratorDoor, ITEM_MILK, itemMilk, hitItemMilk, "SE_REFRIGERATOR_OPEN",
                              "SE_REFRIGERATOR_CLOSE");
             break;
         case TAP_STACKED_BOWLS:
@@ -145,8 +142,7 @@ void STAGE_VEGETABLE::startTableEnding(const rt::MovieClipPtr& endAnim, const rt
 
 // ---- drops ----
 
-bool STAGE_VEGETABLE::hitCheck(ItemMC& item) {
-    if (animStat != STAT_RECEPTION) return false;
+bool STAGE_VEGETABLE::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_SALAD:
             if (isDropOn(USE_SALAD_MOTHER, item)) {

@@ -42,7 +42,6 @@ public:
 
     void init() override;
     void playLoop() override { runFrame(); }
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
 private:
@@ -59,6 +58,7 @@ private:
 
     void stateStep(int state) override;
     void onTap(int tap) override;
+    bool onDrop(ItemMC& item) override;
     void takeMixture();
     // Hides the mixer's picture and plays the ingredient going in.
     void putIntoMixer(const rt::MovieClipPtr& anim);

@@ -55,8 +55,7 @@ void STAGE_ZOMBIE::init() {
 void STAGE_ZOMBIE::stateStep(int state) {
     switch (state) {
         case STAT_SH_HIDE_CARDBOARD:
-            labelSound(hideCardboard);
-            if (!atLastFrame(hideCardboard)) return;
+            if (!watchClip(hideCardboard)) return;
             stopAnim(hideCardboard);
             dispSh = shHideCardboard;
             dispSh->setVisible(true);
@@ -93,8 +92,7 @@ void STAGE_ZOMBIE::stateStep(int state) {
             if (labelSound(endEscape) == "FADE_START") fadeStart();
             return;
         case STAT_END_DREAM_PUNCH_LINE:
-            labelSound(endDreamPunchLine);
-            endAtLastFrame(endDreamPunchLine, ConstantTag::RESULT_GOOD, 1);
+            watchEnding(endDreamPunchLine, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
@@ -127,7 +125,7 @@ void STAGE_ZOMBIE::startBite(const rt::MovieClipPtr& endClip, int card, int resu
 void STAGE_ZOMBIE::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_LOCKER:
-            toggleItemSwitch(lockerDoor, ITEM_MIRROR, itemMirror->name(), tapAreaOf(TAP_ITEM_MIRROR)->name(),
+            toggleItemSwitch(lockerDoor, ITEM_MIRROR, itemMirror, tapAreaOf(TAP_ITEM_MIRROR),
                              "SE_LOCKER_OPEN", "SE_LOCKER_CLOSE");
             break;
         case TAP_WAREHOUSE:

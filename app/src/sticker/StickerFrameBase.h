@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/ConstantTag.h"
 #include "rt/core/symbol_clip.h"
 
 class StickerFrameBase : public rt::SymbolClip {
@@ -25,7 +26,7 @@ public:
         setX(DISP_OUT_POS);
     }
 
-    static constexpr double DISP_OUT_POS = 2000;
+    static constexpr double DISP_OUT_POS = ConstantTag::OFF_SCREEN_POS;
 
 protected:
     int _stickerNo = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/ConstantTag.h"
 #include "rt/core/symbol_clip.h"
 
 class StickerMC;
@@ -15,7 +16,7 @@ class StickerListMC : public rt::SymbolClip {
 public:
     static constexpr const char* CLASS_NAME = "StickerListMC";
     static constexpr int CELLS = 12;
-    static constexpr double DISP_OUT_POS = 2000;
+    static constexpr double DISP_OUT_POS = ConstantTag::OFF_SCREEN_POS;
     static std::vector<std::string> requiredNames();
 
     StickerListMC();

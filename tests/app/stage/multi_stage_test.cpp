@@ -53,7 +53,7 @@ public:
     using MULTI_STAGE_BASE::changeFooterHaveItem;
     using MULTI_STAGE_BASE::initScene;
     using MULTI_STAGE_BASE::pickUpItem;
-    using MULTI_STAGE_BASE::startAnims;
+    using MULTI_STAGE_BASE::setStartAnim;
     using MULTI_STAGE_BASE::toggleSwitch;
 
     std::vector<int> taps, steps;
@@ -205,8 +205,9 @@ TEST_F(KitEnv, AFadeDarkensHoldsASecondAndClearsWithTheStagesStepsInTheDark) {
         SCOPED_TRACE(hold ? "held in the dark" : "straight out");
         auto s = kit();
         s->holdDark = hold;
-        s->startAnims({"anim_loop"});
         auto loop = s->clip("anim_loop");
+        s->setStartAnim(loop);
+        ASSERT_TRUE(loop->isPlaying());
         s->changeAnimStat(KitStage::STAT_END_TWO_PART);
         s->fadeStart();
         int darkAt = 0;

@@ -53,23 +53,6 @@ void MULTI_STAGE_BASE::initScene() {
     }
 }
 
-void MULTI_STAGE_BASE::stillPictures(std::initializer_list<const char*> names) {
-    for (const char* n : names) McUtil::disableTap(container(n));
-}
-
-void MULTI_STAGE_BASE::hideChildren(std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (auto c = findByPath(n)) c->setVisible(false);
-}
-
-void MULTI_STAGE_BASE::startAnims(std::initializer_list<const char*> names) {
-    for (const char* n : names) setStartAnim(clip(n));
-}
-
-void MULTI_STAGE_BASE::stopAnims(std::initializer_list<const char*> names) {
-    for (const char* n : names) setStopAnim(clip(n));
-}
-
 // ---- the frame ----
 
 void MULTI_STAGE_BASE::playLoop() {
@@ -134,8 +117,6 @@ void MULTI_STAGE_BASE::fadeTeleportLeft() {
     enableCameraMoveMost();
     moveTeleportCameraLeft();
 }
-
-// ---- fade ----
 
 // ---- drops and pictures ----
 

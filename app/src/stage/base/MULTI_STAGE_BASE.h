@@ -10,7 +10,6 @@
 // - reactions: a clip started with the arrows hidden, and the arrows back;
 // - label camera moves, the fade teleport, two-frame switches and role swaps.
 // docs/stage-scenes.md, "Multi-screen stages", shows a stage written on it.
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,11 +48,6 @@ protected:
         initScene();
         bindChildren(children);
     }
-    // Taps off, together with their children (the pictures).
-    void stillPictures(std::initializer_list<const char*> names);
-    void hideChildren(std::initializer_list<const char*> names);
-    void startAnims(std::initializer_list<const char*> names);  // shown and playing
-    void stopAnims(std::initializer_list<const char*> names);   // hidden and stopped
 
     // ---- tap point and camera guard ----
     // Where that tap was released (pressed, for a press code), in screen coordinates.

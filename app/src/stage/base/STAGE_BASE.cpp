@@ -342,6 +342,32 @@ void STAGE_BASE::fadeFrame() {
     }
 }
 
+void STAGE_BASE::fadeToSecondPart(int firstState, const rt::MovieClipPtr& first, const rt::MovieClipPtr& second,
+                                  int secondState) {
+    secondParts_.push_back({firstState, first, second, secondState});
+}
+
+const STAGE_BASE::SecondPart* STAGE_BASE::secondPartAfter(int firstState) const {
+    for (const auto& p : secondParts_)
+        if (p.firstState == firstState) return &p;
+    return nullptr;
+}
+
+bool STAGE_BASE::onFadeDark(int from) {
+    const SecondPart* p = secondPartAfter(from);
+    if (!p) return false;
+    stopAnim(p->first);
+    return true;
+}
+
+void STAGE_BASE::onFadeDelayEnd(int from) {
+    if (const SecondPart* p = secondPartAfter(from)) startAnim(p->second);
+}
+
+void STAGE_BASE::onFadeCleared(int from) {
+    if (const SecondPart* p = secondPartAfter(from)) changeAnimStat(p->secondState);
+}
+
 void STAGE_BASE::startShakeScreen() {
     if (shakeFlg > 0) return;
     shakeFlg = 1;
@@ -428,6 +454,7 @@ bool STAGE_BASE::watchEnding(const rt::MovieClipPtr& mc, const std::string& kind
 void STAGE_BASE::remove() {
     for (const auto& unbind : unbind_) unbind();
     unbind_.clear();
+    secondParts_.clear();
     tap_ = 0;
     if (main->myClickManager) main->myClickManager->removeEventListenerAll(this);
     McUtil::stopAllMovieClips(*this);

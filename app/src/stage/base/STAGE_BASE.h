@@ -120,7 +120,8 @@ public:
     virtual void callBackItemGet(int itemNo) { itemGetCloseFlg = itemNo; }
     virtual void cameraCallBackFunction(int leftRight = 1, int upDown = 1);
     virtual void startCameraProcess() {}
-    virtual void endCameraProcess() {}
+    // After the photo: every piece the photo hook hid with hideForPhoto as it was.
+    virtual void endCameraProcess() { restoreAfterPhoto(); }
     virtual void tutorialTouch() {}
     virtual void itemCatch(ItemMC&) {}
     virtual void itemMove(double, double) {}
@@ -294,12 +295,19 @@ protected:
     virtual void fadeFrame();
     // At the dark moment, after every clip of the stage has stopped: a stage's dark-time
     // step; true holds the dark another second (STAT_FADE_DELAY) before the fade clears.
-    virtual bool onFadeDark(int) { return false; }
+    // The three hooks' own steps play the second parts named by fadeToSecondPart; a stage
+    // overriding one calls the base's first.
+    virtual bool onFadeDark(int from);
     // At the end of that second of darkness.
-    virtual void onFadeDelayEnd(int) {}
+    virtual void onFadeDelayEnd(int from);
     // The cover has cleared and is hidden again: the next state (without one, the stage
     // goes back to the state that asked for the fade).
-    virtual void onFadeCleared(int) {}
+    virtual void onFadeCleared(int from);
+    // An ending in two clips joined by the fade that `firstState` asks for: in the dark
+    // `first` stops, a second later, still dark, `second` starts, and once the cover has
+    // cleared the stage goes to `secondState`. Named in init, once the clips are bound.
+    void fadeToSecondPart(int firstState, const rt::MovieClipPtr& first, const rt::MovieClipPtr& second,
+                          int secondState);
     // Work of every STAT_RECEPTION frame, before its tap.
     virtual void receptionStep() {}
     // A tap latched in STAT_RECEPTION.
@@ -411,12 +419,15 @@ protected:
     void obtainNoPopItem(int itemNo, int count = 1);
     void addItemNum(int itemNo, int count = 1);
     // A pick-up tap: asks for the item with the dialog and, when the bar took it, takes
-    // the item's picture and pick-up area out of the scene; otherwise both stay.
+    // the item's picture and pick-up area out of the scene (by path or by object);
+    // otherwise both stay.
     bool pickUpItem(int itemNo, const std::string& picture, const std::string& area);
     bool pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area);
     // A tap on a two-frame switch holding an item (frame 1 closed, frame 2 open): opening
     // shows the item's picture and pick-up area unless the item was taken, closing hides
-    // them; each plays its sound.
+    // them; each plays its sound. The picture and the area by object or by path.
+    void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const rt::DisplayObjectPtr& picture,
+                          const rt::DisplayObjectPtr& area, const std::string& openSe, const std::string& closeSe);
     void toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture, const std::string& area,
                           const std::string& openSe, const std::string& closeSe);
     // Hides the drop targets and switches their taps off; the drop test still finds them.
@@ -488,8 +499,16 @@ private:
     void sweepStop(rt::DisplayObjectContainer& c);
     void remember(const rt::MovieClipPtr& mc);
 
+    struct SecondPart {
+        int firstState;
+        rt::MovieClipPtr first, second;
+        int secondState;
+    };
+    const SecondPart* secondPartAfter(int firstState) const;
+
     int tap_ = 0;
     bool fadeHeld_ = false;
+    std::vector<SecondPart> secondParts_;
     std::vector<std::function<void()>> unbind_;
     int allStopFlg_ = 0;
     int tapEffectPermission_ = 1;

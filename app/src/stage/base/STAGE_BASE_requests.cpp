@@ -40,10 +40,7 @@ void STAGE_BASE::addItemNum(int itemNo, int count) {
 }
 
 bool STAGE_BASE::pickUpItem(int itemNo, const std::string& picture, const std::string& area) {
-    if (!obtainItem(itemNo)) return false;
-    showChild(picture, false);
-    showChild(area, false);
-    return true;
+    return pickUpItem(itemNo, findByPath(picture), findByPath(area));
 }
 
 bool STAGE_BASE::pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, const rt::DisplayObjectPtr& area) {
@@ -53,15 +50,21 @@ bool STAGE_BASE::pickUpItem(int itemNo, const rt::DisplayObjectPtr& picture, con
     return true;
 }
 
-void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture,
-                                  const std::string& area, const std::string& openSe, const std::string& closeSe) {
+void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const rt::DisplayObjectPtr& picture,
+                                  const rt::DisplayObjectPtr& area, const std::string& openSe,
+                                  const std::string& closeSe) {
     if (!sw) return;
     const bool opening = sw->currentFrame() == 1;
     sw->gotoAndStop(opening ? 2 : 1);
     const bool shown = opening && !isItemObtained(itemNo);
-    for (const auto& name : {picture, area})
-        if (auto o = findByPath(name)) o->setVisible(shown);
+    for (const auto& o : {picture, area})
+        if (o) o->setVisible(shown);
     playSe(opening ? openSe : closeSe);
+}
+
+void STAGE_BASE::toggleItemSwitch(const rt::MovieClipPtr& sw, int itemNo, const std::string& picture,
+                                  const std::string& area, const std::string& openSe, const std::string& closeSe) {
+    toggleItemSwitch(sw, itemNo, findByPath(picture), findByPath(area), openSe, closeSe);
 }
 
 void STAGE_BASE::closeDropTargets(std::span<const char* const> targets) {

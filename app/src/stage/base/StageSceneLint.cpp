@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "lib/SoundMaster.h"
+
 namespace StageSceneLint {
 
 namespace {
@@ -71,14 +73,14 @@ void checkClip(const std::string& where, const json& def, bool inStage, std::vec
     // (A sound label there is reported below, as one where the clip rests.)
     const bool stopsOnLast = std::count(c.stops.begin(), c.stops.end(), c.frames) > 0;
     if (inStage && stopsOnLast && c.frames > 1 && c.labels.count(c.frames) &&
-        c.labels.at(c.frames).find("SE_") == std::string::npos)
+        !SoundMaster::isEffectLabel(c.labels.at(c.frames)))
         out.push_back(where + ": label " + c.labels.at(c.frames) + " on the last frame " + std::to_string(c.frames) +
                       ", where the clip waits");
     if (inStage)
         for (const auto& [frame, name] : c.labels)
             if (isPan(name)) checkPanWindow(where, c, frame, name, StageScene::EASED_PAN_FRAMES, out);
     for (const auto& [frame, name] : c.labels) {
-        if (name.find("SE_") == std::string::npos) continue;
+        if (!SoundMaster::isEffectLabel(name)) continue;
         const bool rests = std::count(c.stops.begin(), c.stops.end(), frame) || (frame == 1 && c.startsStopped);
         if (rests) out.push_back(where + ": sound label " + name + " on frame " + std::to_string(frame) + ", where the clip rests");
     }
