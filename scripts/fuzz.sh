@@ -13,12 +13,21 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(assets data_files html url_base64 script save_value transfer_save)
 fi
 
+# ZV_FUZZ_STEPS="build" or "run" does only that step (scripts/test.sh builds beside the
+# other builds and runs later). Under a make jobserver the build takes its jobs from it.
+steps=${ZV_FUZZ_STEPS:-build run}
+jobs_arg=(-j"${ZV_JOBS:-$(nproc)}")
+[[ "${MAKEFLAGS:-}" == *--jobserver-auth* ]] && jobs_arg=()
+
 mkdir -p build/fuzz
-cmake --preset fuzz >/dev/null
-if ! cmake --build --preset fuzz -j"${ZV_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" > build/fuzz/build.log 2>&1; then
-  tail -40 build/fuzz/build.log >&2
-  exit 1
+if [[ " $steps " == *" build "* ]]; then
+  cmake --preset fuzz >/dev/null
+  if ! cmake --build --preset fuzz "${jobs_arg[@]}" --target "${targets[@]/#/fuzz_}" > build/fuzz/build.log 2>&1; then
+    tail -40 build/fuzz/build.log >&2
+    exit 1
+  fi
 fi
+[[ " $steps " == *" run "* ]] || exit 0
 
 work=build/fuzz/runs
 # Each target is one process on one core: they run side by side, at most one per job.

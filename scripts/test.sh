@@ -3,17 +3,19 @@
 # test, then builds and runs the tests once more under ASan and UBSan, then runs each
 # fuzz target for a few seconds (scripts/fuzz.sh).
 #
-# The stages overlap where one leaves cores idle: the suite (whose window checks take
-# turns on one X server in real time) runs while the sanitizer build compiles, and the
-# sanitizer suite while the fuzz targets build and run. The builds beside the tests write
-# their output to their folder's build.log and show its end when they fail.
+# The three builds share one pool of jobs (make's jobserver, which `cmake --build` passes
+# on to the build it runs), so the cores one build leaves idle while it waits on its last
+# compiles and links go to the others; each suite starts as soon as its own build is done.
+# Every step writes its output to a log, shown in order once all are done (the end of a
+# failed build's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-# One job per core, but at most one per 1.5 GB of free memory: the largest compile (a
-# batch of the game under the sanitizers) peaks at about 1.2 GB; links take far less.
-jobs="$(nproc)"
-mem_jobs=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1572864 ))
+# One job per core (or ZV_JOBS), but at most one per GB of free memory: the largest
+# compile (a batch of the game under the sanitizers) peaks at about 1.3 GB, most take
+# 0.4 GB, links less, and a suite running beside the builds adds a few hundred MB.
+jobs="${ZV_JOBS:-$(nproc)}"
+mem_jobs=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1048576 ))
 [ "$mem_jobs" -lt 1 ] && mem_jobs=1
 [ "$mem_jobs" -lt "$jobs" ] && jobs=$mem_jobs
 export ZV_JOBS=$jobs
@@ -23,24 +25,41 @@ cmake --preset test -DZV_UNITY=ON >/dev/null
 cmake --preset asan -DZV_UNITY=ON >/dev/null
 cmake --preset fuzz -DZV_UNITY=ON >/dev/null
 
-# build PRESET: builds it into build/PRESET/build.log; its tail on failure.
-build() {
-  if ! cmake --build --preset "$1" -j"$jobs" > "build/$1/build.log" 2>&1; then
-    tail -60 "build/$1/build.log" >&2
-    echo "the $1 build failed; its output is in build/$1/build.log" >&2
-    return 1
-  fi
-}
+logs=build/ci
+rm -rf "$logs"
+mkdir -p "$logs"
+unset CMAKE_BUILD_PARALLEL_LEVEL MAKEFLAGS MFLAGS MAKELEVEL
+set +e
+# A build's recipe line starts with + so that make hands it the jobserver. The suites run
+# their tests with `jobs` processes of their own, beside whatever builds are still going.
+make -k -j"$jobs" -f - LOGS="$logs" JOBS="$jobs" <<'EOF'
+SHELL := /bin/bash
+all: test-suite asan-suite fuzz-run
+build-test:
+	+@cmake --build --preset test > $(LOGS)/test-build.log 2>&1 || { echo failed > $(LOGS)/test-build.failed; exit 1; }
+build-asan:
+	+@cmake --build --preset asan > $(LOGS)/asan-build.log 2>&1 || { echo failed > $(LOGS)/asan-build.failed; exit 1; }
+build-fuzz:
+	+@ZV_FUZZ_STEPS=build ./scripts/fuzz.sh > $(LOGS)/fuzz-build.log 2>&1 || { echo failed > $(LOGS)/fuzz-build.failed; exit 1; }
+test-suite: build-test
+	@ctest --preset test -j$(JOBS) > $(LOGS)/test-suite.log 2>&1 || { echo failed > $(LOGS)/test-suite.failed; exit 1; }
+asan-suite: build-asan
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --preset asan -j$(JOBS) > $(LOGS)/asan-suite.log 2>&1 || { echo failed > $(LOGS)/asan-suite.failed; exit 1; }
+fuzz-run: build-fuzz
+	@ZV_FUZZ_STEPS=run ./scripts/fuzz.sh 8 > $(LOGS)/fuzz-run.log 2>&1 || { echo failed > $(LOGS)/fuzz-run.failed; exit 1; }
+.PHONY: all test-suite asan-suite fuzz-run build-test build-asan build-fuzz
+EOF
+rc=$?
+set -e
 
-cmake --build --preset test -j"$jobs"
-failed=0
-build asan & asan_build=$!
-ctest --preset test -j"$jobs" || failed=1
-wait "$asan_build" || failed=1
-[ "$failed" -eq 0 ] || exit 1
-
-./scripts/fuzz.sh 8 > build/fuzz.log 2>&1 & fuzz=$!
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j"$jobs" || failed=1
-wait "$fuzz" || failed=1
-cat build/fuzz.log
-exit "$failed"
+for step in test-build test-suite asan-build asan-suite fuzz-build fuzz-run; do
+  [ -f "$logs/$step.log" ] || continue
+  echo "==== $step ($logs/$step.log)"
+  case $step in
+    *-build) if [ -f "$logs/$step.failed" ]; then tail -60 "$logs/$step.log"; else tail -1 "$logs/$step.log"; fi ;;
+    *) cat "$logs/$step.log" ;;
+  esac
+  if [ -f "$logs/$step.failed" ]; then echo "==== $step FAILED"; fi
+done
+exit "$rc"
