@@ -53,8 +53,8 @@ void logLine(const std::string& line) {
 }
 
 void consoleLine(const std::string& line) {
-    if (g_current)
-        g_current->writeConsole(line);
+    if (g_currentSink)
+        g_currentSink->writeConsole(line);
     else
         toStderr(line);
 }
