@@ -6,8 +6,8 @@
 # The three builds share one pool of jobs (make's jobserver, which `cmake --build` passes
 # on to the build it runs), so the cores one build leaves idle while it waits on its last
 # compiles and links go to the others; each suite starts as soon as its own build is done.
-# Every step writes its output to a log, shown in order once all are done (the end of a
-# failed build's).
+# Each step writes its output to build/ci/STEP.log and says when it starts and ends; once
+# all are done the suites' logs are shown in order, and the end of any failed build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -34,32 +34,36 @@ set +e
 # their tests with `jobs` processes of their own, beside whatever builds are still going.
 make -k -j"$jobs" -f - LOGS="$logs" JOBS="$jobs" <<'EOF'
 SHELL := /bin/bash
+# step NAME COMMAND...: runs the command into $(LOGS)/NAME.log, saying when it starts and ends.
+step = echo "$$(date +%T) $(1) started"; \
+  if $(2) > $(LOGS)/$(1).log 2>&1; then echo "$$(date +%T) $(1) done"; \
+  else echo "$$(date +%T) $(1) FAILED"; touch $(LOGS)/$(1).failed; exit 1; fi
 all: test-suite asan-suite fuzz-run
-build-test:
-	+@cmake --build --preset test > $(LOGS)/test-build.log 2>&1 || { echo failed > $(LOGS)/test-build.failed; exit 1; }
-build-asan:
-	+@cmake --build --preset asan > $(LOGS)/asan-build.log 2>&1 || { echo failed > $(LOGS)/asan-build.failed; exit 1; }
-build-fuzz:
-	+@ZV_FUZZ_STEPS=build ./scripts/fuzz.sh > $(LOGS)/fuzz-build.log 2>&1 || { echo failed > $(LOGS)/fuzz-build.failed; exit 1; }
-test-suite: build-test
-	@ctest --preset test -j$(JOBS) > $(LOGS)/test-suite.log 2>&1 || { echo failed > $(LOGS)/test-suite.failed; exit 1; }
-asan-suite: build-asan
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --preset asan -j$(JOBS) > $(LOGS)/asan-suite.log 2>&1 || { echo failed > $(LOGS)/asan-suite.failed; exit 1; }
-fuzz-run: build-fuzz
-	@ZV_FUZZ_STEPS=run ./scripts/fuzz.sh 8 > $(LOGS)/fuzz-run.log 2>&1 || { echo failed > $(LOGS)/fuzz-run.failed; exit 1; }
-.PHONY: all test-suite asan-suite fuzz-run build-test build-asan build-fuzz
+test-build:
+	+@$(call step,test-build,cmake --build --preset test)
+asan-build:
+	+@$(call step,asan-build,cmake --build --preset asan)
+fuzz-build:
+	+@$(call step,fuzz-build,env ZV_FUZZ_STEPS=build ./scripts/fuzz.sh)
+test-suite: test-build
+	@$(call step,test-suite,ctest --preset test -j$(JOBS))
+asan-suite: asan-build
+	@$(call step,asan-suite,env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j$(JOBS))
+fuzz-run: fuzz-build
+	@$(call step,fuzz-run,env ZV_FUZZ_STEPS=run ./scripts/fuzz.sh 8)
+.PHONY: all test-build asan-build fuzz-build test-suite asan-suite fuzz-run
 EOF
 rc=$?
 set -e
 
 for step in test-build test-suite asan-build asan-suite fuzz-build fuzz-run; do
   [ -f "$logs/$step.log" ] || continue
-  echo "==== $step ($logs/$step.log)"
-  case $step in
-    *-build) if [ -f "$logs/$step.failed" ]; then tail -60 "$logs/$step.log"; else tail -1 "$logs/$step.log"; fi ;;
-    *) cat "$logs/$step.log" ;;
-  esac
-  if [ -f "$logs/$step.failed" ]; then echo "==== $step FAILED"; fi
+  if [ -f "$logs/$step.failed" ]; then
+    echo "==== $step FAILED ($logs/$step.log)"
+    case $step in *-build) tail -60 "$logs/$step.log" ;; *) cat "$logs/$step.log" ;; esac
+  elif [[ $step != *-build ]]; then
+    echo "==== $step ($logs/$step.log)"
+    cat "$logs/$step.log"
+  fi
 done
 exit "$rc"
