@@ -31,7 +31,8 @@ mkdir -p "$logs"
 unset CMAKE_BUILD_PARALLEL_LEVEL MAKEFLAGS MFLAGS MAKELEVEL
 set +e
 # A build's recipe line starts with + so that make hands it the jobserver. The suites run
-# their tests with `jobs` processes of their own, beside whatever builds are still going.
+# their tests with `jobs` processes of their own, beside whatever builds are still going;
+# the builds run niced, so that tests which wait on real time get the cores first.
 make -k -j"$jobs" -f - LOGS="$logs" JOBS="$jobs" <<'EOF'
 SHELL := /bin/bash
 # step NAME COMMAND...: runs the command into $(LOGS)/NAME.log, saying when it starts and ends.
@@ -40,11 +41,11 @@ step = echo "$$(date +%T) $(1) started"; \
   else echo "$$(date +%T) $(1) FAILED"; touch $(LOGS)/$(1).failed; exit 1; fi
 all: test-suite asan-suite fuzz-run
 test-build:
-	+@$(call step,test-build,cmake --build --preset test)
+	+@$(call step,test-build,nice cmake --build --preset test)
 asan-build:
-	+@$(call step,asan-build,cmake --build --preset asan)
+	+@$(call step,asan-build,nice cmake --build --preset asan)
 fuzz-build:
-	+@$(call step,fuzz-build,env ZV_FUZZ_STEPS=build ./scripts/fuzz.sh)
+	+@$(call step,fuzz-build,nice env ZV_FUZZ_STEPS=build ./scripts/fuzz.sh)
 test-suite: test-build
 	@$(call step,test-suite,ctest --preset test -j$(JOBS))
 asan-suite: asan-build
