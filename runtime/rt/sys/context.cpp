@@ -5,7 +5,7 @@
 namespace rt {
 
 namespace {
-thread_local Context* g_current = nullptr;
+thread_local Context* g_currentContext = nullptr;
 }
 
 void Clock::setRate(int fps) {
@@ -74,17 +74,17 @@ void FrameTicker::tick() {
     }
 }
 
-FrameTicker* FrameTicker::current() { return g_current ? &g_current->ticker : nullptr; }
+FrameTicker* FrameTicker::current() { return g_currentContext ? &g_currentContext->ticker : nullptr; }
 
-Context::Context() : previous_(g_current) { g_current = this; }
+Context::Context() : previous_(g_currentContext) { g_currentContext = this; }
 
 Context::~Context() {
-    if (g_current == this) g_current = previous_;
+    if (g_currentContext == this) g_currentContext = previous_;
 }
 
-Context* Context::current() { return g_current; }
+Context* Context::current() { return g_currentContext; }
 
-int64_t getTimer() { return g_current ? g_current->clock.nowMs() : 0; }
+int64_t getTimer() { return g_currentContext ? g_currentContext->clock.nowMs() : 0; }
 
 Timer::~Timer() { stop(); }
 

@@ -14,7 +14,7 @@
 namespace rt {
 
 namespace {
-thread_local Dates* g_current = nullptr;
+thread_local Dates* g_currentDates = nullptr;
 
 // English names and ASCII digits whatever the user's locale.
 constexpr const char* kStandardPattern = "EEE MMM d HH:mm:ss 'GMT'xx y";
@@ -144,13 +144,13 @@ struct Dates::Impl {
     }
 };
 
-Dates::Dates(const std::string& zoneId) : impl_(std::make_unique<Impl>()), previous_(g_current) {
+Dates::Dates(const std::string& zoneId) : impl_(std::make_unique<Impl>()), previous_(g_currentDates) {
     if (!zoneId.empty()) impl_->setZone(zoneId);
-    g_current = this;
+    g_currentDates = this;
 }
 
 Dates::~Dates() {
-    if (g_current == this) g_current = previous_;
+    if (g_currentDates == this) g_currentDates = previous_;
 }
 
 bool Dates::setTimeZone(const std::string& zoneId) { return impl_->setZone(zoneId); }
@@ -170,7 +170,7 @@ DateParts Dates::localParts(int64_t epochMs) { return impl_->localParts(epochMs)
 
 std::optional<int64_t> Dates::toEpochMs(const DateParts& local) { return impl_->toEpochMs(local); }
 
-Dates* Dates::current() { return g_current; }
+Dates* Dates::current() { return g_currentDates; }
 
 // Without a current Dates the process zone is used through a short-lived Impl, which
 // does not touch the current pointer.

@@ -11,7 +11,7 @@
 namespace rt {
 
 namespace {
-thread_local LogSink* g_current = nullptr;
+thread_local LogSink* g_currentSink = nullptr;
 
 void writeTo(std::FILE* out, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), out);
@@ -22,10 +22,10 @@ void toStdout(const std::string& line) { writeTo(stdout, line); }
 void toStderr(const std::string& line) { writeTo(stderr, line); }
 }  // namespace
 
-LogSink::LogSink() : previous_(g_current) { g_current = this; }
+LogSink::LogSink() : previous_(g_currentSink) { g_currentSink = this; }
 
 LogSink::~LogSink() {
-    if (g_current == this) g_current = previous_;
+    if (g_currentSink == this) g_currentSink = previous_;
 }
 
 void LogSink::write(const std::string& line) {
@@ -43,18 +43,18 @@ bool LogSink::contains(std::string_view text) const {
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-LogSink* LogSink::current() { return g_current; }
+LogSink* LogSink::current() { return g_currentSink; }
 
 void logLine(const std::string& line) {
-    if (g_current)
-        g_current->write(line);
+    if (g_currentSink)
+        g_currentSink->write(line);
     else
         toStdout(line);
 }
 
 void consoleLine(const std::string& line) {
-    if (g_current)
-        g_current->writeConsole(line);
+    if (g_currentSink)
+        g_currentSink->writeConsole(line);
     else
         toStderr(line);
 }

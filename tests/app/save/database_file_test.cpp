@@ -10,7 +10,6 @@ class SaveFile : public SaveEnv {};
 
 const std::string kGarbage = std::string("this is not a database, only a scrap of text\n", 46) + std::string(4000, 'x');
 
-SaveValue text(const char* s) { return SaveValue(std::string(s)); }
 
 // A launch, one flush and a backup refresh: a save and a backup that both hold `value`.
 void saveWithBackup(SaveEnv& env, std::shared_ptr<MySqlLite> store, const char* value) {

@@ -27,6 +27,8 @@ namespace savetest {
 
 namespace fs = std::filesystem;
 
+inline SaveValue text(const char* s) { return SaveValue(std::string(s)); }
+
 // One database connection of the test's own.
 class RawDb {
 public:

@@ -26,7 +26,6 @@ protected:
     }
 };
 
-SaveValue text(const char* s) { return SaveValue(std::string(s)); }
 
 }  // namespace
 

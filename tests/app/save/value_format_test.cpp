@@ -11,7 +11,6 @@ namespace {
 
 SaveValue arr(std::vector<SaveValue> v) { return SaveValue::array(std::move(v)); }
 SaveValue vec(Kind k, std::vector<SaveValue> v) { return SaveValue::vector(k, std::move(v)); }
-SaveValue text(const char* s) { return SaveValue(std::string(s)); }
 
 // An array indexed from 1, as play progress builds them: element 0 never set.
 SaveValue fromOne(std::vector<SaveValue> tail) {

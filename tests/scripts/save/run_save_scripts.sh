@@ -60,10 +60,12 @@ cp -r "$work/genuine" "$shared"
 # under load) must not see it end, or start late, before the second one is refused.
 "$game" --headless --quiet --seed 1 --script "$here/hold.play" --storage "$shared" --max-frames 20000000 &
 first=$!
-# The first game holds the folder once its lock file is locked.
+# The first game holds the folder once it holds a lock (Linux lists it in /proc/locks).
+# Trying the lock ourselves would take it for a moment, and a game starting in that
+# moment would find its folder in use.
 held=0
 for _ in $(seq 1 1200); do
-  if [ -e "$shared/zarvik5DB.db.lock" ] && ! flock -n "$shared/zarvik5DB.db.lock" true; then held=1; break; fi
+  if awk -v pid="$first" '$2 == "FLOCK" && $5 == pid { found = 1 } END { exit !found }' /proc/locks; then held=1; break; fi
   kill -0 "$first" 2>/dev/null || break
   sleep 0.05
 done
