@@ -50,7 +50,14 @@ std::optional<json> readJson(const std::filesystem::path& p, std::string& error)
         error = "cannot read " + p.string();
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read (character by character through a stream iterator took longer than
+    // parsing).
+    std::string text;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(p, ec); !ec) text.resize(size);
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // it grew meanwhile
     if (jsonDepth(text, AssetLibrary::kMaxJsonDepth) > AssetLibrary::kMaxJsonDepth) {
         error = p.filename().string() + ": nests deeper than " + std::to_string(AssetLibrary::kMaxJsonDepth) + " levels";
         return std::nullopt;
