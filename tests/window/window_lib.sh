@@ -89,11 +89,12 @@ start_xvfb() {
 
 # run_frozen_window BINARY FRAMES AUDIO_FILE STORAGE [TIMEOUT_S [GAME_OPTION...]]: starts the window with
 # SDL's disk audio driver writing AUDIO_FILE and waits until it froze after FRAMES frames.
+# The game's log is window.log; stderr (the debug console, SDL's own messages) is window.err.
 run_frozen_window() {
   local bin=$1 frames=$2 audio=$3 storage=$4 timeout=${5:-60}
   shift $(($# < 5 ? $# : 5))  # the rest are further options of the game
   DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio \
-    "$bin" --stop-after-frames "$frames" --storage "$storage" "$@" >"$out/window.log" 2>&1 &
+    "$bin" --stop-after-frames "$frames" --storage "$storage" "$@" >"$out/window.log" 2>"$out/window.err" &
   window_pid=$!
   for _ in $(seq $((timeout * 10))); do
     if grep -q "^window: frozen at frame $frames\$" "$out/window.log"; then
@@ -103,7 +104,7 @@ run_frozen_window() {
     kill -0 "$window_pid" 2>/dev/null || break
     sleep 0.1
   done
-  tail -n 20 "$out/window.log" >&2 || true
+  tail -n 20 "$out/window.log" "$out/window.err" >&2 || true
   fail "the window never froze at frame $frames (log: $out/window.log)"
 }
 

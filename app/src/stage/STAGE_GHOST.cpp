@@ -2,27 +2,16 @@
 
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "tessary/core/Log.h"
 
 namespace {
-// The standing clip of the hero's ghost on each column.
-const char* standingGhost(int tile) {
-    switch (tile) {
-        case 1: return "anim_shGhostLeft";
-        case 3: return "anim_shGhostRight";
-        default: return "anim_shGhostCenter";
-    }
-}
-
-// The walk between two neighbouring columns; pans here move one column at a time.
-const char* walkingGhost(int from, int to) {
-    if (from == 1 && to == 2) return "anim_shMoveLtoC";
-    if (from == 3 && to == 2) return "anim_shMoveRtoC";
-    if (from == 2 && to == 1) return "anim_shMoveCtoL";
-    if (from == 2 && to == 3) return "anim_shMoveCtoR";
-    return nullptr;
-}
-
+constexpr const char* USE_PRE_PRIEST_GHOST_SH = "hitArea_usePrePriestGhostSh";
+constexpr const char* USE_MAYO_SH = "hitArea_useMayoSh";
+constexpr const char* USE_FILTER_SH = "hitArea_useFilterSh";
+constexpr const char* USE_CLEANER_SH_GHOST = "hitArea_useCleanerShGhost";
+constexpr const char* USE_PRE_PRIEST_GHOST_PRIEST = "hitArea_usePrePriestGhostPriest";
+constexpr const char* USE_CLEANER_SH_GHOST_R = "hitArea_useCleanerShGhostR";
+constexpr const char* USE_MAYO_KIDS = "hitArea_useMayoKids";
+constexpr const char* USE_CLEANER_SH_GHOST_L = "hitArea_useCleanerShGhostL";
 }  // namespace
 
 StageScene::Rules STAGE_GHOST::sceneRules() {
@@ -36,67 +25,63 @@ StageScene::Rules STAGE_GHOST::sceneRules() {
                      {TAP_ITEM_FILTER, "hitArea_itemFilter", CAMERA_2},
                      {TAP_ITEM_FILTER_L, "hitArea_itemFilterL", CAMERA_1},
                      {TAP_ITEM_FILTER_R, "hitArea_itemFilterR", CAMERA_3}},
-            .drops = {{"hitArea_usePrePriestGhostSh", CAMERA_2},
-                      {"hitArea_useMayoSh", CAMERA_2},
-                      {"hitArea_useFilterSh", CAMERA_2},
-                      {"hitArea_useCleanerShGhost", CAMERA_2},
-                      {"hitArea_usePrePriestGhostPriest", CAMERA_3},
-                      {"hitArea_useCleanerShGhostR", CAMERA_3},
-                      {"hitArea_useMayoKids", CAMERA_1},
-                      {"hitArea_useCleanerShGhostL", CAMERA_1}}};
+            .drops = {{USE_PRE_PRIEST_GHOST_SH, CAMERA_2},
+                      {USE_MAYO_SH, CAMERA_2},
+                      {USE_FILTER_SH, CAMERA_2},
+                      {USE_CLEANER_SH_GHOST, CAMERA_2},
+                      {USE_PRE_PRIEST_GHOST_PRIEST, CAMERA_3},
+                      {USE_CLEANER_SH_GHOST_R, CAMERA_3},
+                      {USE_MAYO_KIDS, CAMERA_1},
+                      {USE_CLEANER_SH_GHOST_L, CAMERA_1}}};
 }
 
-std::vector<std::string> STAGE_GHOST::requiredNames() {
-    return withRuleNames(
-        {"dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_shFainting", "anim_effectFainting", "anim_shGhostLeft",
-         "anim_shGhostCenter", "anim_shGhostRight", "anim_shMoveLtoC", "anim_shMoveRtoC", "anim_shMoveCtoL",
-         "anim_shMoveCtoR", "anim_shNormalSuctionGhostL", "anim_shNormalSuctionGhost", "anim_shNormalSuctionGhostR",
-         "anim_shNormalSuctionEntityL", "anim_shNormalSuctionEntity", "anim_shNormalSuctionEntityR", "mc_priestSit",
-         "anim_priestSeanceGhost", "anim_priestSeanceEntity", "anim_priestMayoDrinkGhost",
-         "anim_priestMayoDrinkEntity", "anim_priestMayoFeaturedGhost", "anim_priestMayoFeaturedEntity",
-         "anim_kidsWhatLooking", "anim_kidsMayoMess", "mc_kidsMayoAfter", "mc_itemCleaner", "mc_itemMayoEmpty",
-         "mc_prePriestPhoto", "anim_prePriestSummon", "anim_prePriestGhost", "anim_windowLtoR", "anim_windowRtoL",
-         "mc_leaningAgainstCleanerL", "mc_leaningAgainstCleaner", "mc_leaningAgainstCleanerR", "mc_telephonePole",
-         "mc_stairs", "mc_japaneseCushion", "mc_curtain", "mc_flowerBed", "endAnim_shBuddhahoodGhost",
-         "endAnim_shBuddhahoodEntity", "endAnim_shHijackedGhost", "endAnim_shHijackedEntity",
-         "endAnim_shMayoDrinkGhost", "endAnim_shMayoDrinkEntity", "endAnim_shRevivalGhost",
-         "endAnim_shRevivalEntity"},
-        sceneRules());
-}
+using S = STAGE_GHOST;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_shFainting", Still, &S::shFainting},
+    {"anim_shGhostCenter", Playing, &S::shGhostCenter}, {"anim_shGhostLeft", Stopped, &S::shGhostLeft},
+    {"anim_shGhostRight", Stopped, &S::shGhostRight}, {"anim_shMoveLtoC", Stopped, &S::shMoveLtoC},
+    {"anim_shMoveRtoC", Stopped, &S::shMoveRtoC}, {"anim_shMoveCtoL", Stopped, &S::shMoveCtoL},
+    {"anim_shMoveCtoR", Stopped, &S::shMoveCtoR}, {"anim_shNormalSuctionGhostL", Stopped, &S::suctionGhostL},
+    {"anim_shNormalSuctionGhost", Stopped, &S::suctionGhost},
+    {"anim_shNormalSuctionGhostR", Stopped, &S::suctionGhostR},
+    {"anim_shNormalSuctionEntityL", Stopped, &S::suctionEntityL},
+    {"anim_shNormalSuctionEntity", Stopped, &S::suctionEntity},
+    {"anim_shNormalSuctionEntityR", Stopped, &S::suctionEntityR}, {"mc_priestSit", Still, &S::priestSit},
+    {"mc_kidsMayoAfter", Hidden, &S::kidsMayoAfter}, {"anim_priestSeanceGhost", Stopped, &S::seanceGhost},
+    {"anim_priestSeanceEntity", Stopped, &S::seanceEntity}, {"anim_priestMayoDrinkGhost", Stopped, &S::mayoDrinkGhost},
+    {"anim_priestMayoDrinkEntity", Stopped, &S::mayoDrinkEntity},
+    {"anim_priestMayoFeaturedGhost", Stopped, &S::mayoFeaturedGhost},
+    {"anim_priestMayoFeaturedEntity", Stopped, &S::mayoFeaturedEntity},
+    {"anim_kidsMayoMess", Stopped, &S::kidsMayoMess}, {"anim_kidsWhatLooking", Playing, &S::kidsWhatLooking},
+    {"anim_effectFainting", Playing, &S::effectFainting}, {"mc_telephonePole", Still},
+    {"mc_prePriestPhoto", Still}, {"mc_stairs", Still}, {"mc_japaneseCushion", Still}, {"mc_curtain", Still},
+    {"mc_flowerBed", Still}, {"anim_prePriestGhost", Stopped, &S::prePriestGhost},
+    {"anim_prePriestSummon", Stopped, &S::prePriestSummon}, {"anim_windowLtoR", Resting, &S::windowLtoR},
+    {"anim_windowRtoL", Stopped, &S::windowRtoL}, {"mc_leaningAgainstCleanerL", Hidden, &S::leaningCleanerL},
+    {"mc_leaningAgainstCleaner", Hidden, &S::leaningCleaner},
+    {"mc_leaningAgainstCleanerR", Hidden, &S::leaningCleanerR}, {"mc_itemCleaner", Hidden, &S::itemCleaner},
+    {"mc_itemMayoEmpty", Hidden, &S::itemMayoEmpty}, {"endAnim_shBuddhahoodGhost", Stopped, &S::endBuddhahoodGhost},
+    {"endAnim_shBuddhahoodEntity", Stopped, &S::endBuddhahoodEntity},
+    {"endAnim_shHijackedGhost", Stopped, &S::endHijackedGhost},
+    {"endAnim_shHijackedEntity", Stopped, &S::endHijackedEntity},
+    {"endAnim_shMayoDrinkGhost", Stopped, &S::endMayoDrinkGhost},
+    {"endAnim_shMayoDrinkEntity", Stopped, &S::endMayoDrinkEntity},
+    {"endAnim_shRevivalGhost", Stopped, &S::endRevivalGhost},
+    {"endAnim_shRevivalEntity", Stopped, &S::endRevivalEntity}};
+
+std::vector<std::string> STAGE_GHOST::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_GHOST::STAGE_GHOST() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_GHOST::init() {
-    initScene();
-    stillPictures({"mc_bg", "mc_shFainting"});
-    setStartAnim(clip("anim_shGhostCenter"));
-    stopAnims({"anim_shGhostLeft", "anim_shGhostRight", "anim_shMoveLtoC", "anim_shMoveRtoC", "anim_shMoveCtoL",
-               "anim_shMoveCtoR", "anim_shNormalSuctionGhostL", "anim_shNormalSuctionGhost",
-               "anim_shNormalSuctionGhostR", "anim_shNormalSuctionEntityL", "anim_shNormalSuctionEntity",
-               "anim_shNormalSuctionEntityR"});
-    stillPictures({"mc_priestSit", "mc_kidsMayoAfter"});
-    stopAnims({"anim_priestSeanceGhost", "anim_priestSeanceEntity", "anim_priestMayoDrinkGhost",
-               "anim_priestMayoDrinkEntity", "anim_priestMayoFeaturedGhost", "anim_priestMayoFeaturedEntity",
-               "anim_kidsMayoMess"});
-    hideChildren({"mc_kidsMayoAfter"});
-    startAnims({"anim_kidsWhatLooking", "anim_effectFainting"});
-    stillPictures({"mc_telephonePole", "mc_prePriestPhoto", "mc_stairs", "mc_japaneseCushion", "mc_curtain",
-                   "mc_flowerBed"});
-    stopAnims({"anim_prePriestGhost", "anim_prePriestSummon"});
-    setStopAnim(clip("anim_windowLtoR"), true);
-    stopAnims({"anim_windowRtoL"});
-    stillPictures({"mc_leaningAgainstCleanerL", "mc_leaningAgainstCleaner", "mc_leaningAgainstCleanerR",
-                   "mc_itemCleaner", "mc_itemMayoEmpty"});
-    hideChildren({"mc_itemCleaner", "mc_itemMayoEmpty"});
-    stopAnims({"endAnim_shBuddhahoodGhost", "endAnim_shBuddhahoodEntity", "endAnim_shHijackedGhost",
-               "endAnim_shHijackedEntity", "endAnim_shMayoDrinkGhost", "endAnim_shMayoDrinkEntity",
-               "endAnim_shRevivalGhost", "endAnim_shRevivalEntity"});
-    dispSh = clip("anim_shGhostCenter");
-    hideChildren({"mc_leaningAgainstCleanerL", "mc_leaningAgainstCleaner", "mc_leaningAgainstCleanerR",
-                  "hitArea_itemPrePriestGhost", "hitArea_itemMayonnaise", "hitArea_itemCleaner", "hitArea_itemFilterL",
-                  "hitArea_itemFilter", "hitArea_itemFilterR"});
+    initScene(kChildren);
+    dispSh = shGhostCenter;
+    for (int tap : {TAP_ITEM_PRE_PRIEST, TAP_ITEM_MAYONNAISE, TAP_ITEM_CLEANER, TAP_ITEM_FILTER_L, TAP_ITEM_FILTER,
+                    TAP_ITEM_FILTER_R})
+        showTapArea(tap, false);
     windowWhichOne = WINDOW_LEFT;
-    dispWindow = clip("anim_windowLtoR");
+    dispWindow = windowLtoR;
     // Slower pans than the default give the ghost's walk its time, until the suction.
     changeCameraMoveSpeed(0.7);
     logStage("init() @ 開始。");
@@ -104,7 +89,7 @@ void STAGE_GHOST::init() {
 
 void STAGE_GHOST::advanceMoveAnim() {
     startAnim(dispSh);
-    startAnim(clip("anim_effectFainting"));
+    startAnim(effectFainting);
 }
 
 // ---- the ghost follows the camera ----
@@ -114,9 +99,15 @@ bool STAGE_GHOST::setCameraLeftRightNo(int no) {
     if (STAGE_BASE::setCameraLeftRightNo(no)) return true;  // the set-up call: the centre ghost already stands
     if (isShSuction > 0 || from == no) return false;
     stopAnim(dispSh);
-    dispSh = clip(standingGhost(no));
-    if (const char* walk = walkingGhost(from, no)) {
-        dispShMoveAnim = clip(walk);
+    // The standing ghost of the column; the walk between neighbours (pans here move one column at a time).
+    dispSh = no == 1 ? shGhostLeft : no == 3 ? shGhostRight : shGhostCenter;
+    const rt::MovieClipPtr walk = from == 1 && no == 2   ? shMoveLtoC
+                                  : from == 3 && no == 2 ? shMoveRtoC
+                                  : from == 2 && no == 1 ? shMoveCtoL
+                                  : from == 2 && no == 3 ? shMoveCtoR
+                                                         : nullptr;
+    if (walk) {
+        dispShMoveAnim = walk;
         startAnim(dispShMoveAnim);
     }
     return false;
@@ -132,6 +123,17 @@ void STAGE_GHOST::changeCameraMoveFlg(int flg) {
 
 // ---- the frame ----
 
+const STAGE_GHOST::PairEnding* STAGE_GHOST::pairEnding(int state) {
+    static constexpr PairEnding kEndings[] = {
+        {STAT_END_BUDDHAHOOD, &S::endBuddhahoodGhost, &S::endBuddhahoodEntity, RESULT_BUDDHAHOOD},
+        {STAT_END_HIJACKED, &S::endHijackedGhost, &S::endHijackedEntity, RESULT_HIJACKED},
+        {STAT_END_MAYO_DRINK, &S::endMayoDrinkGhost, &S::endMayoDrinkEntity, RESULT_MAYO_DRINK},
+        {STAT_END_SH_RVIVAL, &S::endRevivalGhost, &S::endRevivalEntity, 1}};
+    for (const auto& e : kEndings)
+        if (e.state == state) return &e;
+    return nullptr;
+}
+
 bool STAGE_GHOST::pairDone(const rt::MovieClipPtr& ghost, const rt::MovieClipPtr& entity) {
     labelSound(ghost);
     labelSound(entity);
@@ -140,67 +142,38 @@ bool STAGE_GHOST::pairDone(const rt::MovieClipPtr& ghost, const rt::MovieClipPtr
 
 void STAGE_GHOST::stateStep(int state) {
     switch (state) {
-        case STAT_PRE_PRIEST_SUMMON: {
+        case STAT_PRE_PRIEST_SUMMON:
             // The summon is silent: its labels are not offered as sounds.
-            auto summon = clip("anim_prePriestSummon");
-            if (!atLastFrame(summon)) return;
-            stopAnim(summon);
-            showChild("hitArea_itemPrePriestGhost");
-            startAnim(clip("anim_prePriestGhost"));
+            if (!atLastFrame(prePriestSummon)) return;
+            stopAnim(prePriestSummon);
+            showTapArea(TAP_ITEM_PRE_PRIEST);
+            startAnim(prePriestGhost);
             endReaction();
             return;
-        }
-        case STAT_PRIEST_SEANCE: {
-            auto ghost = clip("anim_priestSeanceGhost"), entity = clip("anim_priestSeanceEntity");
-            if (!pairDone(ghost, entity)) return;
-            stopAnim(ghost);
-            stopAnim(entity);
-            showChild("hitArea_itemMayonnaise");
-            startAnim(clip("anim_priestMayoDrinkGhost"));
-            startAnim(clip("anim_priestMayoDrinkEntity"));
+        case STAT_PRIEST_SEANCE:
+            if (!pairDone(seanceGhost, seanceEntity)) return;
+            stopAnim(seanceGhost);
+            stopAnim(seanceEntity);
+            showTapArea(TAP_ITEM_MAYONNAISE);
+            startAnim(mayoDrinkGhost);
+            startAnim(mayoDrinkEntity);
             endReaction();
             playSe("SE_DRINK_LITTLE_SLOWLY");
             return;
-        }
-        case STAT_KIDS_MAYO_MESS: {
-            auto mess = clip("anim_kidsMayoMess");
-            labelSound(mess);
-            if (!atLastFrame(mess)) return;
-            stopAnim(mess);
-            showChild("mc_kidsMayoAfter");
-            showChild("mc_itemCleaner");
-            showChild("mc_itemMayoEmpty");
+        case STAT_KIDS_MAYO_MESS:
+            if (!watchClip(kidsMayoMess)) return;
+            stopAnim(kidsMayoMess);
+            for (const auto& mc : {kidsMayoAfter, itemCleaner, itemMayoEmpty}) mc->setVisible(true);
             windowBackItemDispCheck();
             endReaction();
             return;
-        }
         case STAT_SH_SUCTION:
             // The pair stays on its last frames until the filter is taken.
             if (pairDone(shSuctionGhostAnim, shSuctionEntityAnim)) endReaction();
             return;
-        case STAT_END_BUDDHAHOOD:
-        case STAT_END_HIJACKED:
-        case STAT_END_MAYO_DRINK:
-        case STAT_END_SH_RVIVAL: {
-            static constexpr struct {
-                int state;
-                const char *ghost, *entity;
-                int result;
-            } endings[] = {
-                {STAT_END_BUDDHAHOOD, "endAnim_shBuddhahoodGhost", "endAnim_shBuddhahoodEntity", RESULT_BUDDHAHOOD},
-                {STAT_END_HIJACKED, "endAnim_shHijackedGhost", "endAnim_shHijackedEntity", RESULT_HIJACKED},
-                {STAT_END_MAYO_DRINK, "endAnim_shMayoDrinkGhost", "endAnim_shMayoDrinkEntity", RESULT_MAYO_DRINK},
-                {STAT_END_SH_RVIVAL, "endAnim_shRevivalGhost", "endAnim_shRevivalEntity", 1},
-            };
-            for (const auto& e : endings) {
-                if (e.state != state) continue;
-                if (pairDone(clip(e.ghost), clip(e.entity)))
-                    gotoResult(state == STAT_END_SH_RVIVAL ? ConstantTag::RESULT_GOOD : ConstantTag::RESULT_BAD,
-                               e.result);
-            }
-            return;
-        }
         default:
+            if (const PairEnding* e = pairEnding(state); e && pairDone(this->*e->ghost, this->*e->entity))
+                gotoResult(state == STAT_END_SH_RVIVAL ? ConstantTag::RESULT_GOOD : ConstantTag::RESULT_BAD, e->result);
             return;
     }
 }
@@ -209,140 +182,138 @@ void STAGE_GHOST::stateStep(int state) {
 
 void STAGE_GHOST::windowBackItemDispCheck() {
     if (isMayoMess == 0) return;
-    showChild("hitArea_itemCleaner", windowWhichOne == WINDOW_LEFT && !isItemObtained(ITEM_CLEANER));
+    showTapArea(TAP_ITEM_CLEANER, windowWhichOne == WINDOW_LEFT && !isItemObtained(ITEM_CLEANER));
 }
 
-void STAGE_GHOST::startPair(const char* ghost, const char* entity, int state) {
-    startAnim(clip(ghost));
-    startAnim(clip(entity));
+void STAGE_GHOST::startPair(const rt::MovieClipPtr& ghost, const rt::MovieClipPtr& entity, int state) {
+    startAnim(ghost);
+    startAnim(entity);
     changeAnimStat(state);
 }
 
-void STAGE_GHOST::pickUpFilter(const char* area, const char* leaningCleaner) {
+void STAGE_GHOST::pickUpFilter(int tapCode, const rt::MovieClipPtr& leaningCleaner) {
     if (!obtainItem(ITEM_FILTER_SH)) return;
-    showChild(area, false);
+    showTapArea(tapCode, false);
     stopAnim(shSuctionGhostAnim);
     stopAnim(shSuctionEntityAnim);
-    showChild(leaningCleaner);
+    leaningCleaner->setVisible(true);
 }
 
 void STAGE_GHOST::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_PRIEST:
             stopAnim(dispSh);
-            showChild("mc_priestSit", false);
-            startAnim(clip("endAnim_shBuddhahoodEntity"));
+            priestSit->setVisible(false);
+            startAnim(endBuddhahoodEntity);
             endState_ = STAT_END_BUDDHAHOOD;
-            startEnding(clip("endAnim_shBuddhahoodGhost"), ConstantTag::STICKER_BAD1, STAT_END_BUDDHAHOOD);
+            startEnding(endBuddhahoodGhost, ConstantTag::STICKER_BAD1, STAT_END_BUDDHAHOOD);
             logStage("ending @ 成仏");
             break;
         case TAP_PRE_PRIEST_PHOTO:
             isPrePriestSummon = 1;
-            showChild("hitArea_prePriestPhoto", false);
-            startReaction(clip("anim_prePriestSummon"), STAT_PRE_PRIEST_SUMMON);
+            showTapArea(TAP_PRE_PRIEST_PHOTO, false);
+            startReaction(prePriestSummon, STAT_PRE_PRIEST_SUMMON);
             playSe("SE_GHOST_APPEARANCE");
             break;
-        case TAP_WINDOW: {
+        case TAP_WINDOW:
             if (dispWindow->isPlaying()) break;
             stopAnim(dispWindow);
             if (windowWhichOne == WINDOW_LEFT) {
                 windowWhichOne = WINDOW_RIGHT;
-                dispWindow = clip("anim_windowLtoR");
+                dispWindow = windowLtoR;
             } else {
                 windowWhichOne = WINDOW_LEFT;
-                dispWindow = clip("anim_windowRtoL");
+                dispWindow = windowRtoL;
             }
             windowBackItemDispCheck();
             playSe("SE_WINDOW_MOVE");
             startAnim(dispWindow);
             break;
-        }
         case TAP_ITEM_PRE_PRIEST:
             if (!obtainItem(ITEM_PRE_PRIEST_GHOST)) break;
-            stopAnim(clip("anim_prePriestGhost"));
-            showChild("hitArea_itemPrePriestGhost", false);
+            stopAnim(prePriestGhost);
+            showTapArea(TAP_ITEM_PRE_PRIEST, false);
             break;
         case TAP_ITEM_MAYONNAISE:
             if (!obtainItem(ITEM_MAYONNAISE)) break;
-            stopAnim(clip("anim_priestMayoDrinkGhost"));
-            stopAnim(clip("anim_priestMayoDrinkEntity"));
-            startAnim(clip("anim_priestMayoFeaturedGhost"));
-            startAnim(clip("anim_priestMayoFeaturedEntity"));
-            showChild("hitArea_itemMayonnaise", false);
+            stopAnim(mayoDrinkGhost);
+            stopAnim(mayoDrinkEntity);
+            startAnim(mayoFeaturedGhost);
+            startAnim(mayoFeaturedEntity);
+            showTapArea(TAP_ITEM_MAYONNAISE, false);
             break;
         case TAP_ITEM_CLEANER:
             if (dispWindow->isPlaying() || windowWhichOne == WINDOW_RIGHT) break;
-            pickUpItem(ITEM_CLEANER, "mc_itemCleaner", "hitArea_itemCleaner");
+            pickUpItem(ITEM_CLEANER, itemCleaner, tapAreaOf(TAP_ITEM_CLEANER));
             break;
-        case TAP_ITEM_FILTER_L: pickUpFilter("hitArea_itemFilterL", "mc_leaningAgainstCleanerL"); break;
-        case TAP_ITEM_FILTER: pickUpFilter("hitArea_itemFilter", "mc_leaningAgainstCleaner"); break;
-        case TAP_ITEM_FILTER_R: pickUpFilter("hitArea_itemFilterR", "mc_leaningAgainstCleanerR"); break;
+        case TAP_ITEM_FILTER_L: pickUpFilter(TAP_ITEM_FILTER_L, leaningCleanerL); break;
+        case TAP_ITEM_FILTER: pickUpFilter(TAP_ITEM_FILTER, leaningCleaner); break;
+        case TAP_ITEM_FILTER_R: pickUpFilter(TAP_ITEM_FILTER_R, leaningCleanerR); break;
         default: break;
     }
 }
 
 // ---- drops ----
 
-void STAGE_GHOST::startBodyEnding(const char* ghost, const char* entity, int card, int state, int resultNo) {
-    showChild("mc_shFainting", false);
+void STAGE_GHOST::startBodyEnding(int state, int card, int resultNo) {
+    const PairEnding& e = *pairEnding(state);
+    shFainting->setVisible(false);
     stopAnim(dispSh);
-    stopAnim(clip("anim_effectFainting"));
-    startAnim(clip(entity));
+    stopAnim(effectFainting);
+    startAnim(this->*e.entity);
     endState_ = state;
-    startEnding(clip(ghost), card, state, resultNo);
-    logStage(std::string("ending @ ") + entity);
+    startEnding(this->*e.ghost, card, state, resultNo);
+    logStage("ending @ " + (this->*e.entity)->name());
 }
 
 bool STAGE_GHOST::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_PRE_PRIEST_GHOST:
-            if (isDropOn("hitArea_usePrePriestGhostSh", item)) {
-                startBodyEnding("endAnim_shHijackedGhost", "endAnim_shHijackedEntity", ConstantTag::STICKER_BAD2,
-                                STAT_END_HIJACKED, RESULT_HIJACKED);
+            if (isDropOn(USE_PRE_PRIEST_GHOST_SH, item)) {
+                startBodyEnding(STAT_END_HIJACKED, ConstantTag::STICKER_BAD2, RESULT_HIJACKED);
                 playSe("SE_GHOST_APPEARANCE");
                 return true;
             }
-            if (!isDropOn("hitArea_usePrePriestGhostPriest", item)) return false;
+            if (!isDropOn(USE_PRE_PRIEST_GHOST_PRIEST, item)) return false;
             isMayoBrought = 1;
-            showChild("mc_priestSit", false);
-            showChild("hitArea_priest", false);
-            startPair("anim_priestSeanceGhost", "anim_priestSeanceEntity", STAT_PRIEST_SEANCE);
+            priestSit->setVisible(false);
+            showTapArea(TAP_PRIEST, false);
+            startPair(seanceGhost, seanceEntity, STAT_PRIEST_SEANCE);
             moveButtonHideCheck();
             playSe("SE_GHOST_APPEARANCE");
             return true;
         case ITEM_MAYONNAISE:
-            if (isDropOn("hitArea_useMayoSh", item)) {
-                startBodyEnding("endAnim_shMayoDrinkGhost", "endAnim_shMayoDrinkEntity", ConstantTag::STICKER_BAD3,
-                                STAT_END_MAYO_DRINK, RESULT_MAYO_DRINK);
+            if (isDropOn(USE_MAYO_SH, item)) {
+                startBodyEnding(STAT_END_MAYO_DRINK, ConstantTag::STICKER_BAD3, RESULT_MAYO_DRINK);
                 return true;
             }
-            if (!isDropOn("hitArea_useMayoKids", item) || dispWindow->isPlaying() || windowWhichOne != WINDOW_RIGHT)
+            if (!isDropOn(USE_MAYO_KIDS, item) || dispWindow->isPlaying() || windowWhichOne != WINDOW_RIGHT)
                 return false;
             isMayoMess = 1;
-            stopAnim(clip("anim_kidsWhatLooking"));
-            startReaction(clip("anim_kidsMayoMess"), STAT_KIDS_MAYO_MESS);
+            stopAnim(kidsWhatLooking);
+            startReaction(kidsMayoMess, STAT_KIDS_MAYO_MESS);
             playSe("SE_HAVE");
             return true;
         case ITEM_CLEANER: {
             if (isShSuction != 0) return false;
             static constexpr struct {
-                const char *target, *ghost, *entity, *filter;
+                const char* target;
+                rt::MovieClipPtr S::*ghost;
+                rt::MovieClipPtr S::*entity;
+                int filterTap;
             } places[] = {
-                {"hitArea_useCleanerShGhost", "anim_shNormalSuctionGhost", "anim_shNormalSuctionEntity",
-                 "hitArea_itemFilter"},
-                {"hitArea_useCleanerShGhostL", "anim_shNormalSuctionGhostL", "anim_shNormalSuctionEntityL",
-                 "hitArea_itemFilterL"},
-                {"hitArea_useCleanerShGhostR", "anim_shNormalSuctionGhostR", "anim_shNormalSuctionEntityR",
-                 "hitArea_itemFilterR"},
+                {USE_CLEANER_SH_GHOST, &S::suctionGhost, &S::suctionEntity, TAP_ITEM_FILTER},
+                {USE_CLEANER_SH_GHOST_L, &S::suctionGhostL, &S::suctionEntityL, TAP_ITEM_FILTER_L},
+                {USE_CLEANER_SH_GHOST_R, &S::suctionGhostR, &S::suctionEntityR, TAP_ITEM_FILTER_R},
             };
             for (const auto& p : places) {
                 if (!isDropOn(p.target, item)) continue;
                 isShSuction = 1;
                 stopAnim(dispSh);
-                shSuctionGhostAnim = clip(p.ghost);
-                shSuctionEntityAnim = clip(p.entity);
-                showChild(p.filter);
-                startPair(p.ghost, p.entity, STAT_SH_SUCTION);
+                shSuctionGhostAnim = this->*p.ghost;
+                shSuctionEntityAnim = this->*p.entity;
+                showTapArea(p.filterTap);
+                startPair(shSuctionGhostAnim, shSuctionEntityAnim, STAT_SH_SUCTION);
                 moveButtonHideCheck();
                 playSe("SE_INHALE");
                 resetCameraMoveSpeed();
@@ -352,9 +323,8 @@ bool STAGE_GHOST::onDrop(ItemMC& item) {
             return false;
         }
         case ITEM_FILTER_SH:
-            if (!isDropOn("hitArea_useFilterSh", item)) return false;
-            startBodyEnding("endAnim_shRevivalGhost", "endAnim_shRevivalEntity", ConstantTag::STICKER_GOOD,
-                            STAT_END_SH_RVIVAL, 0);
+            if (!isDropOn(USE_FILTER_SH, item)) return false;
+            startBodyEnding(STAT_END_SH_RVIVAL, ConstantTag::STICKER_GOOD, 0);
             playSe("SE_CLOTH_GOSOGOSO");
             return true;
         default:
@@ -363,16 +333,6 @@ bool STAGE_GHOST::onDrop(ItemMC& item) {
 }
 
 // ---- the photo ----
-
-rt::MovieClipPtr STAGE_GHOST::endingGhost(int state) const {
-    switch (state) {
-        case STAT_END_BUDDHAHOOD: return clip("endAnim_shBuddhahoodGhost");
-        case STAT_END_HIJACKED: return clip("endAnim_shHijackedGhost");
-        case STAT_END_MAYO_DRINK: return clip("endAnim_shMayoDrinkGhost");
-        case STAT_END_SH_RVIVAL: return clip("endAnim_shRevivalGhost");
-        default: return nullptr;
-    }
-}
 
 void STAGE_GHOST::startCameraProcess() {
     const bool spiritFloats = isPrePriestSummon > 0 && !isItemObtained(ITEM_PRE_PRIEST_GHOST);
@@ -386,26 +346,24 @@ void STAGE_GHOST::startCameraProcess() {
         case STAT_RECEPTION:
             if (isShSuction == 0) hideForPhoto(dispSh);
             else if (!isItemObtained(ITEM_FILTER_SH)) hideForPhoto(shSuctionGhostAnim);
-            if (spiritFloats) hideForPhoto(clip("anim_prePriestGhost"));
-            if (isMayoBrought > 0)
-                hideForPhoto(clip(isItemObtained(ITEM_MAYONNAISE) ? "anim_priestMayoFeaturedGhost"
-                                                                  : "anim_priestMayoDrinkGhost"));
+            if (spiritFloats) hideForPhoto(prePriestGhost);
+            if (isMayoBrought > 0) hideForPhoto(isItemObtained(ITEM_MAYONNAISE) ? mayoFeaturedGhost : mayoDrinkGhost);
             break;
         case STAT_PRE_PRIEST_SUMMON:
             hideForPhoto(dispSh);
-            hideForPhoto(clip("anim_prePriestSummon"));
+            hideForPhoto(prePriestSummon);
             break;
         case STAT_PRIEST_SEANCE:
             hideForPhoto(dispSh);
-            hideForPhoto(clip("anim_priestSeanceGhost"));
+            hideForPhoto(seanceGhost);
             break;
         case STAT_KIDS_MAYO_MESS: hideForPhoto(dispSh); break;
         case STAT_SH_SUCTION: hideForPhoto(shSuctionGhostAnim); break;
-        case STAT_END_BUDDHAHOOD:
-            hideForPhoto(endingGhost(state));
-            if (spiritFloats) hideForPhoto(clip("anim_prePriestGhost"));
+        default:
+            // The spirit layer of the ending pair the state plays (none outside the endings).
+            if (const PairEnding* e = pairEnding(state)) hideForPhoto(this->*e->ghost);
+            if (state == STAT_END_BUDDHAHOOD && spiritFloats) hideForPhoto(prePriestGhost);
             break;
-        default: hideForPhoto(endingGhost(state)); break;
     }
 }
 

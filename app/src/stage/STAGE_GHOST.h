@@ -68,17 +68,24 @@ private:
     static constexpr int TAP_ITEM_FILTER_L = 15;
     static constexpr int TAP_ITEM_FILTER_R = 16;
 
+    // An ending pair: its spirit and body layers and its result number.
+    struct PairEnding {
+        int state;
+        rt::MovieClipPtr STAGE_GHOST::*ghost, STAGE_GHOST::*entity;
+        int result;
+    };
+    static const PairEnding* pairEnding(int state);
+    static const StageChild<STAGE_GHOST> kChildren[];
+
     // Whether the cleaner behind the window can be picked up.
     void windowBackItemDispCheck();
     // Both clips of a pair started, and the state entered.
-    void startPair(const char* ghost, const char* entity, int state);
+    void startPair(const rt::MovieClipPtr& ghost, const rt::MovieClipPtr& entity, int state);
     // Both clips of a pair stand on their last frames, their label sounds played on the way.
     bool pairDone(const rt::MovieClipPtr& ghost, const rt::MovieClipPtr& entity);
-    // The hero's body and his standing ghost give way to an ending pair on column 2.
-    void startBodyEnding(const char* ghost, const char* entity, int card, int state, int resultNo);
-    void pickUpFilter(const char* area, const char* leaningCleaner);
-    // The spirit layer of the ending pair the state plays (none outside the endings).
-    rt::MovieClipPtr endingGhost(int state) const;
+    // The hero's body and his standing ghost give way to the ending pair of `state` on column 2.
+    void startBodyEnding(int state, int card, int resultNo);
+    void pickUpFilter(int tapCode, const rt::MovieClipPtr& leaningCleaner);
 
     rt::MovieClipPtr dispShMoveAnim;
     rt::MovieClipPtr dispWindow;
@@ -88,6 +95,15 @@ private:
     int isMayoBrought = 0;
     int isMayoMess = 0;
     int isShSuction = 0;
-    int shownTile_ = 0;
     int endState_ = 0;  // the ending state, kept for a photo taken once it has handed over to the result
+
+    rt::MovieClipPtr shFainting, effectFainting, shGhostLeft, shGhostCenter, shGhostRight, shMoveLtoC, shMoveRtoC,
+        shMoveCtoL, shMoveCtoR;
+    rt::MovieClipPtr suctionGhostL, suctionGhost, suctionGhostR, suctionEntityL, suctionEntity, suctionEntityR;
+    rt::MovieClipPtr priestSit, seanceGhost, seanceEntity, mayoDrinkGhost, mayoDrinkEntity, mayoFeaturedGhost,
+        mayoFeaturedEntity, kidsWhatLooking, kidsMayoMess, kidsMayoAfter, itemCleaner, itemMayoEmpty;
+    rt::MovieClipPtr prePriestSummon, prePriestGhost, windowLtoR, windowRtoL, leaningCleanerL, leaningCleaner,
+        leaningCleanerR;
+    rt::MovieClipPtr endBuddhahoodGhost, endBuddhahoodEntity, endHijackedGhost, endHijackedEntity, endMayoDrinkGhost,
+        endMayoDrinkEntity, endRevivalGhost, endRevivalEntity;
 };

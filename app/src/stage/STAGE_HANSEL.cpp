@@ -3,11 +3,20 @@
 #include "Main.h"
 #include "lib/BitmapDataMaster.h"
 #include "src/game/ItemMC.h"
-#include "tessary/core/Log.h"
 
 namespace {
-constexpr const char* kFlourGroups[] = {"mc_flours1", "mc_flours2", "mc_flours3"};
-constexpr const char* kDustFlours[] = {"anim_dustFlour1", "anim_dustFlour2", "anim_dustFlour3"};
+constexpr const char* USE_FIRE_WOOD_FIRE = "hitArea_useFireWoodFire";
+constexpr const char* USE_KEY_KEYHOLE = "hitArea_useKeyKeyhole";
+constexpr const char* USE_BREAD_HOME_WITCH = "hitArea_useBreadHomeWitch";
+constexpr const char* USE_BREAD_OUT_WITCH = "hitArea_useBreadOutWitch";
+constexpr const char* USE_BREAD_PIGEON = "hitArea_useBreadPigeon";
+constexpr const char* USE_BREAD_SH = "hitArea_useBreadSh";
+constexpr const char* END_SH_FAT = "endAnim_shFat";
+constexpr const char* END_SH_FAT_DIRECT = "endAnim_shFatDirect";
+constexpr const char* END_SH_FAT_OUT_WITCH = "endAnim_shFatOutWitch";
+constexpr const char* END_SH_FAT_OUT_WITCH_DIRECT = "endAnim_shFatOutWitchDirect";
+constexpr const char* END_SH_ESCAPE_CAUGHT = "endAnim_shEscapeCaught";
+constexpr const char* END_SH_ESCAPE = "endAnim_shEscape";
 
 // Frames of the pans that the fattening and escape clips ask for by label.
 constexpr int FAT_PAN_FRAMES = 32;
@@ -25,82 +34,91 @@ StageScene::Rules STAGE_HANSEL::sceneRules() {
                      {TAP_INPUT_KEY, "hitArea_inputKey", CAMERA_1},
                      {TAP_ITEM_FIREWOOD, "hitArea_itemFireWood", CAMERA_2},
                      {TAP_ITEM_KEY, "hitArea_itemKey", CAMERA_1}},
-            .drops = {{"hitArea_useFireWoodFire", CAMERA_1},
-                      {"hitArea_useKeyKeyhole", CAMERA_2},
-                      {"hitArea_useBreadHomeWitch", CAMERA_1},
-                      {"hitArea_useBreadOutWitch", CAMERA_3},
-                      {"hitArea_useBreadPigeon", CAMERA_3},
-                      {"hitArea_useBreadSh", CAMERA_2}},
-            .labelPans = {{"endAnim_shFat", "CAMERA_MOVE_RIGHT", FAT_PAN_FRAMES},
-                          {"endAnim_shFatOutWitch", "CAMERA_MOVE_LEFT", FAT_PAN_FRAMES},
-                          {"endAnim_shEscape", "CAMERA_MOVE_RIGHT", ESCAPE_PAN_FRAMES},
-                          {"endAnim_shEscapeCaught", "CAMERA_MOVE_RIGHT", ESCAPE_PAN_FRAMES}},
+            .drops = {{USE_FIRE_WOOD_FIRE, CAMERA_1},
+                      {USE_KEY_KEYHOLE, CAMERA_2},
+                      {USE_BREAD_HOME_WITCH, CAMERA_1},
+                      {USE_BREAD_OUT_WITCH, CAMERA_3},
+                      {USE_BREAD_PIGEON, CAMERA_3},
+                      {USE_BREAD_SH, CAMERA_2}},
+            .labelPans = {{END_SH_FAT, "CAMERA_MOVE_RIGHT", FAT_PAN_FRAMES},
+                          {END_SH_FAT_OUT_WITCH, "CAMERA_MOVE_LEFT", FAT_PAN_FRAMES},
+                          {END_SH_ESCAPE, "CAMERA_MOVE_RIGHT", ESCAPE_PAN_FRAMES},
+                          {END_SH_ESCAPE_CAUGHT, "CAMERA_MOVE_RIGHT", ESCAPE_PAN_FRAMES}},
             // The fattening clips end only through their fade; the escapes pan to the pigeon.
-            .requiredLabels = {{"endAnim_shFat", "FADE_START"},
-                               {"endAnim_shFatDirect", "FADE_START"},
-                               {"endAnim_shFatOutWitch", "FADE_START"},
-                               {"endAnim_shFatOutWitchDirect", "FADE_START"},
-                               {"endAnim_shEscape", "CAMERA_MOVE_RIGHT"},
-                               {"endAnim_shEscapeCaught", "CAMERA_MOVE_RIGHT"}}};
+            .requiredLabels = {{END_SH_FAT, "FADE_START"},
+                               {END_SH_FAT_DIRECT, "FADE_START"},
+                               {END_SH_FAT_OUT_WITCH, "FADE_START"},
+                               {END_SH_FAT_OUT_WITCH_DIRECT, "FADE_START"},
+                               {END_SH_ESCAPE, "CAMERA_MOVE_RIGHT"},
+                               {END_SH_ESCAPE_CAUGHT, "CAMERA_MOVE_RIGHT"}}};
 }
 
-std::vector<std::string> STAGE_HANSEL::requiredNames() {
-    std::vector<std::string> names = {
-        "dummy", "mc_dummy2", "mc_fade", "mc_bg", "mc_fireplace", "mc_table", "mc_flourFloor", "mc_flourBag1",
-        "mc_flourBag2", "mc_shStand", "mc_shStandHaveBread", "mc_witchStand", "anim_witchOutsideHouse",
-        "anim_witchLookingAround", "anim_witchGoingHome", "mc_houseDoorClose", "mc_houseDoorOpen", "mc_intercon",
-        "mc_interconButton", "mc_crackWall", "mc_tarai", "mc_cage", "mc_cageEntrance", "anim_cageOpen",
-        "mc_breadUndercooked", "anim_fireplaceLowFire", "anim_fireplaceHighFire", "anim_breadBaked",
-        "mc_floorCode", "mc_safe", "mc_pigeon", "mc_breadcrumb", "anim_pigeonEat", "mc_boxPopupInput",
-        "anim_boxPopupOpen", "anim_boxPopupClose", "mc_itemFireWood", "mc_itemKey", "endAnim_shTaraiHitHead",
-        "endAnim_shFat", "endAnim_shFatDirect", "endAnim_shFatOutWitch", "endAnim_shFatOutWitchDirect",
-        "endAnim_witchMeal", "endAnim_shEscapeCaught", "endAnim_shEscape"};
-    for (const char* g : kFlourGroups) names.emplace_back(std::string(g) + ".mc_flour1");
-    for (const char* d : kDustFlours) names.emplace_back(d);
-    for (int n = 1; n <= MAX_INPUT_BUTTON; ++n) names.push_back("mc_boxPopupInput.mc_button" + std::to_string(n));
-    for (int n = 1; n <= MAX_INPUT_SYMBOLS; ++n) names.push_back("mc_boxPopupInput.mc_input" + std::to_string(n));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_HANSEL;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy", Still}, {"mc_dummy2", Still}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_fireplace", Still},
+    {"mc_table", Still, &S::table}, {"mc_flourFloor", Still}, {"mc_flourBag1", Still}, {"mc_flourBag2", Still},
+    {"mc_shStand", Still, &S::shStand}, {"mc_shStandHaveBread", Hidden}, {"mc_witchStand", Still, &S::witchStand},
+    {"mc_houseDoorClose", Still, &S::houseDoorClose}, {"mc_houseDoorOpen", Hidden, &S::houseDoorOpen},
+    {"mc_intercon", Still}, {"mc_interconButton", Still, &S::interconButton}, {"mc_crackWall", Still, &S::crackWall},
+    {"mc_tarai", Still, &S::tarai}, {"mc_cage", Still, &S::cage}, {"mc_cageEntrance", Still, &S::cageEntrance},
+    {"mc_breadUndercooked", Still, &S::breadUndercooked}, {"mc_floorCode", Still},
+    // Each group holds its pieces mc_flour1, mc_flour2 ...
+    {"mc_flours1", Still, &S::flours1}, {"mc_flours2", Still, &S::flours2}, {"mc_flours3", Still, &S::flours3},
+    {"mc_flours1.mc_flour1"}, {"mc_flours2.mc_flour1"}, {"mc_flours3.mc_flour1"}, {"mc_safe", Still, &S::safe},
+    {"mc_pigeon", Still, &S::pigeon}, {"mc_breadcrumb", Hidden, &S::breadcrumb},
+    {"mc_boxPopupInput", Hidden, &S::boxPopupInput}, {"mc_boxPopupInput.mc_button1", Find, &S::button1},
+    {"mc_boxPopupInput.mc_button2", Find, &S::button2}, {"mc_boxPopupInput.mc_button3", Find, &S::button3},
+    {"mc_boxPopupInput.mc_button4", Find, &S::button4}, {"mc_boxPopupInput.mc_button5", Find, &S::button5},
+    {"mc_boxPopupInput.mc_button6", Find, &S::button6}, {"mc_boxPopupInput.mc_button7", Find, &S::button7},
+    {"mc_boxPopupInput.mc_button8", Find, &S::button8}, {"mc_boxPopupInput.mc_button9", Find, &S::button9},
+    {"mc_boxPopupInput.mc_input1", Find, &S::input1}, {"mc_boxPopupInput.mc_input2", Find, &S::input2},
+    {"mc_boxPopupInput.mc_input3", Find, &S::input3}, {"mc_itemFireWood", Still, &S::itemFireWood},
+    {"mc_itemKey", Hidden, &S::itemKey}, {"anim_fireplaceLowFire", Playing, &S::fireplaceLowFire},
+    {"anim_witchOutsideHouse", Stopped, &S::witchOutsideHouse},
+    {"anim_witchLookingAround", Stopped, &S::witchLookingAround},
+    {"anim_witchGoingHome", Stopped, &S::witchGoingHome}, {"anim_fireplaceHighFire", Stopped, &S::fireplaceHighFire},
+    {"anim_breadBaked", Stopped, &S::breadBaked}, {"anim_dustFlour1", Stopped, &S::dustFlour1},
+    {"anim_dustFlour2", Stopped, &S::dustFlour2}, {"anim_dustFlour3", Stopped, &S::dustFlour3},
+    {"anim_pigeonEat", Stopped, &S::pigeonEat}, {"anim_boxPopupOpen", Stopped, &S::boxPopupOpen},
+    {"anim_boxPopupClose", Stopped, &S::boxPopupClose}, {"endAnim_shTaraiHitHead", Stopped, &S::endTaraiHitHead},
+    {END_SH_FAT, Stopped, &S::endShFat}, {END_SH_FAT_DIRECT, Stopped, &S::endShFatDirect},
+    {END_SH_FAT_OUT_WITCH, Stopped, &S::endShFatOutWitch},
+    {END_SH_FAT_OUT_WITCH_DIRECT, Stopped, &S::endShFatOutWitchDirect},
+    {"endAnim_witchMeal", Stopped, &S::endWitchMeal}, {END_SH_ESCAPE_CAUGHT, Stopped, &S::endShEscapeCaught},
+    {END_SH_ESCAPE, Stopped, &S::endShEscape},
+    // Left out of the pause list (stopped in init): once the key turns, the door keeps opening under a dialog.
+    {"anim_cageOpen", Find, &S::cageOpen}};
+
+std::vector<std::string> STAGE_HANSEL::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_HANSEL::STAGE_HANSEL() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
-void STAGE_HANSEL::init() {
-    initScene();
-    stillPictures({"dummy", "mc_dummy2", "mc_bg", "mc_fireplace", "mc_table", "mc_flourFloor", "mc_flourBag1",
-                   "mc_flourBag2", "mc_shStand", "mc_shStandHaveBread", "mc_witchStand", "mc_houseDoorClose",
-                   "mc_houseDoorOpen", "mc_intercon", "mc_interconButton", "mc_crackWall", "mc_tarai", "mc_cage",
-                   "mc_cageEntrance", "mc_breadUndercooked", "mc_floorCode", "mc_flours1", "mc_flours2",
-                   "mc_flours3", "mc_safe", "mc_pigeon", "mc_breadcrumb", "mc_boxPopupInput", "mc_itemFireWood",
-                   "mc_itemKey"});
-    startAnims({"anim_fireplaceLowFire"});
-    stopAnims({"anim_witchOutsideHouse", "anim_witchLookingAround", "anim_witchGoingHome", "anim_fireplaceHighFire",
-               "anim_breadBaked", "anim_dustFlour1", "anim_dustFlour2", "anim_dustFlour3", "anim_pigeonEat",
-               "anim_boxPopupOpen", "anim_boxPopupClose", "endAnim_shTaraiHitHead", "endAnim_shFat",
-               "endAnim_shFatDirect", "endAnim_shFatOutWitch", "endAnim_shFatOutWitchDirect", "endAnim_witchMeal",
-               "endAnim_shEscapeCaught", "endAnim_shEscape"});
-    // Left out of the pause list: once the key turns, the door keeps opening under a dialog.
-    stopAnim(clip("anim_cageOpen"));
+const rt::MovieClipPtr& STAGE_HANSEL::inputButton(int n) const {
+    static constexpr rt::MovieClipPtr S::*kButtons[] = {&S::button1, &S::button2, &S::button3, &S::button4, &S::button5,
+                                                        &S::button6, &S::button7, &S::button8, &S::button9};
+    return this->*kButtons[n - 1];
+}
 
-    dispSh = clip("mc_shStand");
-    dispWitch = clip("mc_witchStand");
-    hideChildren({"mc_shStandHaveBread", "mc_houseDoorOpen", "mc_boxPopupInput", "mc_breadcrumb", "mc_itemKey",
-                  "hitArea_boxPopUpOpen", "hitArea_inputKey", "hitArea_itemKey"});
+void STAGE_HANSEL::init() {
+    initScene(kChildren);
+    stopAnim(cageOpen);
+    dispSh = shStand;
+    dispWitch = witchStand;
+    for (int tap : {TAP_INPUT_OPEN, TAP_INPUT_KEY, TAP_ITEM_KEY}) showTapArea(tap, false);
 
     flours.assign(1, nullptr);
-    for (const char* g : kFlourGroups) {
-        auto group = container(g);
-        for (int n = 1; group && n <= group->numChildren(); ++n) {
-            auto piece = clip(std::string(g) + ".mc_flour" + std::to_string(n));
-            if (piece) flours.push_back(piece);
-        }
+    for (const auto& g : {flours1, flours2, flours3}) {
+        auto group = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(g);
+        for (int n = 1; group && n <= group->numChildren(); ++n)
+            if (auto piece = group->child<rt::MovieClip>("mc_flour" + std::to_string(n))) flours.push_back(piece);
     }
     flourMax = int(flours.size()) - 1;
     flourStats.assign(flours.size(), 0);
 
-    for (int n = 1; n <= MAX_INPUT_BUTTON; ++n)
-        inputButtons[n] = clip("mc_boxPopupInput.mc_button" + std::to_string(n));
+    const rt::DisplayObjectPtr inputs[] = {input1, input2, input3};
     for (int n = 1; n <= MAX_INPUT_SYMBOLS; ++n) {
-        auto slot = container("mc_boxPopupInput.mc_input" + std::to_string(n));
+        auto slot = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(inputs[n - 1]);
         auto bmp = std::make_shared<rt::Bitmap>(nullptr, true);
         if (slot) {
             slot->removeChildren();
@@ -115,38 +133,30 @@ void STAGE_HANSEL::init() {
 
 void STAGE_HANSEL::stateStep(int state) {
     switch (state) {
-        case STAT_WITCH_OUTSIDE_HOUSE: {
-            auto out = clip("anim_witchOutsideHouse");
-            labelSound(out);
-            if (!atLastFrame(out)) return;
-            stopAnim(out);
-            showChild("mc_houseDoorOpen");
-            showChild("hitArea_boxPopUpOpen");
-            dispWitch = clip("anim_witchLookingAround");
+        case STAT_WITCH_OUTSIDE_HOUSE:
+            if (!watchClip(witchOutsideHouse)) return;
+            stopAnim(witchOutsideHouse);
+            houseDoorOpen->setVisible(true);
+            showTapArea(TAP_INPUT_OPEN);
+            dispWitch = witchLookingAround;
             startAnim(dispWitch);
             logStage("stateStep() @ 魔女が外に出た。");
             endReaction();
             return;
-        }
-        case STAT_BREAD_BAKED: {
-            auto baked = clip("anim_breadBaked");
-            labelSound(baked);
-            if (!atLastFrame(baked) || !waited(0.4)) return;
-            stopAnim(baked);
+        case STAT_BREAD_BAKED:
+            if (!watchedFor(breadBaked, 0.4)) return;
+            stopAnim(breadBaked);
             obtainItem(ITEM_BREAD);
             endReaction();
             return;
-        }
-        case STAT_BOX_INPUT_OPEN: {
-            auto open = clip("anim_boxPopupOpen");
-            if (!atLastFrame(open)) return;
-            stopAnim(open);
+        case STAT_BOX_INPUT_OPEN:
+            if (!atLastFrame(boxPopupOpen)) return;
+            stopAnim(boxPopupOpen);
             resetInput();
-            showChild("mc_boxPopupInput");
-            showChild("hitArea_inputKey");
+            boxPopupInput->setVisible(true);
+            showTapArea(TAP_INPUT_KEY);
             endReaction();
             return;
-        }
         case STAT_INPUT_LOSER_DELAY:
             if (!waited(0.8)) return;
             inputLoser();
@@ -165,22 +175,20 @@ void STAGE_HANSEL::stateStep(int state) {
             return;
         case STAT_INPUT_WINNING:
             if (!waited(1.0)) return;
-            showChild("mc_boxPopupInput", false);
-            startAnim(clip("anim_boxPopupClose"));
+            boxPopupInput->setVisible(false);
+            startAnim(boxPopupClose);
             changeAnimStat(STAT_INPUT_CLOSE);
             return;
-        case STAT_INPUT_CLOSE: {
-            auto close = clip("anim_boxPopupClose");
-            if (!atLastFrame(close)) return;
-            stopAnim(close);
+        case STAT_INPUT_CLOSE:
+            if (!atLastFrame(boxPopupClose)) return;
+            stopAnim(boxPopupClose);
             changeAnimStat(STAT_BOX_OPEN_DELAY);
             return;
-        }
         case STAT_BOX_OPEN_DELAY:
             if (!waited(0.8)) return;
-            clip("mc_safe")->gotoAndStop(SAFE_OPEN);
-            showChild("mc_itemKey");
-            showChild("hitArea_itemKey");
+            safe->gotoAndStop(SAFE_OPEN);
+            itemKey->setVisible(true);
+            showTapArea(TAP_ITEM_KEY);
             playSe("SE_LOCKER_OPEN");
             logStage("stateStep() @ 金庫が開いた。");
             endReaction();
@@ -188,46 +196,38 @@ void STAGE_HANSEL::stateStep(int state) {
         case STAT_WITCH_GOING_HOME:
             if (!atLastFrame(dispWitch)) return;
             stopAnim(dispWitch);
-            dispWitch = clip("mc_witchStand");
+            dispWitch = witchStand;
             dispWitch->setVisible(true);
             isWitchLookingAround = 0;
             logStage("stateStep() @ 魔女が家に戻った。");
             endReaction();
             return;
-        case STAT_CAGE_OPEN: {
-            auto open = clip("anim_cageOpen");
-            if (!atLastFrame(open) || !waited(0.8)) return;
+        case STAT_CAGE_OPEN:
+            if (!atLastFrame(cageOpen) || !waited(0.8)) return;
             startEscapeEnding();
             return;
-        }
-        case STAT_END_TARAI_HIT_HEAD: {
-            auto tarai = clip("endAnim_shTaraiHitHead");
-            labelSound(tarai);
-            endAtLastFrame(tarai, ConstantTag::RESULT_BAD, RESULT_TARAI);
+        case STAT_END_TARAI_HIT_HEAD:
+            watchEnding(endTaraiHitHead, ConstantTag::RESULT_BAD, RESULT_TARAI);
             return;
-        }
         case STAT_END_SH_FAT: {
             const std::string label = labelSound(fatEndAnim);
             if (label == "CAMERA_MOVE_RIGHT") labelCameraMove(ConstantTag::MOVE_RIGHT, FAT_PAN_FRAMES);
             else if (label == "CAMERA_MOVE_LEFT") labelCameraMove(ConstantTag::MOVE_LEFT, FAT_PAN_FRAMES);
             else if (label == "DOOR_CLOSE") {
-                showChild("mc_houseDoorOpen", false);
-                showChild("mc_houseDoorClose");
+                houseDoorOpen->setVisible(false);
+                houseDoorClose->setVisible(true);
                 playSe("SE_DOOR_CLOSE");
             } else if (label == "FADE_START") fadeStart();
             return;
         }
-        case STAT_END_WITCH_MEAL: {
-            auto meal = clip("endAnim_witchMeal");
-            labelSound(meal);
-            endAtLastFrame(meal, ConstantTag::RESULT_BAD, RESULT_WITCH_MEAL);
+        case STAT_END_WITCH_MEAL:
+            watchEnding(endWitchMeal, ConstantTag::RESULT_BAD, RESULT_WITCH_MEAL);
             return;
-        }
         case STAT_END_SH_ESCAPE_CAUGHT:
-            escapeStep(clip("endAnim_shEscapeCaught"), ConstantTag::RESULT_BAD, RESULT_ESCAPE_CAUGHT);
+            escapeStep(endShEscapeCaught, ConstantTag::RESULT_BAD, RESULT_ESCAPE_CAUGHT);
             return;
         case STAT_END_SH_ESCAPE:
-            escapeStep(clip("endAnim_shEscape"), ConstantTag::RESULT_GOOD, 1);
+            escapeStep(endShEscape, ConstantTag::RESULT_GOOD, 1);
             return;
         default:
             return;
@@ -243,24 +243,24 @@ void STAGE_HANSEL::escapeStep(const rt::MovieClipPtr& mc, const std::string& kin
 
 bool STAGE_HANSEL::onFadeDark(int from) {
     if (from != STAT_END_SH_FAT) return false;
-    showChild("mc_table", false);
-    showChild("mc_boxPopupInput", false);
+    table->setVisible(false);
+    boxPopupInput->setVisible(false);
     stopAnim(fatEndAnim);
     return true;
 }
 
 void STAGE_HANSEL::onFadeDelayEnd(int from) {
     if (from != STAT_END_SH_FAT) return;
-    showChild("mc_cage");
-    showChild("mc_cageEntrance");
-    startAnim(clip("anim_fireplaceHighFire"));
-    startAnim(clip("endAnim_witchMeal"));
+    cage->setVisible(true);
+    cageEntrance->setVisible(true);
+    startAnim(fireplaceHighFire);
+    startAnim(endWitchMeal);
 }
 
 void STAGE_HANSEL::onFadeCleared(int from) {
     if (from != STAT_END_SH_FAT) return;
     // Played under the clearing cover; the meal starts over once it is seen.
-    startAnim(clip("endAnim_witchMeal"));
+    startAnim(endWitchMeal);
     playSe("SE_WITCH_LAUGHTER");
     changeAnimStat(STAT_END_WITCH_MEAL);
 }
@@ -270,51 +270,47 @@ void STAGE_HANSEL::onFadeCleared(int from) {
 void STAGE_HANSEL::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_FLOUR:
-            tapPoint = latchedTapPoint();
             tapCheckFlour();
             break;
         case TAP_INTERCON_PIN:
-            clip("mc_interconButton")->gotoAndStop(INTERCON_ON);
+            interconButton->gotoAndStop(INTERCON_ON);
             playSe("SE_DOOR_CHIME_PIN");
             break;
         case TAP_INTERCON_PON:
             isWitchLookingAround = 1;
-            clip("mc_interconButton")->gotoAndStop(INTERCON_OFF);
-            showChild("hitArea_interconButton", false);
+            interconButton->gotoAndStop(INTERCON_OFF);
+            showTapArea(TAP_INTERCON_PON, false);
             dispWitch->setVisible(false);
-            showChild("mc_houseDoorClose", false);
-            startReaction(clip("anim_witchOutsideHouse"), STAT_WITCH_OUTSIDE_HOUSE);
+            houseDoorClose->setVisible(false);
+            startReaction(witchOutsideHouse, STAT_WITCH_OUTSIDE_HOUSE);
             playSe("SE_DOOR_CHIME_PON");
             logStage("onTap() @ インターホンが鳴った。");
             break;
-        case TAP_CRACK_WALL: {
-            auto crack = clip("mc_crackWall");
-            if (crack->currentFrame() == SWITCH_NOT_VISIVLE) {
-                crack->gotoAndStop(SWITCH_CAN_SEE);
+        case TAP_CRACK_WALL:
+            if (crackWall->currentFrame() == SWITCH_NOT_VISIVLE) {
+                crackWall->gotoAndStop(SWITCH_CAN_SEE);
                 playSe("SE_SMALL_STONE_SHORT");
                 break;
             }
             dispSh->setVisible(false);
-            showChild("mc_tarai", false);
-            crack->setVisible(false);
+            tarai->setVisible(false);
+            crackWall->setVisible(false);
             stopAnim(dispWitch);
-            startEnding(clip("endAnim_shTaraiHitHead"), ConstantTag::STICKER_BAD1, STAT_END_TARAI_HIT_HEAD);
+            startEnding(endTaraiHitHead, ConstantTag::STICKER_BAD1, STAT_END_TARAI_HIT_HEAD);
             break;
-        }
         case TAP_INPUT_OPEN:
-            showChild("hitArea_boxPopUpOpen", false);
-            startReaction(clip("anim_boxPopupOpen"), STAT_BOX_INPUT_OPEN);
+            showTapArea(TAP_INPUT_OPEN, false);
+            startReaction(boxPopupOpen, STAT_BOX_INPUT_OPEN);
             playSe("SE_BUTTON");
             break;
         case TAP_INPUT_KEY:
-            tapPoint = latchedTapPoint();
             tapInputKey();
             break;
         case TAP_ITEM_FIREWOOD:
-            pickUpItem(ITEM_FIREWOOD, "mc_itemFireWood", "hitArea_itemFireWood");
+            pickUpItem(ITEM_FIREWOOD, itemFireWood, tapAreaOf(TAP_ITEM_FIREWOOD));
             break;
         case TAP_ITEM_KEY:
-            pickUpItem(ITEM_KEY, "mc_itemKey", "hitArea_itemKey");
+            pickUpItem(ITEM_KEY, itemKey, tapAreaOf(TAP_ITEM_KEY));
             break;
         default:
             break;
@@ -322,6 +318,7 @@ void STAGE_HANSEL::onTap(int tapCode) {
 }
 
 void STAGE_HANSEL::tapCheckFlour() {
+    const rt::Point p = latchedTapPoint();
     int swept = 0;
     int found = 0;
     for (int n = 1; n <= flourMax; ++n) {
@@ -329,23 +326,21 @@ void STAGE_HANSEL::tapCheckFlour() {
             ++swept;
             continue;
         }
-        if (flours[n]->hitTestPoint(tapPoint.x, tapPoint.y)) {
+        if (flours[n]->hitTestPoint(p.x, p.y)) {
             found = n;
             break;
         }
     }
     if (found == 0) {
-        if (swept == flourMax) showChild("hitArea_flour", false);
+        if (swept == flourMax) showTapArea(TAP_FLOUR, false);
         return;
     }
     flourStats[found] = 1;
     flours[found]->setVisible(false);
     // Puffs are placed from the first group's corner; the scene keeps every group there.
-    auto origin = container(kFlourGroups[0]);
-    for (const char* d : kDustFlours) {
-        auto dust = clip(d);
+    for (const auto& dust : {dustFlour1, dustFlour2, dustFlour3}) {
         if (dust->isPlaying()) continue;
-        dust->setPosition(flours[found]->x() + origin->x(), flours[found]->y() + origin->y());
+        dust->setPosition(flours[found]->x() + flours1->x(), flours[found]->y() + flours1->y());
         startAnim(dust);
         break;
     }
@@ -358,8 +353,7 @@ void STAGE_HANSEL::tapCheckFlour() {
 void STAGE_HANSEL::resetInput() {
     inputNums = 0;
     inpusAnsCheck = 1;
-    for (int n = 1; n <= MAX_INPUT_BUTTON; ++n)
-        if (inputButtons[n]) inputButtons[n]->gotoAndStop(INPUT_OFF);
+    for (int n = 1; n <= MAX_INPUT_BUTTON; ++n) inputButton(n)->gotoAndStop(INPUT_OFF);
     for (int n = 1; n <= MAX_INPUT_SYMBOLS; ++n) inputAnsBmps[n]->setBitmapData(nullptr);
 }
 
@@ -372,16 +366,17 @@ void STAGE_HANSEL::setSlotPicture(int slot, const std::string& bitmapTag, bool p
 
 void STAGE_HANSEL::tapInputKey() {
     if (inputNums >= MAX_INPUT_SYMBOLS) return;
+    const rt::Point p = latchedTapPoint();
     int button = 0;
     for (int n = 1; n <= MAX_INPUT_BUTTON; ++n) {
-        const auto& b = inputButtons[n];
-        if (b && b->currentFrame() != INPUT_ON && b->hitTestPoint(tapPoint.x, tapPoint.y)) {
+        const auto& b = inputButton(n);
+        if (b->currentFrame() != INPUT_ON && b->hitTestPoint(p.x, p.y)) {
             button = n;
             break;
         }
     }
     if (button == 0) return;
-    inputButtons[button]->gotoAndStop(INPUT_ON);
+    inputButton(button)->gotoAndStop(INPUT_ON);
     ++inputNums;
     setSlotPicture(inputNums, "HANSEL_INPUT_" + std::to_string(button), true);
     playSe("SE_SWITCH_DOWN");
@@ -389,7 +384,7 @@ void STAGE_HANSEL::tapInputKey() {
     logStage("tapInputKey() @ ボタン " + std::to_string(button) + "。");
     if (inputNums < MAX_INPUT_SYMBOLS) return;
     if (inpusAnsCheck == 1) {
-        showChild("hitArea_inputKey", false);
+        showTapArea(TAP_INPUT_KEY, false);
         moveButtonHideCheck();
         changeAnimStat(STAT_INPUT_WINNING_DELAY);
     } else {
@@ -421,27 +416,27 @@ void STAGE_HANSEL::callBackItemGet(int itemNo) {
     if (itemNo != ITEM_KEY) return;
     // The witch goes home as soon as the key is taken.
     stopAnim(dispWitch);
-    dispWitch = clip("anim_witchGoingHome");
+    dispWitch = witchGoingHome;
     startReaction(dispWitch, STAT_WITCH_GOING_HOME);
 }
 
 bool STAGE_HANSEL::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_FIREWOOD:
-            if (!isDropOn("hitArea_useFireWoodFire", item)) return false;
-            showChild("mc_breadUndercooked", false);
-            stopAnim(clip("anim_fireplaceLowFire"));
-            startAnim(clip("anim_breadBaked"));
-            startReaction(clip("anim_fireplaceHighFire"), STAT_BREAD_BAKED);
+            if (!isDropOn(USE_FIRE_WOOD_FIRE, item)) return false;
+            breadUndercooked->setVisible(false);
+            stopAnim(fireplaceLowFire);
+            startAnim(breadBaked);
+            startReaction(fireplaceHighFire, STAT_BREAD_BAKED);
             playSe("SE_FLARE_UP");
             playSe("SE_PUT_WOOD");
             return true;
         case ITEM_BREAD:
             return breadDrop(item);
         case ITEM_KEY:
-            if (!isDropOn("hitArea_useKeyKeyhole", item)) return false;
-            showChild("mc_cageEntrance", false);
-            startAnim(clip("anim_cageOpen"));
+            if (!isDropOn(USE_KEY_KEYHOLE, item)) return false;
+            cageEntrance->setVisible(false);
+            startAnim(cageOpen);
             playSe("SE_KEY_OPEN");
             moveButtonHideCheck();
             endFooterDown();
@@ -459,28 +454,28 @@ bool STAGE_HANSEL::breadDrop(const ItemMC& item) {
         auto a = findByPath(area);
         return a && a->hitTestPoint(item.x(), item.y());
     };
-    if (under("hitArea_useBreadHomeWitch")) {
+    if (under(USE_BREAD_HOME_WITCH)) {
         if (!onTile(ConstantTag::CAMERA_1) || isWitchLookingAround != 0) return false;
-        startFatEnding("endAnim_shFat");
+        startFatEnding(endShFat);
         return true;
     }
-    if (under("hitArea_useBreadOutWitch")) {
+    if (under(USE_BREAD_OUT_WITCH)) {
         if (!onTile(ConstantTag::CAMERA_3) || isWitchLookingAround != 1) return false;
-        startFatEnding("endAnim_shFatOutWitch");
+        startFatEnding(endShFatOutWitch);
         return true;
     }
-    if (under("hitArea_useBreadPigeon")) {
+    if (under(USE_BREAD_PIGEON)) {
         if (!onTile(ConstantTag::CAMERA_3)) return false;
         isPigeonEatBread = 1;
-        showChild("mc_breadcrumb");
-        showChild("mc_pigeon", false);
-        startAnim(clip("anim_pigeonEat"));
+        breadcrumb->setVisible(true);
+        pigeon->setVisible(false);
+        startAnim(pigeonEat);
         logStage("onDrop() @ ハトがパンを食べた。");
         return true;
     }
-    if (under("hitArea_useBreadSh")) {
+    if (under(USE_BREAD_SH)) {
         if (!onTile(ConstantTag::CAMERA_2)) return false;
-        startFatEnding(isWitchLookingAround == 1 ? "endAnim_shFatOutWitchDirect" : "endAnim_shFatDirect");
+        startFatEnding(isWitchLookingAround == 1 ? endShFatOutWitchDirect : endShFatDirect);
         return true;
     }
     return false;
@@ -488,43 +483,41 @@ bool STAGE_HANSEL::breadDrop(const ItemMC& item) {
 
 // ---- endings ----
 
-void STAGE_HANSEL::startFatEnding(const char* endClip) {
+void STAGE_HANSEL::startFatEnding(const rt::MovieClipPtr& endClip) {
     dispSh->setVisible(false);
-    showChild("mc_cage", false);
-    showChild("mc_cageEntrance", false);
+    cage->setVisible(false);
+    cageEntrance->setVisible(false);
     stopAnim(dispWitch);
-    stopAnim(clip("anim_cageOpen"));
-    fatEndAnim = clip(endClip);
+    stopAnim(cageOpen);
+    fatEndAnim = endClip;
     startEnding(fatEndAnim, ConstantTag::STICKER_BAD2, STAT_END_SH_FAT);
     playSe("SE_HAVE");
-    logStage(std::string("ending @ ") + endClip);
+    logStage("ending @ " + endClip->name());
 }
 
 void STAGE_HANSEL::startEscapeEnding() {
     const bool fed = isPigeonEatBread == 1;
     dispSh->setVisible(false);
     dispWitch->setVisible(false);
-    showChild("mc_houseDoorOpen", false);
-    showChild("mc_pigeon", false);
-    showChild("mc_breadcrumb", false);
-    stopAnim(clip("anim_pigeonEat"));
+    houseDoorOpen->setVisible(false);
+    pigeon->setVisible(false);
+    breadcrumb->setVisible(false);
+    stopAnim(pigeonEat);
     // The bar already went down with the key.
-    auto mc = clip(fed ? "endAnim_shEscape" : "endAnim_shEscapeCaught");
+    const auto& mc = fed ? endShEscape : endShEscapeCaught;
     startAnim(mc);
     addReservationCard(fed ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD3);
     changeAnimStat(fed ? STAT_END_SH_ESCAPE : STAT_END_SH_ESCAPE_CAUGHT);
     playSe("SE_ON_SOIL_MOVE");
-    logStage(std::string("ending @ ") + (fed ? "endAnim_shEscape" : "endAnim_shEscapeCaught"));
+    logStage("ending @ " + mc->name());
 }
 
 void STAGE_HANSEL::remove() {
     flours.clear();
     flourStats.clear();
-    inputButtons.fill(nullptr);
     for (auto& bmp : inputAnsBmps)
         if (bmp) bmp->setBitmapData(nullptr);
     inputAnsBmps.fill(nullptr);
-    tapPoint = {0, 0};
     dispWitch = nullptr;
     fatEndAnim = nullptr;
     MULTI_STAGE_BASE::remove();

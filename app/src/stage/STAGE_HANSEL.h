@@ -83,17 +83,21 @@ private:
     static constexpr int TAP_ITEM_FIREWOOD = 11;
     static constexpr int TAP_ITEM_KEY = 12;
 
+    static const StageChild<STAGE_HANSEL> kChildren[];
+
     void tapCheckFlour();
     void tapInputKey();
     void inputLoser();
     void inputWinner();
     void resetInput();
+    // The pad's buttons 1..9.
+    const rt::MovieClipPtr& inputButton(int n) const;
     // Every display slot shows `prefix` followed by its own number.
     void showSlotPictures(const std::string& prefix);
     void setSlotPicture(int slot, const std::string& bitmapTag, bool place);
 
     bool breadDrop(const ItemMC& item);
-    void startFatEnding(const char* endClip);
+    void startFatEnding(const rt::MovieClipPtr& endClip);
     void startEscapeEnding();
     void escapeStep(const rt::MovieClipPtr& mc, const std::string& kind, int resultNo);
 
@@ -108,9 +112,16 @@ private:
 
     int inputNums = 0;
     int inpusAnsCheck = 1;
-    std::array<rt::MovieClipPtr, MAX_INPUT_BUTTON + 1> inputButtons{};  // slots 1..9
     std::array<std::shared_ptr<rt::Bitmap>, MAX_INPUT_SYMBOLS + 1> inputAnsBmps{};  // slots 1..3
-    rt::Point tapPoint{0, 0};
     // The answer: the button to press first, second and third (slot 0 unused).
     std::array<int, MAX_INPUT_SYMBOLS + 1> ansButtonNos{0, 1, 8, 6};
+
+    rt::MovieClipPtr table, shStand, witchStand, witchOutsideHouse, witchLookingAround, witchGoingHome, houseDoorClose,
+        houseDoorOpen, interconButton, crackWall, tarai, cage, cageEntrance, cageOpen, breadUndercooked;
+    rt::MovieClipPtr fireplaceLowFire, fireplaceHighFire, breadBaked, safe, pigeon, breadcrumb, pigeonEat,
+        boxPopupInput, boxPopupOpen, boxPopupClose, itemFireWood, itemKey, dustFlour1, dustFlour2, dustFlour3;
+    rt::MovieClipPtr button1, button2, button3, button4, button5, button6, button7, button8, button9;
+    rt::DisplayObjectPtr flours1, flours2, flours3, input1, input2, input3;
+    rt::MovieClipPtr endTaraiHitHead, endShFat, endShFatDirect, endShFatOutWitch, endShFatOutWitchDirect, endWitchMeal,
+        endShEscapeCaught, endShEscape;
 };

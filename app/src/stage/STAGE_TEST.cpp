@@ -5,31 +5,22 @@
 #include "lib/SoundMaster.h"
 #include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
 namespace {
-constexpr const char* kEndClips[] = {"endAnim_shSwitchArrestL",     "endAnim_shSwitchArrestR",
-                                     "endAnim_shSwitchArrestQuickR", "endAnim_shSensorArrestBack",
-                                     "endAnim_shSensorArrestFront",  "endAnim_shHideDeskArrest",
-                                     "endAnim_shHideCabinetArrest",  "endAnim_shHideDuctEscape1",
-                                     "endAnim_shHideDuctEscape2"};
-constexpr const char* kClimbClips[] = {"anim_shMoveUpL", "anim_shMoveDownL", "anim_shMoveUpR", "anim_shMoveDownR"};
-constexpr const char* kScenery[] = {
-    "mc_bg", "mc_bg2", "mc_door", "mc_window", "mc_shelf", "mc_desk", "mc_chair", "mc_cabinet", "mc_cabinetDoor",
-    "mc_lightSwitch", "mc_posterThanks", "mc_posterClover", "mc_poster3", "mc_ventHoleL", "mc_ventHoleR",
-    "mc_notes", "mc_lostItemBox", "mc_statueMale", "mc_statueWoman", "mc_statueSensorLight", "mc_globe",
-    "mc_test0Points", "mc_redPen", "mc_poster1", "mc_poster2", "mc_test100Points", "mc_printer",
-    "mc_itemPosterCopy", "mc_ventL", "mc_ventR", "mc_jumpRopeTiedL", "mc_jumpRopeTiedR", "mc_itemJumpRope",
-    "mc_itemDuctPoster", "mc_filterBelow", "mc_filterAreOnTop", "mc_upHecklerL", "mc_downHecklerL",
-    "mc_upHecklerR", "mc_downHecklerR", "mc_shStandRight", "mc_shDuctL", "mc_shDuctR", "mc_securityGuardShadow",
-    "mc_posterPlacePaste1", "mc_posterPlacePaste2"};
-constexpr const char* kHecklers[] = {"mc_upHecklerL", "mc_downHecklerL", "mc_upHecklerR", "mc_downHecklerR"};
+constexpr const char* USE_POSTER_PAST1 = "hitArea_usePosterPast1";
+constexpr const char* USE_POSTER_PAST2 = "hitArea_usePosterPast2";
+constexpr const char* USE_POSTER_PRINTER = "hitArea_usePosterPrinter";
+constexpr const char* USE_HEART_STATUE = "hitArea_useHeartStatue";
+constexpr const char* USE_JUMP_ROPE_VENT_L = "hitArea_useJumpRopeVentL";
+constexpr const char* USE_JUMP_ROPE_VENT_R = "hitArea_useJumpRopeVentR";
+constexpr const char* END_SWITCH_ARREST_L = "endAnim_shSwitchArrestL";
+constexpr const char* END_SENSOR_ARREST_FRONT = "endAnim_shSensorArrestFront";
+constexpr const char* END_HIDE_DUCT_ESCAPE1 = "endAnim_shHideDuctEscape1";
+constexpr const char* TEST_REWRITE_SH = "anim_testRewriteSh";
 
 constexpr const char* BGM_STUPID = "BGM_STUPID";
 constexpr const char* BGM_EMERGENCY = "BGM_EMERGENCY";
 constexpr const char* BGM_MAIN = "BGM_MAIN";
-
-std::string sided(const char* name, char side) { return std::string(name) + side; }
 
 }  // namespace
 
@@ -54,59 +45,84 @@ StageScene::Rules STAGE_TEST::sceneRules() {
                      {TAP_ITEM_JUMP_ROPE_TIED_L, "hitArea_itemJumpRopeTiedL", CAMERA_1},
                      {TAP_ITEM_JUMP_ROPE_TIED_R, "hitArea_itemJumpRopeTiedR", CAMERA_2}},
             // Drops carry no column test.
-            .drops = {{"hitArea_usePosterPast1"},
-                      {"hitArea_usePosterPast2"},
-                      {"hitArea_usePosterPrinter"},
-                      {"hitArea_useHeartStatue"},
-                      {"hitArea_useJumpRopeVentL"},
-                      {"hitArea_useJumpRopeVentR"}},
-            .labelPans = {{"endAnim_shSwitchArrestL", "CAMERA_MOVE_RIGHT", 0},
-                          {"endAnim_shSensorArrestFront", "CAMERA_MOVE_RIGHT", 0}},
-            .requiredLabels = {{"anim_testRewriteSh", "BGM_EMERGENCY"},
-                               {"endAnim_shHideDuctEscape1", "FADE_START"}}};
+            .drops = {{USE_POSTER_PAST1},
+                      {USE_POSTER_PAST2},
+                      {USE_POSTER_PRINTER},
+                      {USE_HEART_STATUE},
+                      {USE_JUMP_ROPE_VENT_L},
+                      {USE_JUMP_ROPE_VENT_R}},
+            .labelPans = {{END_SWITCH_ARREST_L, "CAMERA_MOVE_RIGHT", 0},
+                          {END_SENSOR_ARREST_FRONT, "CAMERA_MOVE_RIGHT", 0}},
+            .requiredLabels = {{TEST_REWRITE_SH, "BGM_EMERGENCY"},
+                               {END_HIDE_DUCT_ESCAPE1, "FADE_START"}}};
 }
 
-std::vector<std::string> STAGE_TEST::requiredNames() {
-    std::vector<std::string> names = {"dummy",          "mc_dummy2",          "mc_fade",          "anim_shStandLeft",
-                                      "anim_shMoveToRight", "anim_shPanic",   "anim_itemHeartDisp", "anim_printCopy",
-                                      "anim_sensorRelease", "anim_testRewriteSh", "anim_testRewriteShadow"};
-    names.insert(names.end(), std::begin(kScenery), std::end(kScenery));
-    names.insert(names.end(), std::begin(kClimbClips), std::end(kClimbClips));
-    names.insert(names.end(), std::begin(kEndClips), std::end(kEndClips));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_TEST;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_bg2", Still, &S::bg2},
+    {"mc_door", Still, &S::door}, {"mc_window", Still, &S::window}, {"mc_shelf", Still, &S::shelf},
+    {"mc_desk", Still, &S::desk}, {"mc_chair", Still, &S::chair}, {"mc_cabinet", Still, &S::cabinet},
+    {"mc_cabinetDoor", Still, &S::cabinetDoor}, {"mc_lightSwitch", Still}, {"mc_posterThanks", Still},
+    {"mc_posterClover", Still}, {"mc_poster3", Still}, {"mc_ventHoleL", Still}, {"mc_ventHoleR", Still},
+    {"mc_notes", Still}, {"mc_lostItemBox", Still}, {"mc_statueMale", Still, &S::statueMale},
+    {"mc_statueWoman", Still, &S::statueWoman}, {"mc_statueSensorLight", Still, &S::statueSensorLight},
+    {"mc_globe", Still, &S::globe}, {"mc_test0Points", Still, &S::test0Points}, {"mc_redPen", Still, &S::redPen},
+    {"mc_poster1", Hidden, &S::poster1}, {"mc_poster2", Hidden, &S::poster2},
+    {"mc_test100Points", Hidden, &S::test100Points}, {"mc_printer", Still, &S::printer},
+    {"mc_itemPosterCopy", Hidden, &S::itemPosterCopy}, {"mc_ventL", Still, &S::ventL}, {"mc_ventR", Still, &S::ventR},
+    {"mc_jumpRopeTiedL", Hidden, &S::jumpRopeTiedL}, {"mc_jumpRopeTiedR", Hidden, &S::jumpRopeTiedR},
+    {"mc_itemJumpRope", Still, &S::itemJumpRope}, {"mc_itemDuctPoster", Still, &S::itemDuctPoster},
+    {"mc_filterBelow", Still, &S::filterBelow}, {"mc_filterAreOnTop", Hidden, &S::filterAreOnTop},
+    {"mc_upHecklerL", Still, &S::upHecklerL}, {"mc_downHecklerL", Still, &S::downHecklerL},
+    {"mc_upHecklerR", Still, &S::upHecklerR}, {"mc_downHecklerR", Still, &S::downHecklerR},
+    {"mc_shStandRight", Hidden, &S::shStandRight}, {"mc_shDuctL", Hidden, &S::shDuctL},
+    {"mc_shDuctR", Hidden, &S::shDuctR}, {"mc_securityGuardShadow", Hidden, &S::securityGuardShadow},
+    {"mc_posterPlacePaste1", Still}, {"mc_posterPlacePaste2", Still},
+    {"anim_shStandLeft", Playing, &S::shStandLeft}, {"anim_shMoveUpL", Stopped, &S::shMoveUpL},
+    {"anim_shMoveDownL", Stopped, &S::shMoveDownL}, {"anim_shMoveUpR", Stopped, &S::shMoveUpR},
+    {"anim_shMoveDownR", Stopped, &S::shMoveDownR}, {"anim_shMoveToRight", Stopped, &S::shMoveToRight},
+    {"anim_shPanic", Stopped, &S::shPanic}, {"anim_printCopy", Stopped, &S::printCopy},
+    {"anim_sensorRelease", Stopped, &S::sensorRelease}, {TEST_REWRITE_SH, Stopped, &S::testRewriteSh},
+    {"anim_testRewriteShadow", Stopped, &S::testRewriteShadow},
+    {END_SWITCH_ARREST_L, Stopped, &S::endSwitchArrestL}, {"endAnim_shSwitchArrestR", Stopped, &S::endSwitchArrestR},
+    {"endAnim_shSwitchArrestQuickR", Stopped, &S::endSwitchArrestQuickR},
+    {"endAnim_shSensorArrestBack", Stopped, &S::endSensorArrestBack},
+    {END_SENSOR_ARREST_FRONT, Stopped, &S::endSensorArrestFront},
+    {"endAnim_shHideDeskArrest", Stopped, &S::endHideDeskArrest},
+    {"endAnim_shHideCabinetArrest", Stopped, &S::endHideCabinetArrest},
+    {END_HIDE_DUCT_ESCAPE1, Stopped, &S::endHideDuctEscape1},
+    {"endAnim_shHideDuctEscape2", Stopped, &S::endHideDuctEscape2},
+    // Only stopped in init: a dialog does not pause it.
+    {"anim_itemHeartDisp", Find, &S::itemHeartDisp}};
+
+const STAGE_TEST::Side STAGE_TEST::kSides[2] = {
+    {ConstantTag::CAMERA_1, &S::shMoveUpL, &S::shMoveDownL, &S::shStandLeft, &S::shDuctL, &S::ventL, &S::jumpRopeTiedL,
+     &S::upHecklerL, &S::downHecklerL, TAP_VENT_L, TAP_MOVE_UP_DOWN_L, TAP_ITEM_JUMP_ROPE_TIED_L, USE_JUMP_ROPE_VENT_L},
+    {ConstantTag::CAMERA_2, &S::shMoveUpR, &S::shMoveDownR, &S::shStandRight, &S::shDuctR, &S::ventR,
+     &S::jumpRopeTiedR, &S::upHecklerR, &S::downHecklerR, TAP_VENT_R, TAP_MOVE_UP_DOWN_R, TAP_ITEM_JUMP_ROPE_TIED_R,
+     USE_JUMP_ROPE_VENT_R}};
+
+std::vector<std::string> STAGE_TEST::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_TEST::STAGE_TEST() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_TEST::init() {
+    initScene(kChildren);
     // The climb's overlay step divides by the clip's length: a clip without frames is
     // reported here, and its climb swaps the overlays at once (see alphaStep).
-    for (const char* name : kClimbClips)
-        if (clip(name)->totalFrames() < 1)
-            Log::logError(CLASS_NAME, std::string("init() @ ") + name + " にフレームがありません。");
-
-    initScene();
-    for (const char* name : kScenery) McUtil::disableTap(container(name));
-    hideChildren({"mc_shDuctL", "mc_shDuctR", "mc_shStandRight", "mc_securityGuardShadow"});
-    startAnims({"anim_shStandLeft"});
-    stopAnims({"anim_shMoveUpL", "anim_shMoveDownL", "anim_shMoveUpR", "anim_shMoveDownR", "anim_shMoveToRight",
-               "anim_shPanic", "anim_printCopy", "anim_sensorRelease", "anim_testRewriteSh",
-               "anim_testRewriteShadow"});
-    for (const char* name : kEndClips) setStopAnim(clip(name));
-    // Only stopped: a dialog does not pause it.
-    auto heart = clip("anim_itemHeartDisp");
-    heart->stop();
-    heart->setVisible(false);
+    for (const auto& mc : {shMoveUpL, shMoveDownL, shMoveUpR, shMoveDownR})
+        if (mc->totalFrames() < 1) Log::logError(CLASS_NAME, "init() @ " + mc->name() + " にフレームがありません。");
+    itemHeartDisp->stop();
+    itemHeartDisp->setVisible(false);
 
     remainingPaper = 1;
     shStandCamera = ConstantTag::CAMERA_1;
-    dispSh = clip("anim_shStandLeft");
-
-    hideChildren({"mc_poster1", "mc_poster2", "mc_jumpRopeTiedL", "mc_jumpRopeTiedR", "mc_filterAreOnTop",
-                  "mc_test100Points", "mc_itemPosterCopy", "hitArea_moveUpDownL", "hitArea_moveUpDownR",
-                  "hitArea_test", "hitArea_itemPosterPasted1", "hitArea_itemPosterPasted2",
-                  "hitArea_itemJumpRopeTiedL", "hitArea_itemJumpRopeTiedR", "hitArea_itemPosterCopy",
-                  "hitArea_itemPosterOriginal", "hitArea_itemHeart"});
+    dispSh = shStandLeft;
+    for (int tap : {TAP_MOVE_UP_DOWN_L, TAP_MOVE_UP_DOWN_R, TAP_TEST, TAP_ITEM_POSTER_PASTED1, TAP_ITEM_POSTER_PASTED2,
+                    TAP_ITEM_JUMP_ROPE_TIED_L, TAP_ITEM_JUMP_ROPE_TIED_R, TAP_ITEM_POSTER_COPY,
+                    TAP_ITEM_POSTER_ORIGINAL, TAP_ITEM_HEART})
+        showTapArea(tap, false);
     setStartButtonBmp("BMP_START_ZOMBIE");
 
     if (main->pro->isRetry()) {
@@ -134,80 +150,62 @@ void STAGE_TEST::stateStep(int state) {
             filterFadeOut->setAlpha(filterFadeOut->alpha() - filterAlphaSpeed);
             if (atLastFrame(shMoveAnim)) endClimb();
             return;
-        case STAT_PRINT_COPY: {
-            auto anim = clip("anim_printCopy");
-            labelSound(anim);
-            if (!atLastFrame(anim) || !waited(0.8)) return;
-            stopAnim(anim);
-            anim->setVisible(false);
-            auto printer = clip("mc_printer");
+        case STAT_PRINT_COPY:
+            if (!watchedFor(printCopy, 0.8)) return;
+            stopAnim(printCopy);
+            printCopy->setVisible(false);
             printer->setVisible(true);
             printer->gotoAndStop(PRINTER_OPEN_POSTER);
-            showChild("mc_itemPosterCopy");
-            showChild("hitArea_itemPosterCopy");
+            itemPosterCopy->setVisible(true);
+            showTapArea(TAP_ITEM_POSTER_COPY);
             isPosterCopyDisp = 1;
             dispStartButton();
             endReaction();
             checkHecklerDisp();
             return;
-        }
-        case STAT_HEART_DISP: {
-            auto anim = clip("anim_itemHeartDisp");
-            labelSound(anim);
-            if (!atLastFrame(anim) || !waited(0.8)) return;
-            showChild("hitArea_itemHeart");
+        case STAT_HEART_DISP:
+            if (!watchedFor(itemHeartDisp, 0.8)) return;
+            showTapArea(TAP_ITEM_HEART);
             dispStartButton();
             endReaction();
             checkHecklerDisp();
             return;
-        }
-        case STAT_SENSOR_RELEASE: {
-            auto anim = clip("anim_sensorRelease");
-            labelSound(anim);
-            if (!atLastFrame(anim) || !waited(1.2)) return;
+        case STAT_SENSOR_RELEASE:
+            if (!watchedFor(sensorRelease, 1.2)) return;
             dispStartButton();
             endReaction();
             checkHecklerDisp();
             return;
-        }
-        case STAT_SH_MOVE_RIGHT: {
-            auto walk = clip("anim_shMoveToRight");
-            labelSound(walk);
-            if (!atLastFrame(walk)) return;
+        case STAT_SH_MOVE_RIGHT:
+            if (!watchClip(shMoveToRight)) return;
             shStandCamera = ConstantTag::CAMERA_2;
-            stopAnim(walk);
-            walk->setVisible(false);
-            dispSh = clip("mc_shStandRight");
+            stopAnim(shMoveToRight);
+            shMoveToRight->setVisible(false);
+            dispSh = shStandRight;
             dispSh->setVisible(true);
-            showChild("hitArea_test");
+            showTapArea(TAP_TEST);
             endLabelCameraMove();
             logStage("stateStep() @ 列 2 へ歩いた。");
             endReaction();
             checkHecklerDisp();
             return;
-        }
-        case STAT_TEST_REWRITES: {
-            auto sh = clip("anim_testRewriteSh");
-            auto shadow = clip("anim_testRewriteShadow");
-            if (labelSound(sh) == BGM_EMERGENCY) main->pro->playFadeBGM(BGM_EMERGENCY);
-            labelSound(shadow);
-            if (!atLastFrame(sh) || !atLastFrame(shadow)) return;
-            stopAnim(sh);
-            sh->setVisible(false);
-            stopAnim(shadow);
-            shadow->setVisible(false);
-            showChild("mc_redPen");
-            showChild("mc_securityGuardShadow");
-            showChild("mc_test100Points");
-            dispSh = clip("anim_shPanic");
+        case STAT_TEST_REWRITES:
+            if (labelSound(testRewriteSh) == BGM_EMERGENCY) main->pro->playFadeBGM(BGM_EMERGENCY);
+            labelSound(testRewriteShadow);
+            if (!atLastFrame(testRewriteSh) || !atLastFrame(testRewriteShadow)) return;
+            stopAnim(testRewriteSh);
+            testRewriteSh->setVisible(false);
+            stopAnim(testRewriteShadow);
+            testRewriteShadow->setVisible(false);
+            for (const auto& mc : {redPen, securityGuardShadow, test100Points}) mc->setVisible(true);
+            dispSh = shPanic;
             startAnim(dispSh);
-            showChild("hitArea_desk");
-            showChild("hitArea_cabinet");
+            showTapArea(TAP_DESK);
+            showTapArea(TAP_CABINET);
             logStage("stateStep() @ 100 点に書き換えた。");
             endReaction();
             checkHecklerDisp();
             return;
-        }
         case STAT_END_SH_ARREST: {
             const std::string label = labelSound(shArrestEndAnim);
             if (label == "START_ALARM") {
@@ -223,17 +221,14 @@ void STAGE_TEST::stateStep(int state) {
         }
         case STAT_END_SH_HIDE_DUCT1:
             // Its last frame is never waited for: the fade takes over.
-            if (labelSound(clip("endAnim_shHideDuctEscape1")) == "FADE_START") {
+            if (labelSound(endHideDuctEscape1) == "FADE_START") {
                 fadeStart();
                 main->pro->stopCheckBGM();
             }
             return;
-        case STAT_END_SH_HIDE_DUCT2: {
-            auto escape = clip("endAnim_shHideDuctEscape2");
-            labelSound(escape);
-            if (atLastFrame(escape)) finish(ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_SH_HIDE_DUCT2:
+            if (watchClip(endHideDuctEscape2)) finish(ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
@@ -248,9 +243,8 @@ void STAGE_TEST::finish(const std::string& kind, int resultNo) {
 
 bool STAGE_TEST::onFadeDark(int from) {
     if (from != STAT_END_SH_HIDE_DUCT1) return false;
-    auto first = clip("endAnim_shHideDuctEscape1");
-    stopAnim(first);
-    first->setVisible(false);
+    stopAnim(endHideDuctEscape1);
+    endHideDuctEscape1->setVisible(false);
     disableMoveEndButtonVisibleCheck();
     fadeTeleportLeft();
     logStage("onFadeDark() @ 列 1 へ。");
@@ -258,7 +252,7 @@ bool STAGE_TEST::onFadeDark(int from) {
 }
 
 void STAGE_TEST::onFadeDelayEnd(int from) {
-    if (from == STAT_END_SH_HIDE_DUCT1) startAnim(clip("endAnim_shHideDuctEscape2"));
+    if (from == STAT_END_SH_HIDE_DUCT1) startAnim(endHideDuctEscape2);
 }
 
 void STAGE_TEST::onFadeCleared(int from) {
@@ -267,18 +261,18 @@ void STAGE_TEST::onFadeCleared(int from) {
 
 // ---- climbing ----
 
-void STAGE_TEST::climb(char side) {
+void STAGE_TEST::climb(const Side& side) {
     dispSh->setVisible(false);
     if (isShDuct == 0) {
         isShDuct = 1;
-        shMoveAnim = clip(sided("anim_shMoveUp", side));
-        filterFadeIn = clip("mc_filterAreOnTop");
-        filterFadeOut = clip("mc_filterBelow");
+        shMoveAnim = this->*side.moveUp;
+        filterFadeIn = filterAreOnTop;
+        filterFadeOut = filterBelow;
     } else {
         isShDuct = 0;
-        shMoveAnim = clip(sided("anim_shMoveDown", side));
-        filterFadeIn = clip("mc_filterBelow");
-        filterFadeOut = clip("mc_filterAreOnTop");
+        shMoveAnim = this->*side.moveDown;
+        filterFadeIn = filterBelow;
+        filterFadeOut = filterAreOnTop;
     }
     filterAlphaSpeed = alphaStep(shMoveAnim->totalFrames());
     filterFadeIn->setAlpha(0);
@@ -292,11 +286,8 @@ void STAGE_TEST::climb(char side) {
 void STAGE_TEST::endClimb() {
     stopAnim(shMoveAnim);
     shMoveAnim->setVisible(false);
-    const bool left = shStandCamera == ConstantTag::CAMERA_1;
-    if (isShDuct == 1)
-        dispSh = clip(left ? "mc_shDuctL" : "mc_shDuctR");
-    else
-        dispSh = clip(left ? "anim_shStandLeft" : "mc_shStandRight");
+    const Side& side = sideOf(shStandCamera);
+    dispSh = this->*(isShDuct == 1 ? side.duct : side.stand);
     dispSh->setVisible(true);
     filterFadeIn->setAlpha(1);
     if (isCanShHideSelect == 1) filterFadeIn->setVisible(false);
@@ -304,9 +295,8 @@ void STAGE_TEST::endClimb() {
     filterFadeOut->setVisible(false);
 
     if (isCanShHideSelect == 1) {
-        showChild("mc_jumpRopeTiedR", false);
-        auto escape = clip("endAnim_shHideDuctEscape1");
-        startAnim(escape);
+        jumpRopeTiedR->setVisible(false);
+        startAnim(endHideDuctEscape1);
         addReservationCard(ConstantTag::STICKER_GOOD);
         changeAnimStat(STAT_END_SH_HIDE_DUCT1);
         logStage("ending @ endAnim_shHideDuctEscape1");
@@ -314,7 +304,7 @@ void STAGE_TEST::endClimb() {
     }
     startAnim(dispSh);
     if (isShDuct == 0) {
-        if (left) dispStartButton();
+        if (side.column == ConstantTag::CAMERA_1) dispStartButton();
         endReaction();
     } else {
         changeAnimStat(STAT_RECEPTION);
@@ -325,33 +315,32 @@ void STAGE_TEST::endClimb() {
 void STAGE_TEST::checkHecklerDisp() {
     hideUpDownHeakler();
     if (setRopeTied != shStandCamera || animStat != STAT_RECEPTION) return;
-    const char side = shStandCamera == ConstantTag::CAMERA_1 ? 'L' : 'R';
-    showChild(sided(isShDuct == 0 ? "mc_upHeckler" : "mc_downHeckler", side));
+    const Side& side = sideOf(shStandCamera);
+    (this->*(isShDuct == 0 ? side.hecklerUp : side.hecklerDown))->setVisible(true);
 }
 
 void STAGE_TEST::hideUpDownHeakler() {
-    for (const char* name : kHecklers) showChild(name, false);
+    for (const auto& mc : {upHecklerL, downHecklerL, upHecklerR, downHecklerR}) mc->setVisible(false);
 }
 
 // ---- the rope ----
 
-void STAGE_TEST::tieRope(char side) {
-    const int column = side == 'L' ? ConstantTag::CAMERA_1 : ConstantTag::CAMERA_2;
-    setRopeTied = column;
-    showChild(sided("hitArea_vent", side), false);
-    showChild(sided("mc_jumpRopeTied", side));
-    showChild(sided("hitArea_itemJumpRopeTied", side));
-    if (shStandCamera == column) showChild(sided("hitArea_moveUpDown", side));
+void STAGE_TEST::tieRope(const Side& side) {
+    setRopeTied = side.column;
+    showTapArea(side.tapVent, false);
+    (this->*side.ropeTied)->setVisible(true);
+    showTapArea(side.tapRopeTied);
+    if (shStandCamera == side.column) showTapArea(side.tapMoveUpDown);
     checkHecklerDisp();
     playSe("SE_HAVE");
 }
 
-void STAGE_TEST::untieRope(char side) {
+void STAGE_TEST::untieRope(const Side& side) {
     if (!obtainItem(ITEM_JUMP_ROPE)) return;
-    showChild(sided("mc_jumpRopeTied", side), false);
-    showChild(sided("hitArea_itemJumpRopeTied", side), false);
-    showChild(sided("hitArea_moveUpDown", side), false);
-    showChild(sided("hitArea_vent", side));
+    (this->*side.ropeTied)->setVisible(false);
+    showTapArea(side.tapRopeTied, false);
+    showTapArea(side.tapMoveUpDown, false);
+    showTapArea(side.tapVent);
     setRopeTied = 0;
     checkHecklerDisp();
 }
@@ -359,9 +348,8 @@ void STAGE_TEST::untieRope(char side) {
 // ---- posters ----
 
 void STAGE_TEST::pastePoster(int place) {
-    const std::string n = std::to_string(place);
-    showChild("mc_poster" + n);
-    showChild("hitArea_itemPosterPasted" + n);
+    (place == 1 ? poster1 : poster2)->setVisible(true);
+    showTapArea(TAP_ITEM_POSTER_PASTED1 + place - 1);
     (place == 1 ? isSetPoster1 : isSetPoster2) = 1;
     posterCheck();
     playSe("SE_PAPER");
@@ -369,47 +357,45 @@ void STAGE_TEST::pastePoster(int place) {
 
 void STAGE_TEST::takePastedPoster(int place) {
     if (!obtainItem(ITEM_POSTER)) return;
-    const std::string n = std::to_string(place);
-    showChild("mc_poster" + n, false);
-    showChild("hitArea_itemPosterPasted" + n, false);
+    (place == 1 ? poster1 : poster2)->setVisible(false);
+    showTapArea(TAP_ITEM_POSTER_PASTED1 + place - 1, false);
     (place == 1 ? isSetPoster1 : isSetPoster2) = 0;
 }
 
 void STAGE_TEST::posterCheck() {
     if (isSetPoster1 != 1 || isSetPoster2 != 1) return;
-    showChild("hitArea_itemPosterPasted1", false);
-    showChild("hitArea_itemPosterPasted2", false);
+    showTapArea(TAP_ITEM_POSTER_PASTED1, false);
+    showTapArea(TAP_ITEM_POSTER_PASTED2, false);
     hideStartButton();
-    startReaction(clip("anim_itemHeartDisp"), STAT_HEART_DISP);
+    startReaction(itemHeartDisp, STAT_HEART_DISP);
     checkHecklerDisp();
 }
 
 // ---- endings ----
 
-void STAGE_TEST::startArrest(const char* endClip, int card) {
+void STAGE_TEST::startArrest(const rt::MovieClipPtr& endClip, int card) {
     dispSh->stop();
     dispSh->setVisible(false);
-    shArrestEndAnim = clip(endClip);
+    shArrestEndAnim = endClip;
     hideUpDownHeakler();
     startEnding(shArrestEndAnim, card, STAT_END_SH_ARREST, RESULT_SH_ARREST);
-    logStage(std::string("ending @ ") + endClip);
+    logStage("ending @ " + endClip->name());
 }
 
 void STAGE_TEST::lightSwitchEnding() {
-    const char* endClip = "endAnim_shSwitchArrestL";
+    rt::MovieClipPtr endClip = endSwitchArrestL;
     if (shStandCamera == ConstantTag::CAMERA_2) {
-        showChild("mc_chair", false);
+        chair->setVisible(false);
         if (isCanShHideSelect == 1) {
-            endClip = "endAnim_shSwitchArrestQuickR";
+            endClip = endSwitchArrestQuickR;
             playSe("SE_SLIDE_DOOR_OPEN");
-            hideChildren({"mc_securityGuardShadow", "mc_test100Points", "mc_cabinet", "mc_cabinetDoor"});
+            for (const auto& mc : {securityGuardShadow, test100Points, cabinet, cabinetDoor}) mc->setVisible(false);
         } else {
-            endClip = "endAnim_shSwitchArrestR";
+            endClip = endSwitchArrestR;
         }
-        hideChildren({"mc_shelf", "mc_desk", "mc_statueMale", "mc_statueWoman", "mc_globe", "mc_test0Points",
-                      "mc_redPen"});
+        for (const auto& mc : {shelf, desk, statueMale, statueWoman, globe, test0Points, redPen}) mc->setVisible(false);
     }
-    hideChildren({"mc_bg2", "mc_door", "mc_window"});
+    for (const auto& mc : {bg2, door, window}) mc->setVisible(false);
     startArrest(endClip, ConstantTag::STICKER_BAD1);
     moveButtonHideCheck();
     hideStartButton();
@@ -418,8 +404,8 @@ void STAGE_TEST::lightSwitchEnding() {
     main->pro->stopCheckBGM();
 }
 
-void STAGE_TEST::hideEnding(const char* hidden, const char* endClip, int card) {
-    showChild(hidden, false);
+void STAGE_TEST::hideEnding(const rt::MovieClipPtr& hidden, const rt::MovieClipPtr& endClip, int card) {
+    hidden->setVisible(false);
     startArrest(endClip, card);
     playSe("SE_MOTIVATION");
 }
@@ -432,19 +418,17 @@ void STAGE_TEST::onTap(int tapCode) {
         case TAP_VENT_L:
         case TAP_VENT_R:
             if (below)
-                toggleSwitch(clip(tapCode == TAP_VENT_L ? "mc_ventL" : "mc_ventR"), VENT_CLOSE, VENT_OPEN, "SE_METAL1",
-                             "SE_METAL1");
+                toggleSwitch(tapCode == TAP_VENT_L ? ventL : ventR, VENT_CLOSE, VENT_OPEN, "SE_METAL1", "SE_METAL1");
             break;
         case TAP_PRINTER: {
             if (!below || isPosterCopyDisp == 1) break;
-            auto printer = clip("mc_printer");
             if (printer->currentFrame() <= PRINTER_CLOSE_NO_PAPER) {
                 printer->gotoAndStop(PRINTER_OPEN);
             } else {
                 // Posters lying in it keep it open.
                 if (isPosterOriginal == 1) break;
                 printer->gotoAndStop(remainingPaper <= 0 ? PRINTER_CLOSE_NO_PAPER : PRINTER_CLOSE);
-                showChild("hitArea_itemPosterOriginal", false);
+                showTapArea(TAP_ITEM_POSTER_ORIGINAL, false);
             }
             playSe("SE_BAG_OPEN");
             break;
@@ -453,58 +437,58 @@ void STAGE_TEST::onTap(int tapCode) {
             if (below) lightSwitchEnding();
             break;
         case TAP_MOVE_UP_DOWN_L:
-            if (shStandCamera == ConstantTag::CAMERA_1) climb('L');
+        case TAP_MOVE_UP_DOWN_R: {
+            const Side& side = kSides[tapCode == TAP_MOVE_UP_DOWN_L ? 0 : 1];
+            if (shStandCamera == side.column) climb(side);
             break;
-        case TAP_MOVE_UP_DOWN_R:
-            if (shStandCamera == ConstantTag::CAMERA_2) climb('R');
-            break;
+        }
         case TAP_TEST:
             if (!below || shStandCamera != ConstantTag::CAMERA_2) break;
             isCanShHideSelect = 1;
             dispSh->setVisible(false);
-            hideChildren({"mc_test0Points", "mc_redPen", "hitArea_test"});
-            startAnim(clip("anim_testRewriteShadow"));
-            startReaction(clip("anim_testRewriteSh"), STAT_TEST_REWRITES);
+            test0Points->setVisible(false);
+            redPen->setVisible(false);
+            showTapArea(TAP_TEST, false);
+            startAnim(testRewriteShadow);
+            startReaction(testRewriteSh, STAT_TEST_REWRITES);
             checkHecklerDisp();
             playSe("SE_PAPER");
             main->pro->stopCheckBGM();
             break;
         case TAP_DESK:
             if (below && shStandCamera == ConstantTag::CAMERA_2 && isCanShHideSelect == 1)
-                hideEnding("mc_chair", "endAnim_shHideDeskArrest", ConstantTag::STICKER_BAD3);
+                hideEnding(chair, endHideDeskArrest, ConstantTag::STICKER_BAD3);
             break;
         case TAP_CABINET:
             if (below && shStandCamera == ConstantTag::CAMERA_2 && isCanShHideSelect == 1)
-                hideEnding("mc_cabinetDoor", "endAnim_shHideCabinetArrest", ConstantTag::STICKER_BAD4);
+                hideEnding(cabinetDoor, endHideCabinetArrest, ConstantTag::STICKER_BAD4);
             break;
         case TAP_ITEM_JUMP_ROPE:
-            if (below) pickUpItem(ITEM_JUMP_ROPE, "mc_itemJumpRope", "hitArea_itemJumpRope");
+            if (below) pickUpItem(ITEM_JUMP_ROPE, itemJumpRope, tapAreaOf(tapCode));
             break;
         case TAP_ITEM_POSTER:
-            if (!below) pickUpItem(ITEM_POSTER, "mc_itemDuctPoster", "hitArea_itemDuctPoster");
+            if (!below) pickUpItem(ITEM_POSTER, itemDuctPoster, tapAreaOf(tapCode));
             break;
         case TAP_ITEM_HEART:
             if (!below || !obtainItem(ITEM_HEART)) break;
-            {
-                auto heart = clip("anim_itemHeartDisp");
-                heart->stop();
-                heart->setVisible(false);
-            }
-            showChild("hitArea_itemHeart", false);
+            itemHeartDisp->stop();
+            itemHeartDisp->setVisible(false);
+            showTapArea(TAP_ITEM_HEART, false);
             break;
         case TAP_ITEM_POSTER_COPY:
             // The poster fed in comes back with its copy.
             if (!below || !obtainItem(ITEM_POSTER, 2)) break;
-            hideChildren({"mc_itemPosterCopy", "hitArea_itemPosterCopy"});
+            itemPosterCopy->setVisible(false);
+            showTapArea(TAP_ITEM_POSTER_COPY, false);
             isPosterOriginal = 0;
             setOriginalPaperNum = 0;
-            clip("mc_printer")->gotoAndStop(PRINTER_OPEN);
+            printer->gotoAndStop(PRINTER_OPEN);
             isPosterCopyDisp = 0;
             break;
         case TAP_ITEM_POSTER_ORIGINAL:
             if (!below || !obtainItem(ITEM_POSTER, setOriginalPaperNum)) break;
-            clip("mc_printer")->gotoAndStop(PRINTER_OPEN);
-            showChild("hitArea_itemPosterOriginal", false);
+            printer->gotoAndStop(PRINTER_OPEN);
+            showTapArea(TAP_ITEM_POSTER_ORIGINAL, false);
             isPosterOriginal = 0;
             setOriginalPaperNum = 0;
             break;
@@ -514,7 +498,7 @@ void STAGE_TEST::onTap(int tapCode) {
             break;
         case TAP_ITEM_JUMP_ROPE_TIED_L:
         case TAP_ITEM_JUMP_ROPE_TIED_R:
-            if (below) untieRope(tapCode == TAP_ITEM_JUMP_ROPE_TIED_L ? 'L' : 'R');
+            if (below) untieRope(kSides[tapCode == TAP_ITEM_JUMP_ROPE_TIED_L ? 0 : 1]);
             break;
         default:
             break;
@@ -525,53 +509,54 @@ void STAGE_TEST::onTap(int tapCode) {
 
 bool STAGE_TEST::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
-        case ITEM_JUMP_ROPE:
+        case ITEM_JUMP_ROPE: {
             if (isShDuct != 0) return false;
+            const Side &left = kSides[0], &right = kSides[1];
             // A drop on the closed left vent is refused without trying the right one.
-            if (isDropOn("hitArea_useJumpRopeVentL", item)) {
-                if (clip("mc_ventL")->currentFrame() == VENT_CLOSE) return false;
-                tieRope('L');
+            if (isDropOn(left.ropeTarget, item)) {
+                if ((this->*left.vent)->currentFrame() == VENT_CLOSE) return false;
+                tieRope(left);
                 return true;
             }
-            if (isDropOn("hitArea_useJumpRopeVentR", item) && clip("mc_ventR")->currentFrame() != VENT_CLOSE) {
-                tieRope('R');
+            if (isDropOn(right.ropeTarget, item) && (this->*right.vent)->currentFrame() != VENT_CLOSE) {
+                tieRope(right);
                 return true;
             }
             return false;
-        case ITEM_POSTER: {
+        }
+        case ITEM_POSTER:
             if (isShDuct != 0) return false;
-            if (isDropOn("hitArea_usePosterPast1", item) && !clip("mc_poster1")->visible()) {
+            if (isDropOn(USE_POSTER_PAST1, item) && !poster1->visible()) {
                 pastePoster(1);
                 return true;
             }
-            if (isDropOn("hitArea_usePosterPast2", item) && !clip("mc_poster2")->visible()) {
+            if (isDropOn(USE_POSTER_PAST2, item) && !poster2->visible()) {
                 pastePoster(2);
                 return true;
             }
-            auto printer = clip("mc_printer");
-            if (!isDropOn("hitArea_usePosterPrinter", item) || printer->currentFrame() < PRINTER_OPEN) return false;
+            if (!isDropOn(USE_POSTER_PRINTER, item) || printer->currentFrame() < PRINTER_OPEN) return false;
             isPosterOriginal = 1;
             ++setOriginalPaperNum;
             playSe("SE_PAPER");
             if (remainingPaper <= 0) {
                 // Without paper the poster only lies there.
                 printer->gotoAndStop(PRINTER_OPEN_POSTER);
-                showChild("hitArea_itemPosterOriginal");
+                showTapArea(TAP_ITEM_POSTER_ORIGINAL);
                 return true;
             }
             --remainingPaper;
             printer->setVisible(false);
             hideStartButton();
-            startReaction(clip("anim_printCopy"), STAT_PRINT_COPY);
+            startReaction(printCopy, STAT_PRINT_COPY);
             checkHecklerDisp();
             return true;
-        }
         case ITEM_HEART:
-            if (!isDropOn("hitArea_useHeartStatue", item)) return false;
-            hideChildren({"mc_statueMale", "mc_statueSensorLight"});
+            if (!isDropOn(USE_HEART_STATUE, item)) return false;
+            statueMale->setVisible(false);
+            statueSensorLight->setVisible(false);
             isSensorRelease = 1;
             hideStartButton();
-            startReaction(clip("anim_sensorRelease"), STAT_SENSOR_RELEASE);
+            startReaction(sensorRelease, STAT_SENSOR_RELEASE);
             checkHecklerDisp();
             playSe("SE_MOTIVATION");
             return true;
@@ -587,9 +572,9 @@ bool STAGE_TEST::goToStartGame() {
     dispSh->stop();
     dispSh->setVisible(false);
     if (isSensorRelease == 0) {
-        showChild("mc_door", false);
-        startAnim(clip("endAnim_shSensorArrestBack"));
-        startArrest("endAnim_shSensorArrestFront", ConstantTag::STICKER_BAD2);
+        door->setVisible(false);
+        startAnim(endSensorArrestBack);
+        startArrest(endSensorArrestFront, ConstantTag::STICKER_BAD2);
         moveButtonHideCheck();
         checkHecklerDisp();
         return true;
@@ -600,10 +585,10 @@ bool STAGE_TEST::goToStartGame() {
     disableMoveEndStartButtonVisibleCheck();
     moveCameraRight();
     if (setRopeTied == ConstantTag::CAMERA_2) {
-        showChild("hitArea_moveUpDownL", false);
-        showChild("hitArea_moveUpDownR");
+        showTapArea(TAP_MOVE_UP_DOWN_L, false);
+        showTapArea(TAP_MOVE_UP_DOWN_R);
     }
-    startReaction(clip("anim_shMoveToRight"), STAT_SH_MOVE_RIGHT);
+    startReaction(shMoveToRight, STAT_SH_MOVE_RIGHT);
     checkHecklerDisp();
     hideStartButton();
     logStage("goToStartGame() @ 列 2 へ歩く。");

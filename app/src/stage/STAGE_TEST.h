@@ -96,19 +96,42 @@ private:
     // The walk's pan to column 2, in frames at constant speed.
     static constexpr int WALK_PAN_FRAMES = 120;
 
+    // What each column's side of the room holds for the climb and the rope.
+    struct Side {
+        using Clip = rt::MovieClipPtr STAGE_TEST::*;
+        int column;
+        // The hero stands below the duct (stand) or in it (duct).
+        Clip moveUp, moveDown, stand, duct, vent, ropeTied, hecklerUp, hecklerDown;
+        int tapVent, tapMoveUpDown, tapRopeTied;
+        const char* ropeTarget;
+    };
+    static const Side kSides[2];
+    static const Side& sideOf(int column) { return column == ConstantTag::CAMERA_1 ? kSides[0] : kSides[1]; }
+    static const StageChild<STAGE_TEST> kChildren[];
+
     void posterCheck();
     void checkHecklerDisp();
     void hideUpDownHeakler();
-    void climb(char side);
+    void climb(const Side& side);
     void endClimb();
-    void tieRope(char side);
-    void untieRope(char side);
+    void tieRope(const Side& side);
+    void untieRope(const Side& side);
     void pastePoster(int place);
     void takePastedPoster(int place);
-    void startArrest(const char* endClip, int card);
+    void startArrest(const rt::MovieClipPtr& endClip, int card);
     void lightSwitchEnding();
-    void hideEnding(const char* hidden, const char* endClip, int card);
+    void hideEnding(const rt::MovieClipPtr& hidden, const rt::MovieClipPtr& endClip, int card);
     void finish(const std::string& kind, int resultNo);
 
     rt::MovieClipPtr shArrestEndAnim, shMoveAnim, filterFadeIn, filterFadeOut;
+
+    rt::MovieClipPtr bg2, door, window, shelf, desk, chair, cabinet, cabinetDoor, statueMale, statueWoman,
+        statueSensorLight, globe, test0Points, redPen, poster1, poster2, test100Points, printer, itemPosterCopy;
+    rt::MovieClipPtr ventL, ventR, jumpRopeTiedL, jumpRopeTiedR, itemJumpRope, itemDuctPoster, filterBelow,
+        filterAreOnTop, upHecklerL, downHecklerL, upHecklerR, downHecklerR, shStandRight, shDuctL, shDuctR,
+        securityGuardShadow;
+    rt::MovieClipPtr shStandLeft, shMoveUpL, shMoveDownL, shMoveUpR, shMoveDownR, shMoveToRight, shPanic, printCopy,
+        sensorRelease, testRewriteSh, testRewriteShadow, itemHeartDisp;
+    rt::MovieClipPtr endSwitchArrestL, endSwitchArrestR, endSwitchArrestQuickR, endSensorArrestBack,
+        endSensorArrestFront, endHideDeskArrest, endHideCabinetArrest, endHideDuctEscape1, endHideDuctEscape2;
 };

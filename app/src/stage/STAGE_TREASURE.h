@@ -102,32 +102,40 @@ private:
     // The tweens' easing: half the remaining distance each frame.
     static constexpr double PANEL_EASING = 0.5;
 
-    void medjedPanelLoop();
-    void bastetPanelLoop();
+    static const StageChild<STAGE_TREASURE> kChildren[];
+
     void touchMedjedPanel();
     void touchBastetPanel();
-    void puzzleSolved(const char* area, int delayState, const std::string& text);
-    bool isMedjedAnim() const;
-    bool isBastetAnim() const;
+    void puzzleSolved(int tapCode, int delayState, const std::string& text);
+    // The panels (1..4, 1..3) and the relief shown in a slot (place 1..2, relief 1..2).
+    const rt::MovieClipPtr& medjedPanel(int i) const;
+    const rt::MovieClipPtr& bastetPanel(int i) const;
+    const rt::MovieClipPtr& reliefSet(int place, int relief) const;
     static int reliefItem(int relief);
     void setRelief(int place, int relief);
     void takeRelief(int place);
+    void hideReliefSets();
     void refreshReliefDisp();
     void checkSetRelief();
     void trapJudgement();
-    void startCaughtTrap(const char* endClip, int card, int resultNo);
+    void startCaughtTrap(const rt::MovieClipPtr& endClip, int card, int resultNo);
     void caughtTrapCue(const std::string& label);
 
     int isSetWoodBoard = 0;
     int isSetSand = 0;
     std::array<int, MAX_MEDJED_PANEL + 1> medjedPanelStats{};
-    std::array<rt::MovieClipPtr, MAX_MEDJED_PANEL + 1> medjedPanels{};
     std::array<std::unique_ptr<AnimHelperManager>, MAX_MEDJED_PANEL + 1> medjedPanelAnims{};
     int bastetPanelReferencePointX = 0;
     std::array<int, MAX_BASTET_PANEL + 1> bastetPanelStats{};
-    std::array<rt::MovieClipPtr, MAX_BASTET_PANEL + 1> bastetPanels{};
     std::array<std::unique_ptr<AnimHelperManager>, MAX_BASTET_PANEL + 1> bastetPanelAnims{};
     std::array<int, MAX_PLACE_STORE + 1> reliefSettled{};
-    std::array<std::array<rt::MovieClipPtr, MAX_RELIEF_TYPE + 1>, MAX_PLACE_STORE + 1> reliefSets{};
     rt::MovieClipPtr caughtTrapEndAnim;
+
+    rt::MovieClipPtr shBagStand, shSurprise, shSurpriseBagOpen, stoneDoor, openStoneDoor, anubisMural, intercom,
+        reliefPos1_1, reliefPos1_2, reliefPos2_1, reliefPos2_2, woodBoardPasted, removeWoodBoard, itemWoodBoard;
+    rt::MovieClipPtr medjedPanel1, medjedPanel2, medjedPanel3, medjedPanel4, anubisReliefCover, itemAnubisRelief,
+        trapHoleCover, holeSprinkleSand, trapThornCover, setWoodBoard, bastetPanelTop, bastetPanelTopNoHead;
+    rt::MovieClipPtr bastetPanel1, bastetPanel2, bastetPanel3, dropBastetRelief, itemBastetRelief, itemSand,
+        itemNailPuller;
+    rt::MovieClipPtr endIntercomPrank, endRockUnderlay, endCapturedMedjed, endCapturedBastet, endEscape1, endEscape2;
 };

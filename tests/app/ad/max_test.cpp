@@ -1,5 +1,6 @@
 // The mediation wrapper's event parsing and its desktop simulation: the events each
 // call answers with, the rewarded load delay, the dummy banner, MREC box and video.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -213,6 +214,28 @@ TEST_F(Simulation, MRecBoxIsResizedAndCentred) {
     EXPECT_NEAR(b.height, 500 * 320 / 600.0, 1e-9);
     EXPECT_DOUBLE_EQ(b.x + b.width / 2, 320);
     EXPECT_DOUBLE_EQ(b.y + b.height / 2, 400);
+}
+
+// No extension here is installed from a package: on every platform the version reads
+// "ERROR", with the error and the stack on the debug console and none in the game's log.
+class ExtensionVersion : public AdEnv {};
+
+TEST_F(ExtensionVersion, IsAnErrorOnTheDebugConsoleOnly) {
+    for (const char* profile : {"desktop", "ios", "android"}) {
+        SCOPED_TRACE(profile);
+        launchAds(profile);
+        const auto& log = runtime->log();
+        EXPECT_TRUE(log.contains("Max.extensionVersion: ERROR"));
+        EXPECT_FALSE(log.contains("[Max] <ERROR>"));
+        const auto& console = log.consoleLines();
+        auto it = std::find(console.begin(), console.end(),
+                            "[Max] <ERROR> getExtensionVersion() @ Error: the extension directory of jp.quorvane.Max "
+                            "is not found");
+        ASSERT_NE(it, console.end());
+        ASSERT_NE(it + 1, console.end()) << "the stack trace follows the error";
+        EXPECT_EQ((it + 1)->rfind("\tat ", 0), 0u);
+        shutdown();
+    }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::shared_ptr<Max> Max::servicePtr() {
     auto& s = shared();
     if (!s) {
         s = std::make_shared<Max>();
-        if (!isSupported()) rt::logLine("[Max] Unsupported platform. All calls will be ignored.");
+        if (!isSupported()) rt::consoleLine("[Max] Unsupported platform. All calls will be ignored.");
     }
     return s;
 }
@@ -44,12 +44,11 @@ bool Max::isSupported() {
 }
 
 std::string Max::extensionVersion() {
-    // Native extensions have no install directory with a descriptor on this runtime;
-    // the desktop, which has no extension at all, answers without an error line.
-    std::string m = manufacturer();
-    if (has(m, "iOS") || has(m, "Android"))
-        rt::logLine("[Max] <ERROR> getExtensionVersion() @ Error: the extension directory of " + std::string(EXTENSION_ID) +
-                " is not found");
+    // No extension of this runtime is installed from a package, so there is no descriptor
+    // to read the version from, on the desktop or on a simulated phone.
+    rt::consoleLine("[Max] <ERROR> getExtensionVersion() @ Error: the extension directory of " +
+                    std::string(EXTENSION_ID) + " is not found");
+    rt::consoleStackTrace();
     return "ERROR";
 }
 
