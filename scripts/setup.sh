@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libicu-dev
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev  # the reference compositor of bench/pixman_bench only; the game does not link it
   xvfb xauth x11-apps x11-utils imagemagick
 )
 

@@ -40,26 +40,43 @@ StageScene::Rules STAGE_HERO::sceneRules() {
                      {TAP_ITEM_BIG_DIGGER, "hitArea_itemBigDigger", COLUMN_1, ROW_1},
                      {TAP_ITEM_CAMERA, "hitArea_itemCamera", COLUMN_1, ROW_2}},
             // The hero's area is tested on either row: on row 1 it takes the drop and refuses it.
-            .drops = {{"hitArea_useBigDiggerSh", 0, 0},
-                      {"hitArea_useBigDiggerMonster", COLUMN_1, ROW_1},
-                      {"hitArea_useFriendsPlace", COLUMN_1, ROW_1}}};
+            .drops = {{USE_BIG_DIGGER_SH, 0, 0},
+                      {USE_BIG_DIGGER_MONSTER, COLUMN_1, ROW_1},
+                      {USE_FRIENDS_PLACE, COLUMN_1, ROW_1}}};
 }
 
-std::vector<std::string> STAGE_HERO::requiredNames() {
-    return withRuleNames(
-        {"dummy", "mc_fade", "mc_bgTop", "mc_bgBottom", "mc_moveShadow", "anim_shStandingStill",
-         "anim_shGigantificationJump", "anim_shGigantificationLanding", "anim_shGigantic", "anim_akiraStandingStill",
-         "anim_yutoStandingStill", "anim_akiraSupport", "anim_yutoSupport", "anim_akiraSupportRootTop",
-         "anim_yutoSupportRootTop", "anim_akiraMedia", "anim_friendSendOffGround", "anim_friendsStanding",
-         "mc_friendSendOffRoofTop", "mc_friendDespairRootTop", "anim_monsterStanding", "mc_skyscrapers",
-         "mc_building", "anim_effectSmokeTop", "anim_effectSmokeBottom", "mc_wagonCar", "anim_wagonCarDoor",
-         "mc_itemBigDigger", "mc_itemCamera", "mc_tvContainer", "mc_tvNotShown", "mc_tvBattle",
-         "anim_tvEveryoneYell", "anim_tvFamilyYell", "anim_tvEveryoneWin", "anim_tvReporters",
-         "anim_tvEveryoneAnxiety", "mc_akiraCameraArea", "endAnim_shPunchLose1", "endAnim_shPunchLose2",
-         "endAnim_shHeatRayLose", "endAnim_monsterDrink", "endAnim_monsterDrinkSh", "endAnim_monsterDrinkFriend",
-         "endAnim_shWin", "hitArea_useCameraFriends"},
-        sceneRules());
-}
+using S = STAGE_HERO;
+using enum Prep;
+// In the order the stage registers its clips: those playing, those stopped, the wagon's
+// door at rest, the endings; the pictures still, and hidden until their moment.
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_fade", Fade}, {"mc_bgTop", Still, &S::bgTop}, {"mc_bgBottom", Still, &S::bgBottom},
+    {"mc_moveShadow", Hidden, &S::moveShadow}, {"anim_shStandingStill", Playing, &S::shStandingStill},
+    {"anim_akiraStandingStill", Playing, &S::dispAkira}, {"anim_yutoStandingStill", Playing, &S::dispYuto},
+    {"anim_monsterStanding", Playing, &S::dispMonster}, {"anim_effectSmokeTop", Playing, &S::effectSmokeTop},
+    {"anim_effectSmokeBottom", Playing, &S::effectSmokeBottom},
+    {"anim_shGigantificationJump", Stopped, &S::shGigantificationJump},
+    {"anim_shGigantificationLanding", Stopped, &S::shGigantificationLanding},
+    {"anim_shGigantic", Stopped, &S::shGigantic}, {"anim_akiraSupport", Stopped, &S::akiraSupport},
+    {"anim_yutoSupport", Stopped, &S::yutoSupport}, {"anim_akiraSupportRootTop", Stopped, &S::akiraSupportRootTop},
+    {"anim_yutoSupportRootTop", Stopped, &S::yutoSupportRootTop}, {"anim_akiraMedia", Stopped, &S::akiraMedia},
+    {"anim_friendSendOffGround", Stopped, &S::friendSendOffGround},
+    {"anim_friendsStanding", Stopped, &S::friendsStanding}, {"anim_tvEveryoneYell", Stopped, &S::tvEveryoneYell},
+    {"anim_tvFamilyYell", Stopped, &S::tvFamilyYell}, {"anim_tvEveryoneWin", Stopped, &S::tvEveryoneWin},
+    {"anim_tvReporters", Stopped}, {"anim_tvEveryoneAnxiety", Stopped},
+    {"anim_wagonCarDoor", Resting, &S::wagonCarDoor}, {"endAnim_shPunchLose1", Stopped, &S::endPunchLose1},
+    {"endAnim_shPunchLose2", Stopped, &S::endPunchLose2}, {"endAnim_shHeatRayLose", Stopped, &S::endHeatRayLose},
+    {"endAnim_monsterDrink", Stopped, &S::endMonsterDrink},
+    {"endAnim_monsterDrinkSh", Stopped, &S::endMonsterDrinkSh},
+    {"endAnim_monsterDrinkFriend", Stopped, &S::endMonsterDrinkFriend}, {"endAnim_shWin", Stopped, &S::endShWin},
+    {"mc_friendSendOffRoofTop", Hidden, &S::friendSendOffRoofTop},
+    {"mc_friendDespairRootTop", Hidden, &S::friendDespairRootTop}, {"mc_skyscrapers", Still, &S::skyscrapers},
+    {"mc_building", Still, &S::building}, {"mc_wagonCar", Still}, {"mc_itemBigDigger", Still, &S::itemBigDigger},
+    {"mc_itemCamera", Hidden, &S::itemCamera}, {"mc_tvContainer", Still, &S::tvContainer},
+    {"mc_tvNotShown", Hidden, &S::tvNotShown}, {"mc_tvBattle", Hidden, &S::tvBattle},
+    {"mc_akiraCameraArea", Hidden, &S::akiraCameraArea}, {"hitArea_useCameraFriends"}};
+
+std::vector<std::string> STAGE_HERO::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_HERO::STAGE_HERO() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
@@ -75,35 +92,12 @@ std::string STAGE_HERO::checkTvGeometry(const TvGeometry& g) {
 }
 
 void STAGE_HERO::init() {
-    initScene();
-    stillPictures({"mc_bgTop", "mc_bgBottom", "mc_moveShadow", "anim_shStandingStill", "anim_shGigantificationJump",
-                   "anim_shGigantificationLanding", "anim_shGigantic", "anim_akiraStandingStill",
-                   "anim_yutoStandingStill", "anim_akiraSupport", "anim_yutoSupport", "anim_akiraSupportRootTop",
-                   "anim_yutoSupportRootTop", "anim_akiraMedia", "anim_friendSendOffGround", "anim_friendsStanding",
-                   "mc_friendSendOffRoofTop", "mc_friendDespairRootTop", "anim_monsterStanding", "mc_skyscrapers",
-                   "mc_building", "anim_effectSmokeTop", "anim_effectSmokeBottom", "mc_wagonCar",
-                   "anim_wagonCarDoor", "mc_itemBigDigger", "mc_itemCamera", "mc_tvContainer", "mc_tvNotShown",
-                   "mc_tvBattle", "anim_tvEveryoneYell", "anim_tvFamilyYell", "anim_tvEveryoneWin",
-                   "anim_tvReporters", "anim_tvEveryoneAnxiety", "mc_akiraCameraArea", "endAnim_shPunchLose1",
-                   "endAnim_shPunchLose2", "endAnim_shHeatRayLose", "endAnim_monsterDrink",
-                   "endAnim_monsterDrinkSh", "endAnim_monsterDrinkFriend", "endAnim_shWin"});
-    startAnims({"anim_shStandingStill", "anim_akiraStandingStill", "anim_yutoStandingStill", "anim_monsterStanding",
-                "anim_effectSmokeTop", "anim_effectSmokeBottom"});
-    stopAnims({"anim_shGigantificationJump", "anim_shGigantificationLanding", "anim_shGigantic", "anim_akiraSupport",
-               "anim_yutoSupport", "anim_akiraSupportRootTop", "anim_yutoSupportRootTop", "anim_akiraMedia",
-               "anim_friendSendOffGround", "anim_friendsStanding", "anim_tvEveryoneYell", "anim_tvFamilyYell",
-               "anim_tvEveryoneWin", "anim_tvReporters", "anim_tvEveryoneAnxiety"});
-    setStopAnim(clip("anim_wagonCarDoor"), true);
+    initScene(kChildren);
     setUpTelevision();
-    stopAnims({"endAnim_shPunchLose1", "endAnim_shPunchLose2", "endAnim_shHeatRayLose", "endAnim_monsterDrink",
-               "endAnim_monsterDrinkSh", "endAnim_monsterDrinkFriend", "endAnim_shWin"});
-    hideChildren({"mc_moveShadow", "mc_friendSendOffRoofTop", "mc_friendDespairRootTop", "mc_itemCamera",
-                  "mc_tvNotShown", "mc_tvBattle", "mc_akiraCameraArea", "hitArea_wagonDoor", "hitArea_itemCamera"});
-    dispSh = clip("anim_shStandingStill");
-    dispYuto = clip("anim_yutoStandingStill");
-    dispAkira = clip("anim_akiraStandingStill");
-    dispMonster = clip("anim_monsterStanding");
-    dispTv = clip("mc_tvNotShown");
+    showTapArea(TAP_WAGON_DOOR, false);
+    showTapArea(TAP_ITEM_CAMERA, false);
+    dispSh = shStandingStill;
+    dispTv = tvNotShown;
     tvAnimXs.assign(TV_ANIM_XS.begin(), TV_ANIM_XS.end());
     tvAnimYs.assign(TV_ANIM_YS.begin(), TV_ANIM_YS.end());
     setStartButtonBmp("BMP_START_HERO");
@@ -116,13 +110,9 @@ void STAGE_HERO::init() {
 }
 
 void STAGE_HERO::setUpTelevision() {
-    auto area = clip("mc_akiraCameraArea");
-    auto notShown = clip("mc_tvNotShown");
-    auto battle = clip("mc_tvBattle");
-    auto tv = clip("mc_tvContainer");
-    auto media = clip("anim_akiraMedia");
-    const TvGeometry g{area->width(), area->height(), notShown->width(), tv->width(), tv->height(),
-                       media->totalFrames()};
+    const auto& tv = tvContainer;
+    const TvGeometry g{akiraCameraArea->width(), akiraCameraArea->height(), tvNotShown->width(), tv->width(),
+                       tv->height(), akiraMedia->totalFrames()};
     if (const std::string fault = checkTvGeometry(g); !fault.empty()) {
         Log::logError(CLASS_NAME, "init() @ テレビの寸法が不正です（" + fault + "）。");
         return;
@@ -130,8 +120,8 @@ void STAGE_HERO::setUpTelevision() {
     cameraBmd = std::make_shared<rt::BitmapData>(int(g.cameraAreaWidth), int(g.cameraAreaHeight), true, OPAQUE_WHITE);
     cameraBmp = std::make_shared<rt::Bitmap>(cameraBmd, true);
     cameraBmp->setScale(g.notShownWidth / g.cameraAreaWidth);
-    battle->removeChildren();
-    battle->addChild(cameraBmp);
+    tvBattle->removeChildren();
+    tvBattle->addChild(cameraBmp);
 
     glitchWidth = int(g.containerWidth);
     glitchHeight = int(g.containerHeight);
@@ -146,7 +136,7 @@ void STAGE_HERO::setUpTelevision() {
     glitchMatrix.translate(glitchWidth / 2.0, glitchHeight / 2.0);
     const rt::Rect clipRect{0, 0, double(glitchWidth), double(glitchHeight)};
     glitchTargetBmd->fillRect(glitchTargetBmd->rect(), TRANSPARENT_WHITE);
-    rt::drawInto(*glitchTargetBmd, *notShown, glitchMatrix, {}, &clipRect, true);
+    rt::drawInto(*glitchTargetBmd, *tvNotShown, glitchMatrix, {}, &clipRect, true);
     tvReady = true;
 }
 
@@ -156,22 +146,19 @@ void STAGE_HERO::setStartButton(const std::shared_ptr<rt::DisplayObjectContainer
 }
 
 void STAGE_HERO::advanceMoveAnim() {
-    for (const auto& mc : {dispSh, dispYuto, dispAkira, dispMonster, clip("anim_effectSmokeTop"),
-                           clip("anim_effectSmokeBottom")})
+    for (const auto& mc : {dispSh, dispYuto, dispAkira, dispMonster, effectSmokeTop, effectSmokeBottom})
         startAnim(mc);
 }
 
 void STAGE_HERO::bgAlignment() {
     // The background of the row on screen lies above the other one.
-    auto back = clip(currentUpDownCameraNo == ROW_1 ? "mc_bgBottom" : "mc_bgTop");
-    if (back) setChildIndex(back.get(), 0);
+    setChildIndex((currentUpDownCameraNo == ROW_1 ? bgBottom : bgTop).get(), 0);
 }
 
 void STAGE_HERO::cameraDraw() {
     if (!cameraPrepared) {
-        auto area = clip("mc_akiraCameraArea");
-        cameraRectangle = {0, 0, area->width(), area->height()};
-        cameraMatrix = rt::Matrix::translation(-area->x(), -area->y());
+        cameraRectangle = {0, 0, akiraCameraArea->width(), akiraCameraArea->height()};
+        cameraMatrix = rt::Matrix::translation(-akiraCameraArea->x(), -akiraCameraArea->y());
         cameraPrepared = true;
     }
     // Drawn over the last capture, in the scene's own coordinates: neither the camera nor a
@@ -182,7 +169,7 @@ void STAGE_HERO::cameraDraw() {
 }
 
 void STAGE_HERO::gritchAnim() {
-    if (!tvReady || currentUpDownCameraNo != ROW_1 || dispTv == clip("mc_tvNotShown")) return;
+    if (!tvReady || currentUpDownCameraNo != ROW_1 || dispTv == tvNotShown) return;
     if (isPointingCameraSh == 1) cameraDraw();
     const rt::Rect clipRect{0, 0, double(glitchWidth), double(glitchHeight)};
     glitchSourceBmd->fillRect(glitchSourceBmd->rect(), TRANSPARENT_WHITE);
@@ -203,9 +190,8 @@ void STAGE_HERO::gritchAnim() {
 }
 
 void STAGE_HERO::applyTvAnimStep() {
-    auto tv = clip("mc_tvContainer");
-    tv->setScaleX(tvAnimXs[size_t(tvSwitchOnCnt)]);
-    tv->setScaleY(tvAnimYs[size_t(tvSwitchOnCnt)]);
+    tvContainer->setScaleX(tvAnimXs[size_t(tvSwitchOnCnt)]);
+    tvContainer->setScaleY(tvAnimYs[size_t(tvSwitchOnCnt)]);
 }
 
 void STAGE_HERO::everyFrame() {
@@ -221,16 +207,12 @@ void STAGE_HERO::everyFrame() {
     }
 }
 
-void STAGE_HERO::duringPan() {
-    auto shadow = clip("mc_moveShadow");
-    shadow->setY(shadow->y() + shadowMoveSpeed);
-}
+void STAGE_HERO::duringPan() { moveShadow->setY(moveShadow->y() + shadowMoveSpeed); }
 
 void STAGE_HERO::cameraUpMoveNotice() {
     MULTI_STAGE_BASE::cameraUpMoveNotice();
-    auto shadow = clip("mc_moveShadow");
-    shadow->setVisible(true);
-    shadow->setY(shadowUpPoint);
+    moveShadow->setVisible(true);
+    moveShadow->setY(shadowUpPoint);
     shadowMoveSpeed = shadowMoveLength / int(main->fps * 0.25);
     screenShakeDelayCnt = 0;
     if (isScreenShake()) {
@@ -241,64 +223,68 @@ void STAGE_HERO::cameraUpMoveNotice() {
 
 void STAGE_HERO::cameraDownMoveNotice() {
     MULTI_STAGE_BASE::cameraDownMoveNotice();
-    auto shadow = clip("mc_moveShadow");
-    shadow->setVisible(true);
-    shadow->setY(shadowDownPoint);
+    moveShadow->setVisible(true);
+    moveShadow->setY(shadowDownPoint);
     shadowMoveSpeed = -shadowMoveLength / int(main->fps * 0.35);
 }
 
 void STAGE_HERO::cameraMoveEnd() {
     MULTI_STAGE_BASE::cameraMoveEnd();
-    clip("mc_moveShadow")->setVisible(false);
+    moveShadow->setVisible(false);
     bgAlignment();
     if (animStat == STAT_END_SH_PUNCH_LOSE2) {
-        stopAnim(clip("endAnim_shPunchLose1"));
-        startAnim(clip("endAnim_shPunchLose2"));
+        stopAnim(endPunchLose1);
+        startAnim(endPunchLose2);
     } else if (animStat == STAT_END_MONSTER_DRINK2) {
         if (!friendsTaken()) {
             stopAnim(dispAkira);
             stopAnim(dispYuto);
-            startAnim(clip("endAnim_monsterDrinkFriend"));
+            startAnim(endMonsterDrinkFriend);
         }
         stopAnim(dispSh);
-        startAnim(clip("endAnim_monsterDrinkSh"));
+        startAnim(endMonsterDrinkSh);
     }
 }
 
-void STAGE_HERO::showRoofFriends(const char* picture) {
+void STAGE_HERO::showRoofFriends(const rt::MovieClipPtr& picture) {
     stopAnim(dispAkira);
     stopAnim(dispYuto);
     stopAnim(dispFriends);
-    dispFriends = clip(picture);
+    dispFriends = picture;
     dispFriends->setVisible(true);
 }
 
-void STAGE_HERO::showOnTv(const char* source) {
+void STAGE_HERO::showOnTv(const rt::MovieClipPtr& source) {
     stopAnim(dispTv);
-    dispTv = clip(source);
+    dispTv = source;
     startAnim(dispTv);
+}
+
+void STAGE_HERO::watchEndingAfterPan(const rt::MovieClipPtr& mc, int resultNo) {
+    labelSound(mc);
+    if (mc->visible()) endAtLastFrame(mc, ConstantTag::RESULT_BAD, resultNo);
 }
 
 void STAGE_HERO::stateStep(int state) {
     switch (state) {
         case STAT_SH_GIGANTIFICATION_JUMP: {
-            auto jump = clip("anim_shGigantificationJump");
+            const auto& jump = shGigantificationJump;
             const std::string label = labelSound(jump);
             if (label == "STOP_SE_DRINK_LOT_SLOWLY") main->soundMaster->stopSE("SE_DRINK_LOT_SLOWLY");
             if (label == "FRIEND_GAZE" && !friendsTaken()) {
                 stopAnim(dispAkira);
                 stopAnim(dispYuto);
-                startAnim(clip("anim_friendSendOffGround"));
+                startAnim(friendSendOffGround);
             }
             if (!atLastFrame(jump)) return;
             moveCameraUp();
             stopAnim(jump);
-            startAnim(clip("anim_shGigantificationLanding"));
+            startAnim(shGigantificationLanding);
             changeAnimStat(STAT_SH_GIGANTIFICATION_LANDING);
             return;
         }
         case STAT_SH_GIGANTIFICATION_LANDING: {
-            auto landing = clip("anim_shGigantificationLanding");
+            const auto& landing = shGigantificationLanding;
             shakeAnimEnterFrame();
             if (labelSound(landing) == "SHAKE_SCREEN") {
                 startShakeScreen();
@@ -306,11 +292,11 @@ void STAGE_HERO::stateStep(int state) {
             }
             if (!atLastFrame(landing) || !waited(1.0)) return;
             stopAnim(landing);
-            dispSh = clip("anim_shGigantic");
+            dispSh = shGigantic;
             if (!friendsTaken()) {
-                stopAnim(clip("anim_friendSendOffGround"));
-                dispAkira = clip("anim_akiraSupport");
-                dispYuto = clip("anim_yutoSupport");
+                stopAnim(friendSendOffGround);
+                dispAkira = akiraSupport;
+                dispYuto = yutoSupport;
                 startAnim(dispAkira);
                 startAnim(dispYuto);
             }
@@ -335,36 +321,28 @@ void STAGE_HERO::stateStep(int state) {
             }
             changeAnimStat(STAT_RECEPTION);
             return;
-        case STAT_END_SH_PUNCH_LOSE1: {
-            auto punch = clip("endAnim_shPunchLose1");
-            if (labelSound(punch) == "FRIEND_SEND_OFF" && isFriendRoofTop) showRoofFriends("mc_friendSendOffRoofTop");
-            if (!atLastFrame(punch) || !waited(0.5)) return;
+        case STAT_END_SH_PUNCH_LOSE1:
+            if (labelSound(endPunchLose1) == "FRIEND_SEND_OFF" && isFriendRoofTop) showRoofFriends(friendSendOffRoofTop);
+            if (!atLastFrame(endPunchLose1) || !waited(0.5)) return;
             moveCameraDown();
             changeAnimStat(STAT_END_SH_PUNCH_LOSE2);
             return;
-        }
-        case STAT_END_SH_PUNCH_LOSE2: {
-            auto punch = clip("endAnim_shPunchLose2");
-            labelSound(punch);
+        case STAT_END_SH_PUNCH_LOSE2:
             // Started only when the pan down has ended.
-            if (punch->visible()) endAtLastFrame(punch, ConstantTag::RESULT_BAD, RESULT_SH_PUNCH_LOSE);
+            watchEndingAfterPan(endPunchLose2, RESULT_SH_PUNCH_LOSE);
             return;
-        }
-        case STAT_END_SH_HEAT_RAY_LOSE: {
-            auto ray = clip("endAnim_shHeatRayLose");
-            labelSound(ray);
-            endAtLastFrame(ray, ConstantTag::RESULT_BAD, RESULT_SH_HEAT_RAY_LOSE);
+        case STAT_END_SH_HEAT_RAY_LOSE:
+            watchEnding(endHeatRayLose, ConstantTag::RESULT_BAD, RESULT_SH_HEAT_RAY_LOSE);
             return;
-        }
         case STAT_END_MONSTER_DRINK1: {
-            const std::string label = labelSound(clip("endAnim_monsterDrink"));
+            const std::string label = labelSound(endMonsterDrink);
             if (label == "STOP_SE_DRINK_LOT_SLOWLY") {
                 main->soundMaster->stopSE("SE_DRINK_LOT_SLOWLY");
             } else if (label == "MONSTER_SCALE_UP") {
                 playSe("SE_MUSTER_STRENGTH");
-                if (isFriendRoofTop) showRoofFriends("mc_friendDespairRootTop");
+                if (isFriendRoofTop) showRoofFriends(friendDespairRootTop);
             } else if (label == "CAMERA_MOVE_DOWN") {
-                dispSh = clip("anim_shStandingStill");
+                dispSh = shStandingStill;
                 startAnim(dispSh);
                 disableMoveEndButtonVisibleCheck();
                 disableMoveEndStartButtonVisibleCheck();
@@ -373,28 +351,24 @@ void STAGE_HERO::stateStep(int state) {
             }
             return;
         }
-        case STAT_END_MONSTER_DRINK2: {
-            auto panic = clip("endAnim_monsterDrinkSh");
-            labelSound(panic);
-            if (panic->visible()) endAtLastFrame(panic, ConstantTag::RESULT_BAD, resultType);
+        case STAT_END_MONSTER_DRINK2:
+            watchEndingAfterPan(endMonsterDrinkSh, resultType);
             return;
-        }
         case STAT_END_SH_WIN: {
-            auto win = clip("endAnim_shWin");
-            const std::string label = labelSound(win);
+            const std::string label = labelSound(endShWin);
             if (label == "TV_YELL") {
                 playSe("SE_REACTION");
                 stopAnim(dispAkira);
                 isPointingCameraSh = 0;
-                showOnTv("anim_tvEveryoneYell");
+                showOnTv(tvEveryoneYell);
             } else if (label == "TV_FAMILY_YELL") {
-                showOnTv("anim_tvFamilyYell");
+                showOnTv(tvFamilyYell);
             } else if (label == "TV_WIN") {
                 stopAnim(dispYuto);
-                showOnTv("anim_tvEveryoneWin");
+                showOnTv(tvEveryoneWin);
                 playSe("SE_QUIZ_CHEERS3");
             }
-            endAtLastFrame(win, ConstantTag::RESULT_GOOD, 1);
+            endAtLastFrame(endShWin, ConstantTag::RESULT_GOOD, 1);
             return;
         }
         default:
@@ -405,26 +379,26 @@ void STAGE_HERO::stateStep(int state) {
 void STAGE_HERO::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_WAGON_DOOR:
-            showChild("hitArea_wagonDoor", false);
-            startAnim(clip("anim_wagonCarDoor"));
-            showChild("mc_itemCamera");
-            showChild("hitArea_itemCamera");
+            showTapArea(TAP_WAGON_DOOR, false);
+            startAnim(wagonCarDoor);
+            itemCamera->setVisible(true);
+            showTapArea(TAP_ITEM_CAMERA);
             playSe("SE_CAR_DOOR_OPEN");
             break;
         case TAP_FRIENDS:
             if (!obtainItem(ITEM_FRIENDS)) break;
             stopAnim(dispAkira);
             stopAnim(dispYuto);
-            showChild("hitArea_itemFriends", false);
-            showChild("hitArea_wagonDoor");
+            showTapArea(TAP_FRIENDS, false);
+            showTapArea(TAP_WAGON_DOOR);
             break;
         case TAP_ITEM_BIG_DIGGER:
-            pickUpItem(ITEM_BIG_DIGGER, "mc_itemBigDigger", "hitArea_itemBigDigger");
+            pickUpItem(ITEM_BIG_DIGGER, itemBigDigger, tapAreaOf(TAP_ITEM_BIG_DIGGER));
             break;
         case TAP_ITEM_CAMERA:
             // The camera can be reached only once the door has opened all the way.
-            if (clip("anim_wagonCarDoor")->isPlaying()) break;
-            pickUpItem(ITEM_CAMERA, "mc_itemCamera", "hitArea_itemCamera");
+            if (wagonCarDoor->isPlaying()) break;
+            pickUpItem(ITEM_CAMERA, itemCamera, tapAreaOf(TAP_ITEM_CAMERA));
             break;
         default:
             break;
@@ -442,18 +416,18 @@ void STAGE_HERO::beginEnding() {
 bool STAGE_HERO::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_BIG_DIGGER:
-            if (isDropOn("hitArea_useBigDiggerSh", item)) {
+            if (isDropOn(USE_BIG_DIGGER_SH, item)) {
                 if (!onTile(ConstantTag::CAMERA_1, ROW_2)) return false;
                 isShGigantic = 1;
                 stopAnim(dispSh);
-                startAnim(clip("anim_shGigantificationJump"));
+                startAnim(shGigantificationJump);
                 if (isFriendRoofTop) {
                     stopAnim(dispFriends);
                     if (!isFriendEquipCamera) {
-                        dispAkira = clip("anim_akiraSupportRootTop");
+                        dispAkira = akiraSupportRootTop;
                         startAnim(dispAkira);
                     }
-                    dispYuto = clip("anim_yutoSupportRootTop");
+                    dispYuto = yutoSupportRootTop;
                     startAnim(dispYuto);
                 }
                 changeAnimStat(STAT_SH_GIGANTIFICATION_JUMP);
@@ -467,43 +441,43 @@ bool STAGE_HERO::onDrop(ItemMC& item) {
                 logStage("hitCheck() @ ヒーローが巨大化ドリンクを飲む。");
                 return true;
             }
-            if (!isDropOn("hitArea_useBigDiggerMonster", item)) return false;
+            if (!isDropOn(USE_BIG_DIGGER_MONSTER, item)) return false;
             beginEnding();
             playSe("SE_REACTION");
-            startEnding(clip("endAnim_monsterDrink"), ConstantTag::STICKER_BAD2, STAT_END_MONSTER_DRINK1,
+            startEnding(endMonsterDrink, ConstantTag::STICKER_BAD2, STAT_END_MONSTER_DRINK1,
                         friendsTaken() ? RESULT_MONSTER_GIANT_NOT_FRIEND : RESULT_MONSTER_GIANT);
             logStage("ending @ endAnim_monsterDrink");
             return true;
         case ITEM_FRIENDS:
-            if (!isDropOn("hitArea_useFriendsPlace", item)) return false;
+            if (!isDropOn(USE_FRIENDS_PLACE, item)) return false;
             if (isShGigantic) {
-                dispAkira = clip("anim_akiraSupportRootTop");
-                dispYuto = clip("anim_yutoSupportRootTop");
+                dispAkira = akiraSupportRootTop;
+                dispYuto = yutoSupportRootTop;
                 startAnim(dispAkira);
                 startAnim(dispYuto);
             } else {
-                dispFriends = clip("anim_friendsStanding");
+                dispFriends = friendsStanding;
                 startAnim(dispFriends);
             }
             isFriendRoofTop = 1;
             playSe("SE_ON_SOIL_MOVE");
             return true;
         case ITEM_CAMERA: {
-            if (!isFriendRoofTop || !isDropOn("hitArea_useFriendsPlace", item)) return false;
+            if (!isFriendRoofTop || !isDropOn(USE_FRIENDS_PLACE, item)) return false;
             isFriendEquipCamera = 1;
             stopAnim(dispFriends);
             stopAnim(dispAkira);
-            const int frame = clip("anim_akiraSupportRootTop")->currentFrame();
-            dispAkira = clip("anim_akiraMedia");
+            const int frame = akiraSupportRootTop->currentFrame();
+            dispAkira = akiraMedia;
             dispAkira->gotoAndStop(std::clamp(frame, 1, dispAkira->totalFrames()));
             dispAkira->setVisible(true);
             dispAkira->play();
             stopAnim(dispYuto);
-            dispYuto = clip("anim_yutoSupportRootTop");
+            dispYuto = yutoSupportRootTop;
             startAnim(dispYuto);
             isPointingCameraSh = 1;
             stopAnim(dispTv);
-            dispTv = clip("mc_tvBattle");
+            dispTv = tvBattle;
             tvSwitchOnCnt = 1;
             applyTvAnimStep();
             changeAnimStat(STAT_TV_SWITCH_ON);
@@ -522,16 +496,16 @@ bool STAGE_HERO::goToStartGame() {
     playSe("SE_START_MATCH");
     stopAnim(dispTv);
     if (!friendsTaken()) {
-        showChild("mc_skyscrapers", false);
-        startEnding(clip("endAnim_shHeatRayLose"), ConstantTag::STICKER_BAD3, STAT_END_SH_HEAT_RAY_LOSE,
+        skyscrapers->setVisible(false);
+        startEnding(endHeatRayLose, ConstantTag::STICKER_BAD3, STAT_END_SH_HEAT_RAY_LOSE,
                     RESULT_SH_HEAT_RAY_LOSE);
     } else if (isFriendEquipCamera) {
-        showChild("mc_skyscrapers", false);
-        showChild("mc_building", false);
+        skyscrapers->setVisible(false);
+        building->setVisible(false);
         stopAnim(dispFriends);
-        startEnding(clip("endAnim_shWin"), ConstantTag::STICKER_GOOD, STAT_END_SH_WIN);
+        startEnding(endShWin, ConstantTag::STICKER_GOOD, STAT_END_SH_WIN);
     } else {
-        startEnding(clip("endAnim_shPunchLose1"), ConstantTag::STICKER_BAD1, STAT_END_SH_PUNCH_LOSE1,
+        startEnding(endPunchLose1, ConstantTag::STICKER_BAD1, STAT_END_SH_PUNCH_LOSE1,
                     RESULT_SH_PUNCH_LOSE);
     }
     startAnim(dispTv);
@@ -541,7 +515,7 @@ bool STAGE_HERO::goToStartGame() {
 }
 
 void STAGE_HERO::remove() {
-    dispMonster = dispTv = dispFriends = nullptr;
+    dispTv = dispFriends = nullptr;
     tvAnimXs.clear();
     tvAnimYs.clear();
     cameraBmd = nullptr;

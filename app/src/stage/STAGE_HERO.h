@@ -84,6 +84,11 @@ private:
     static constexpr double SHADOW_DOWN_POINT = 2370;
     static constexpr double SHADOW_MOVE_LENGTH = 3620;
 
+    static constexpr const char* USE_BIG_DIGGER_SH = "hitArea_useBigDiggerSh";
+    static constexpr const char* USE_BIG_DIGGER_MONSTER = "hitArea_useBigDiggerMonster";
+    static constexpr const char* USE_FRIENDS_PLACE = "hitArea_useFriendsPlace";
+    static const StageChild<STAGE_HERO> kChildren[];
+
     void bgAlignment();
     void gritchAnim();
     void cameraDraw();
@@ -92,10 +97,13 @@ private:
     // The start press and the monster's drink: what every fight or drink ending does first.
     void beginEnding();
     // The friends on the roof give way to one picture of them (seeing off, despair).
-    void showRoofFriends(const char* picture);
+    void showRoofFriends(const rt::MovieClipPtr& picture);
     // The television's source from now on, started.
-    void showOnTv(const char* source);
+    void showOnTv(const rt::MovieClipPtr& source);
     bool friendsTaken() const { return isItemObtained(ITEM_FRIENDS); }
+    // The step of a BAD ending whose clip starts once a pan has ended: its sound cues, and
+    // the result at its last frame once it shows.
+    void watchEndingAfterPan(const rt::MovieClipPtr& mc, int resultNo);
 
     int isShGigantic = 0;
     int isFriendRoofTop = 0;
@@ -106,6 +114,14 @@ private:
     double shadowUpPoint = SHADOW_UP_POINT, shadowDownPoint = SHADOW_DOWN_POINT;
     double shadowMoveLength = SHADOW_MOVE_LENGTH, shadowMoveSpeed = 0;
     rt::MovieClipPtr dispMonster, dispTv, dispFriends;
+    rt::MovieClipPtr bgTop, bgBottom, moveShadow, shStandingStill, shGigantificationJump, shGigantificationLanding,
+        shGigantic, akiraSupport, yutoSupport, akiraSupportRootTop, yutoSupportRootTop, akiraMedia,
+        friendSendOffGround, friendsStanding, friendSendOffRoofTop, friendDespairRootTop, effectSmokeTop,
+        effectSmokeBottom, wagonCarDoor, tvContainer, tvNotShown, tvBattle, tvEveryoneYell, tvFamilyYell,
+        tvEveryoneWin, akiraCameraArea;
+    rt::MovieClipPtr endPunchLose1, endPunchLose2, endHeatRayLose, endMonsterDrink, endMonsterDrinkSh,
+        endMonsterDrinkFriend, endShWin;
+    rt::DisplayObjectPtr skyscrapers, building, itemBigDigger, itemCamera;
 
     // False when the scene's television geometry failed its check: the screen keeps its
     // drawn picture and nothing is captured.

@@ -14,87 +14,64 @@
 #include "src/scene/TitleSelectScene.h"
 #include "src/stage/mc/QuizChoicePanel.h"
 #include "system/SceneController.h"
-#include "tessary/core/Log.h"
-#include "tessary/utility/McUtil.h"
 
 namespace {
 constexpr double LIGHT_EASING = 0.85;
-
 }  // namespace
 
-std::vector<std::string> STAGE_QUIZ::requiredNames() {
-    return {"mc_fade", "mc_bg", "mc_stage", "mc_spinSupport", "mc_questionNumFrame", "mc_questionNumFrameBg",
-            "mc_light", "mc_spotlight", "mc_spinFrame", "mc_shTension", "mc_shCorrect", "mc_answerPanel1",
-            "mc_answerPanel2", "mc_question1", "mc_question2", "mc_question3", "mc_question4", "mc_question5",
-            "mc_question6", "mc_questionFrame", "mc_questionFrame.text_stage", "mc_questionFrame.text_quiz",
-            "mc_questionFrame.mc_questionNum", "mc_questionFrame.mc_lightRun1", "mc_questionFrame.mc_lightRun2",
-            "anim_audience", "anim_audienceCorrect", "anim_correct", "anim_incorrect", "anim_incorrectLight",
-            "endAnim_shSpin", "endAnim_clear", "button_select"};
-}
+using S = STAGE_QUIZ;
+using enum Prep;
+// Registered as before: the still pictures, the clips stopped, the audience playing, then
+// the button, the lamps, the panels and the board's pieces.
+const StageChild<S> S::kChildren[] = {
+    {"mc_fade", Fade}, {"mc_bg", Still}, {"mc_stage", Still}, {"mc_spinSupport", Still},
+    {"mc_questionNumFrame", Still}, {"mc_questionNumFrameBg", Still}, {"mc_light", Still, &S::light},
+    {"mc_spotlight", Still, &S::spotlight}, {"mc_spinFrame", Still, &S::spinFrame},
+    {"mc_shTension", Still, &S::shTension}, {"mc_shCorrect", Still, &S::shCorrect},
+    {"mc_questionFrame", Still, &S::questionFrame}, {"anim_audienceCorrect", Stopped, &S::anim_audienceCorrect},
+    {"anim_correct", Stopped, &S::anim_correct}, {"anim_incorrect", Stopped, &S::anim_incorrect},
+    {"anim_incorrectLight", Stopped, &S::anim_incorrectLight}, {"endAnim_shSpin", Stopped, &S::endAnim_shSpin},
+    {"endAnim_clear", Stopped, &S::endAnim_clear}, {"anim_audience", Playing, &S::anim_audience},
+    {"button_select", Find, &S::button_select}, {"mc_question1", Hidden, &S::question1},
+    {"mc_question2", Hidden, &S::question2}, {"mc_question3", Hidden, &S::question3},
+    {"mc_question4", Hidden, &S::question4}, {"mc_question5", Hidden, &S::question5},
+    {"mc_question6", Hidden, &S::question6}, {ANSWER_PANEL_1}, {ANSWER_PANEL_2}, {TEXT_STAGE}, {TEXT_QUIZ},
+    {"mc_questionFrame.mc_questionNum", Find, &S::questionNumMC},
+    {"mc_questionFrame.mc_lightRun1", Find, &S::lightRun1}, {"mc_questionFrame.mc_lightRun2", Find, &S::lightRun2}};
+
+rt::MovieClipPtr S::* const S::kQuestions[MAX_QUESTION] = {&S::question1, &S::question2, &S::question3,
+                                                          &S::question4, &S::question5, &S::question6};
+
+std::vector<std::string> STAGE_QUIZ::requiredNames() { return namesOf(kChildren); }
 
 // One item number is reserved, though no tap hands it out.
 STAGE_QUIZ::STAGE_QUIZ() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MANGA); }
 STAGE_QUIZ::~STAGE_QUIZ() = default;
 
 void STAGE_QUIZ::init() {
-    fadeMC = clip("mc_fade");
-    fadeMC->setVisible(false);
-    for (const char* still : {"mc_bg", "mc_stage", "mc_spinSupport", "mc_questionNumFrame", "mc_questionNumFrameBg",
-                              "mc_light", "mc_spotlight", "mc_spinFrame", "mc_shTension", "mc_shCorrect",
-                              "mc_questionFrame"})
-        McUtil::disableTap(container(still));
-    shTension = clip("mc_shTension");
-    shCorrect = clip("mc_shCorrect");
-    questionFrame = clip("mc_questionFrame");
-    light = clip("mc_light");
-    spotlight = clip("mc_spotlight");
-    spinFrame = clip("mc_spinFrame");
-
-    anim_audience = clip("anim_audience");
-    anim_audienceCorrect = clip("anim_audienceCorrect");
-    anim_correct = clip("anim_correct");
-    anim_incorrect = clip("anim_incorrect");
-    anim_incorrectLight = clip("anim_incorrectLight");
-    endAnim_shSpin = clip("endAnim_shSpin");
-    endAnim_clear = clip("endAnim_clear");
-    for (const auto& mc : {anim_audienceCorrect, anim_correct, anim_incorrect, anim_incorrectLight, endAnim_shSpin,
-                           endAnim_clear})
-        setStopAnim(mc);
-    setStartAnim(anim_audience);
-
-    button_select = container("button_select");
-    main->buttonManager->addEventListenerDownUp(button_select, [this](rt::MouseEvent&) { onSelect(); }, 0.9);
+    bindChildren(kChildren);
+    main->buttonManager->addEventListenerDownUp(button_select, [this](rt::MouseEvent&) { buttonFlg = TAP_SELECT; },
+                                                0.9);
     // The stage sounds the button itself once it acts on the tap.
     main->buttonManager->changeSoundEfect(button_select, "");
 
-    questions.assign(MAX_QUESTION + 1, nullptr);
-    for (int q = 1; q <= MAX_QUESTION; ++q) {
-        questions[size_t(q)] = clip("mc_question" + std::to_string(q));
-        questions[size_t(q)]->setVisible(false);
-        McUtil::disableTap(questions[size_t(q)]);
-    }
-    for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) {
-        auto panel = requiredChild<QuizChoicePanel>("mc_answerPanel" + std::to_string(p));
-        panel->init(p);
-        ansPanels[size_t(p)] = panel;
-    }
+    ansPanels[ANS_PANEL_1] = requiredChild<QuizChoicePanel>(ANSWER_PANEL_1);
+    ansPanels[ANS_PANEL_2] = requiredChild<QuizChoicePanel>(ANSWER_PANEL_2);
+    for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) ansPanels[size_t(p)]->init(p);
 
-    stageText = requiredChild<rt::TextField>("mc_questionFrame.text_stage");
-    quizText = requiredChild<rt::TextField>("mc_questionFrame.text_quiz");
+    stageText = requiredChild<rt::TextField>(TEXT_STAGE);
+    quizText = requiredChild<rt::TextField>(TEXT_QUIZ);
     for (const auto& field : {stageText, quizText}) {
         field->setEmbedFonts(true);
         field->setMouseEnabled(false);
     }
     textWriter = std::make_unique<TextWrite>(quizText);
     textWriter->setWriteSpeed(WRITE_SPEED);
-    questionNumMC = clip("mc_questionFrame.mc_questionNum");
     questionNumMC->removeChildren();
     questionNumBmp = std::make_shared<rt::Bitmap>();
     questionNumBmp->setSmoothing(true);
     questionNumMC->addChild(questionNumBmp);
 
-    lightRun1 = clip("mc_questionFrame.mc_lightRun1");
-    lightRun2 = clip("mc_questionFrame.mc_lightRun2");
     lightPointL = lightRun2->x();
     lightPointR = lightRun1->x();
     lightAnimHelper = std::make_unique<AnimHelperManager>();
@@ -111,7 +88,7 @@ void STAGE_QUIZ::init() {
         // A retry taken before the first question began carries no question: it begins
         // question 1, at once like every retry.
         currentQuestion = std::clamp(pro.quizRetryPoint() - 1, 0, MAX_QUESTION - 1);
-        for (int q = 1; q <= currentQuestion; ++q) questions[size_t(q)]->setVisible(true);
+        for (int q = 1; q <= currentQuestion; ++q) question(q)->setVisible(true);
         if (pro.isQuizInCorrect()) lastTimeIncorrect = 1;
         logStage("init() @ 再挑戦。問題 " + std::to_string(currentQuestion + 1) + " から。");
         startQuestion();
@@ -125,48 +102,40 @@ void STAGE_QUIZ::init() {
 
 void STAGE_QUIZ::advanceMoveAnim() { startAnim(anim_audience); }
 
-bool STAGE_QUIZ::hitCheck(ItemMC&) { return false; }
-
 int STAGE_QUIZ::rightPanel() const {
     return std::clamp(main->dataTables->getQuizAnswer(currentQuestion), ANS_PANEL_1, ANS_PANEL_2);
 }
 
 // ---- the frame ----
 
-void STAGE_QUIZ::playLoop() {
-    mcMove();
-    const int tap = buttonFlg;
-    buttonFlg = 0;
-    choiceEnterFrame();
+void STAGE_QUIZ::everyFrame() {
+    for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) ansPanels[size_t(p)]->enterFrame();
     questionAnim();
     lightAnim();
-    stateLoop(tap);
-    if (animStat == STAT_RECEPTION) {
-        choiceTapCheck();
-        STAGE_BASE::playLoop();
-    }
 }
 
-void STAGE_QUIZ::stateLoop(int tap) {
-    const int fps = main->fps;
-    switch (animStat) {
+void STAGE_QUIZ::stateStep(int state) {
+    switch (state) {
         case STAT_START_JINGLE:
-            if (waited(int(fps * 0.3))) {
+            if (waited(0.3)) {
                 main->pro->playBGM("BGM_QUIZ");
                 changeAnimStat(STAT_START_DELAY);
             }
             break;
         case STAT_START_DELAY:
-            if (waited(int(fps * 2))) startQuestion();
+            if (waited(2)) startQuestion();
             break;
         case STAT_QUESTION_WRITING:
-            if (!waited(fps)) break;
+            if (!waited(1)) break;
             textWriter->writeLoop();
             if (!textWriter->isStart()) {
                 dispAnswerPanel();
                 for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) ansPanels[size_t(p)]->resetTapFlg();
                 main->soundMaster->playSE("SE_THINKING_TIME");
                 changeAnimStat(STAT_RECEPTION);
+                // The panels wait from the frame they show: this frame is already one of reception.
+                receptionStep();
+                STAGE_BASE::playLoop();
             }
             break;
         case STAT_CHOICE_ANIM:
@@ -175,20 +144,20 @@ void STAGE_QUIZ::stateLoop(int tap) {
                 statDelayCnt = 0;
                 break;
             }
-            if (waited(fps)) changeAnimStat(STAT_TO_BE_ANNOUNCED);
+            if (waited(1)) changeAnimStat(STAT_TO_BE_ANNOUNCED);
             break;
         case STAT_TO_BE_ANNOUNCED:
-            if (waited(int(fps * 2.5))) answerCheck();
+            if (waited(2.5)) answerCheck();
             break;
         case STAT_ECHOES_ANSWER:
-            if (waited(fps)) {
+            if (waited(1)) {
                 main->pro->playFadeBGM("BGM_QUIZ");
                 stopAnim(anim_correct);
                 changeAnimStat(STAT_START_DELAY);
             }
             break;
         case STAT_END_INCORRECT:
-            if (waited(fps)) {
+            if (waited(1)) {
                 stopAnim(dispSh);
                 startAnim(endAnim_shSpin);
                 main->soundMaster->playSE("SE_QUIZ_PUNISHMENT_GAME");
@@ -196,27 +165,23 @@ void STAGE_QUIZ::stateLoop(int tap) {
             }
             break;
         case STAT_END_SH_SPIN:
-            playSe(frameLabel(endAnim_shSpin));
-            if (endAnim_shSpin->currentFrame() == endAnim_shSpin->totalFrames()) {
+            if (watchClip(endAnim_shSpin)) {
                 main->pro->playFadeBGM("BGM_MAIN");
                 logStage("BAD " + std::to_string(RESULT_SH_CRY) + " @ 問題 " + std::to_string(currentQuestion));
                 gotoResult(ConstantTag::RESULT_BAD, RESULT_SH_CRY);
             }
             break;
-        case STAT_END_CLEAR: {
-            const std::string label = frameLabel(endAnim_clear);
-            playSe(label);
-            if (label == "START_CLEAR_BGM") main->pro->playBGM("BGM_END");
-            if (endAnim_clear->currentFrame() == endAnim_clear->totalFrames()) {
+        case STAT_END_CLEAR:
+            if (labelSound(endAnim_clear) == "START_CLEAR_BGM") main->pro->playBGM("BGM_END");
+            if (atLastFrame(endAnim_clear)) {
                 button_select->setVisible(true);
                 main->pro->stageEnd(ConstantTag::RESULT_GOOD);
                 logStage("全問正解。");
                 changeAnimStat(STAT_END_SELECT_RECEPTION);
             }
             break;
-        }
         case STAT_END_SELECT_RECEPTION:
-            if (tap == TAP_SELECT) {
+            if (latchedTap() == TAP_SELECT) {
                 main->sceneController->toScene(SceneClass::of<TitleSelectScene>());
                 main->soundMaster->playSE("SE_BUTTON");
             }
@@ -224,10 +189,6 @@ void STAGE_QUIZ::stateLoop(int tap) {
         default:
             break;
     }
-}
-
-void STAGE_QUIZ::choiceEnterFrame() {
-    for (int p = ANS_PANEL_1; p <= MAX_ANS_PANEL; ++p) ansPanels[size_t(p)]->enterFrame();
 }
 
 void STAGE_QUIZ::questionAnim() {
@@ -289,7 +250,7 @@ void STAGE_QUIZ::startQuestion() {
     textWriter->setOwariMachi(1);
     textWriter->writeStart();
 
-    dispQuestion = questions[size_t(currentQuestion)];
+    dispQuestion = question(currentQuestion);
     dispQuestion->setVisible(true);
     dispQuestion->setAlpha(0);
     questionAnimStat = ANIM_FADE_IN;
@@ -342,7 +303,6 @@ void STAGE_QUIZ::choiceTapCheck() {
     if (rightPanel() != choicePanelNo) main->pro->quizIncorrect();
     else main->pro->resetQuizIncorrect();
     if (choicePanelNo == 0) return;
-    choicePanel = ansPanels[size_t(choicePanelNo)];
     changeAnimStat(STAT_CHOICE_ANIM);
     main->soundMaster->stopSE("SE_THINKING_TIME");
     main->soundMaster->stopFadeBGM(1000);
@@ -380,8 +340,6 @@ void STAGE_QUIZ::remove() {
     dispQuestion.reset();
     stageText.reset();
     quizText.reset();
-    choicePanel.reset();
-    questions.clear();
     for (auto& panel : ansPanels) {
         if (panel) panel->remove();
         panel.reset();
@@ -390,24 +348,7 @@ void STAGE_QUIZ::remove() {
     textWriter.reset();
     if (questionNumBmp) questionNumBmp->setBitmapData(nullptr);
     questionNumBmp.reset();
-    questionNumMC.reset();
     if (lightAnimHelper) lightAnimHelper->remove();
     lightAnimHelper.reset();
-    lightRun1.reset();
-    lightRun2.reset();
-    shTension.reset();
-    shCorrect.reset();
-    questionFrame.reset();
-    light.reset();
-    spotlight.reset();
-    spinFrame.reset();
-    anim_audience.reset();
-    anim_audienceCorrect.reset();
-    anim_correct.reset();
-    anim_incorrect.reset();
-    anim_incorrectLight.reset();
-    endAnim_shSpin.reset();
-    endAnim_clear.reset();
-    button_select.reset();
     STAGE_BASE::remove();
 }

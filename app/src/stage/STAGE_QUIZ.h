@@ -59,9 +59,8 @@ public:
     ~STAGE_QUIZ() override;
 
     void init() override;
-    void playLoop() override;
+    void playLoop() override { runFrame(); }
     void advanceMoveAnim() override;
-    bool hitCheck(ItemMC& item) override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----
@@ -72,8 +71,17 @@ public:
     int questionAnimStat = ANIM_FADE_IN;
 
 private:
-    void onSelect() { buttonFlg = TAP_SELECT; }
-    void choiceEnterFrame();
+    // Children the stage reads by type, named once here.
+    static constexpr const char* ANSWER_PANEL_1 = "mc_answerPanel1";
+    static constexpr const char* ANSWER_PANEL_2 = "mc_answerPanel2";
+    static constexpr const char* TEXT_STAGE = "mc_questionFrame.text_stage";
+    static constexpr const char* TEXT_QUIZ = "mc_questionFrame.text_quiz";
+    static const StageChild<STAGE_QUIZ> kChildren[];
+    static rt::MovieClipPtr STAGE_QUIZ::* const kQuestions[MAX_QUESTION];
+
+    void everyFrame() override;
+    void stateStep(int state) override;
+    void receptionStep() override { choiceTapCheck(); }
     void questionAnim();
     void lightAnim();
     void startLightMove();
@@ -81,26 +89,21 @@ private:
     void dispAnswerPanel();
     void choiceTapCheck();
     void answerCheck();
-    void stateLoop(int tap);
     // The right panel of the current question, 1 or 2.
     int rightPanel() const;
-    // Counts this frame in the current state; true on its `frames`-th frame and after.
-    bool waited(int frames) { return ++statDelayCnt >= frames; }
+    // The lamp of question q (1 to 6).
+    const rt::MovieClipPtr& question(int q) const { return this->*kQuestions[size_t(q - 1)]; }
 
-    std::shared_ptr<QuizChoicePanel> choicePanel;
     std::array<std::shared_ptr<QuizChoicePanel>, MAX_ANS_PANEL + 1> ansPanels{};
-    std::vector<rt::MovieClipPtr> questions;  // indexed 1 to 6
     rt::MovieClipPtr dispQuestion;
     std::shared_ptr<rt::TextField> stageText, quizText;
     std::unique_ptr<TextWrite> textWriter;
-    rt::MovieClipPtr questionNumMC;
     std::shared_ptr<rt::Bitmap> questionNumBmp;
-    rt::MovieClipPtr lightRun1, lightRun2;
     double lightPointL = 0, lightPointR = 0;
     std::unique_ptr<AnimHelperManager> lightAnimHelper;
 
-    rt::MovieClipPtr shTension, shCorrect, questionFrame, light, spotlight, spinFrame;
+    rt::MovieClipPtr shTension, shCorrect, questionFrame, light, spotlight, spinFrame, questionNumMC, lightRun1,
+        lightRun2, question1, question2, question3, question4, question5, question6;
     rt::MovieClipPtr anim_audience, anim_audienceCorrect, anim_correct, anim_incorrect, anim_incorrectLight;
-    rt::MovieClipPtr endAnim_shSpin, endAnim_clear;
-    std::shared_ptr<rt::DisplayObjectContainer> button_select;
+    rt::MovieClipPtr endAnim_shSpin, endAnim_clear, button_select;
 };

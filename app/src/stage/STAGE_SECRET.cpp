@@ -1,47 +1,8 @@
 #include "src/stage/STAGE_SECRET.h"
 
-#include <utility>
-
 #include "Main.h"
 #include "src/game/ItemMC.h"
-#include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
-
-namespace {
-// Every picture but the fade overlay and the hero with the mittens on, which keeps its
-// taps as drawn.
-constexpr const char* kStills[] = {
-    "mc_bg", "mc_shWantItem", "mc_shWaitingBaking", "mc_sink", "mc_faucet", "mc_refrigeratorMainUnit",
-    "mc_rangeStand", "mc_foliagePlant", "mc_spiceShelf", "mc_strawberry", "mc_whisk", "mc_cakeMolds",
-    "mc_refrigeratorUpperDoor", "mc_refrigeratorLowerDoor", "mc_eggStorage", "mc_ovenClose", "mc_bowlInFlour",
-    "mc_bowlInCream", "mc_bowlInEgg", "mc_whiskUsed", "mc_bowlUsed", "mc_mittensUsed", "mc_flourUsed",
-    "mc_eggUsed", "mc_creamUsed", "mc_sugarUsed", "mc_saltUsed", "mc_bakingSponge", "mc_itemFlour",
-    "mc_itemEgg", "mc_itemCream", "mc_itemMittens", "mc_itemSugar", "mc_itemSalt"};
-
-constexpr const char* kHeroClips[] = {
-    "anim_shAddFlour", "anim_shAddEgg", "anim_shAddCream", "anim_shAddSugar", "anim_shAddSalt",
-    "anim_shMixFlourEgg", "anim_shGoodBaked", "anim_shMixCreamSugar", "anim_shShakeHeadBowl",
-    "anim_shShakeHeadSponge", "anim_shShakeHeadSpongeMiton"};
-
-constexpr const char* kBubbles[] = {"anim_wantBubble1", "anim_wantBubble2", "anim_wantBubble4", "anim_wantBubble5"};
-
-constexpr const char* kEndClips[] = {
-    "endAnim_shSnackingBowl1", "endAnim_shSnackingBowl2", "endAnim_shSnackingSponge1", "endAnim_shSnackingSponge2",
-    "endAnim_shBurn", "endAnim_shBurnOvercooked", "endAnim_shOvercooked", "endAnim_cakeSalty",
-    "endAnim_cakeDelicious"};
-
-// Played by the stage, not entered in the pause list, and left tappable as drawn.
-constexpr const char* kOvenClips[] = {"anim_ovenInMaterial", "anim_ovenInMaterialMittens", "anim_ovenBubbleOpen",
-                                      "anim_ovenBubbleClose"};
-
-// Hidden until their moment.
-constexpr const char* kHiddenAtStart[] = {
-    "mc_shWaitingBaking", "mc_shWaitingBakingMittens", "mc_bowlInFlour", "mc_bowlInEgg", "mc_bowlInCream",
-    "mc_whiskUsed", "mc_bowlUsed", "mc_mittensUsed", "mc_flourUsed", "mc_eggUsed", "mc_creamUsed",
-    "mc_sugarUsed", "mc_saltUsed", "mc_bakingSponge", "mc_eggStorage", "mc_itemEgg", "mc_itemCream",
-    "hitArea_ovenSwitch", "hitArea_itemEgg", "hitArea_itemCream"};
-
-}  // namespace
 
 StageScene::Rules STAGE_SECRET::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
@@ -56,45 +17,71 @@ StageScene::Rules STAGE_SECRET::sceneRules() {
                      {TAP_ITEM_CREAM, "hitArea_itemCream", CAMERA_1},
                      {TAP_ITEM_SUGAR, "hitArea_itemSugar", CAMERA_2},
                      {TAP_ITEM_SALT, "hitArea_itemSalt", CAMERA_2}},
-            .drops = {{"hitArea_useItemSh", CAMERA_1}},
+            .drops = {{USE_ITEM_SH, CAMERA_1}},
             .requiredLabels = {{"anim_shMixCreamSugar", "HIDE_SPONGE"},
                                {"anim_shMixCreamSugar", "FADE_START"},
                                {"endAnim_shSnackingBowl1", "FADE_START"},
                                {"endAnim_shSnackingSponge1", "FADE_START"}}};
 }
 
-std::vector<std::string> STAGE_SECRET::requiredNames() {
-    std::vector<std::string> names = {"dummy", "mc_dummy2", "mc_fade", "mc_shWaitingBakingMittens",
-                                      "anim_ovenBubbleOpen.mc_switchs.mc_switchHigh",
-                                      "anim_ovenBubbleOpen.mc_switchs.mc_switchLow",
-                                      "anim_ovenBubbleClose.mc_switchs.mc_switchHigh",
-                                      "anim_ovenBubbleClose.mc_switchs.mc_switchLow"};
-    names.insert(names.end(), std::begin(kStills), std::end(kStills));
-    names.insert(names.end(), std::begin(kHeroClips), std::end(kHeroClips));
-    names.insert(names.end(), std::begin(kBubbles), std::end(kBubbles));
-    names.insert(names.end(), std::begin(kEndClips), std::end(kEndClips));
-    names.insert(names.end(), std::begin(kOvenClips), std::end(kOvenClips));
-    return withRuleNames(names, sceneRules());
-}
+using S = STAGE_SECRET;
+using enum Prep;
+// Every picture is still but the fade overlay and the hero with the mittens on, which keeps
+// its taps as drawn, as do the oven's clips (played by the stage, outside the pause list).
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_shWaitingBakingMittens", Find, &S::shWaitingBakingMittens},
+    {"anim_ovenBubbleOpen.mc_switchs.mc_switchHigh", Find, &S::ovenOpenSwitchHigh},
+    {"anim_ovenBubbleOpen.mc_switchs.mc_switchLow", Find, &S::ovenOpenSwitchLow},
+    {"anim_ovenBubbleClose.mc_switchs.mc_switchHigh", Find, &S::ovenCloseSwitchHigh},
+    {"anim_ovenBubbleClose.mc_switchs.mc_switchLow", Find, &S::ovenCloseSwitchLow},
+    {"mc_bg", Still}, {"mc_shWantItem", Still, &S::shWantItem}, {"mc_shWaitingBaking", Hidden, &S::shWaitingBaking},
+    {"mc_sink", Still}, {"mc_faucet", Still}, {"mc_refrigeratorMainUnit", Still}, {"mc_rangeStand", Still},
+    {"mc_foliagePlant", Still}, {"mc_spiceShelf", Still}, {"mc_strawberry", Still, &S::strawberry},
+    {"mc_whisk", Still, &S::whisk}, {"mc_cakeMolds", Still, &S::cakeMolds},
+    {"mc_refrigeratorUpperDoor", Still, &S::upperDoor}, {"mc_refrigeratorLowerDoor", Still, &S::lowerDoor},
+    {"mc_eggStorage", Hidden, &S::eggStorage}, {"mc_ovenClose", Still, &S::ovenClose},
+    {"mc_bowlInFlour", Hidden, &S::bowlInFlour}, {"mc_bowlInCream", Hidden, &S::bowlInCream}, {"mc_bowlInEgg", Hidden},
+    {"mc_whiskUsed", Hidden, &S::whiskUsed}, {"mc_bowlUsed", Hidden, &S::bowlUsed},
+    {"mc_mittensUsed", Hidden, &S::mittensUsed}, {"mc_flourUsed", Hidden, &S::flourUsed},
+    {"mc_eggUsed", Hidden, &S::eggUsed}, {"mc_creamUsed", Hidden, &S::creamUsed},
+    {"mc_sugarUsed", Hidden, &S::sugarUsed}, {"mc_saltUsed", Hidden, &S::saltUsed},
+    {"mc_bakingSponge", Hidden, &S::bakingSponge}, {"mc_itemFlour", Still, &S::itemFlour},
+    {"mc_itemEgg", Hidden, &S::itemEgg}, {"mc_itemCream", Hidden, &S::itemCream},
+    {"mc_itemMittens", Still, &S::itemMittens}, {"mc_itemSugar", Still, &S::itemSugar},
+    {"mc_itemSalt", Still, &S::itemSalt}, {"anim_shAddFlour", Stopped, &S::addFlour},
+    {"anim_shAddEgg", Stopped, &S::addEgg}, {"anim_shAddCream", Stopped, &S::addCream},
+    {"anim_shAddSugar", Stopped, &S::addSugar}, {"anim_shAddSalt", Stopped, &S::addSalt},
+    {"anim_shMixFlourEgg", Stopped, &S::mixFlourEgg}, {"anim_shGoodBaked", Stopped, &S::goodBaked},
+    {"anim_shMixCreamSugar", Stopped, &S::mixCreamSugar}, {"anim_shShakeHeadBowl", Stopped, &S::shakeHeadBowl},
+    {"anim_shShakeHeadSponge", Stopped, &S::shakeHeadSponge},
+    {"anim_shShakeHeadSpongeMiton", Stopped, &S::shakeHeadSpongeMittens},
+    {"anim_wantBubble1", Stopped, &S::wantBubble1}, {"anim_wantBubble2", Stopped, &S::wantBubble2},
+    {"anim_wantBubble4", Stopped, &S::wantBubble4}, {"anim_wantBubble5", Stopped, &S::wantBubble5},
+    {"endAnim_shSnackingBowl1", Stopped, &S::endSnackingBowl1}, {"endAnim_shSnackingBowl2", Stopped, &S::endSnackingBowl2},
+    {"endAnim_shSnackingSponge1", Stopped, &S::endSnackingSponge1},
+    {"endAnim_shSnackingSponge2", Stopped, &S::endSnackingSponge2}, {"endAnim_shBurn", Stopped, &S::endBurn},
+    {"endAnim_shBurnOvercooked", Stopped, &S::endBurnOvercooked},
+    {"endAnim_shOvercooked", Stopped, &S::endOvercooked}, {"endAnim_cakeSalty", Stopped, &S::endCakeSalty},
+    {"endAnim_cakeDelicious", Stopped, &S::endCakeDelicious}, {"anim_ovenInMaterial", Find, &S::ovenInMaterial},
+    {"anim_ovenInMaterialMittens", Find, &S::ovenInMaterialMittens},
+    {"anim_ovenBubbleOpen", Find, &S::ovenBubbleOpen}, {"anim_ovenBubbleClose", Find, &S::ovenBubbleClose}};
+
+rt::MovieClipPtr S::* const S::kWantBubbles[WANT_5_SUGAR] = {&S::wantBubble1, &S::wantBubble2, nullptr,
+                                                            &S::wantBubble4, &S::wantBubble5};
+
+std::vector<std::string> STAGE_SECRET::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_SECRET::STAGE_SECRET() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_SECRET::init() {
-    initScene();
-    for (const char* name : kStills) McUtil::disableTap(container(name));
-    for (const char* name : kHeroClips) setStopAnim(clip(name));
-    for (const char* name : kBubbles) setStopAnim(clip(name));
-    for (const char* name : kEndClips) setStopAnim(clip(name));
-    for (const char* name : kOvenClips) {
-        auto mc = clip(name);
+    initScene(kChildren);
+    for (const auto& mc : {ovenInMaterial, ovenInMaterialMittens, ovenBubbleOpen, ovenBubbleClose}) {
         mc->setVisible(false);
         McUtil::stopAllMovieClips(*mc);
     }
-
-    itemEggArea = clip("hitArea_itemEgg");
-
-    dispSh = clip("mc_shWantItem");
-    for (const char* name : kHiddenAtStart) showChild(name, false);
+    dispSh = shWantItem;
+    shWaitingBakingMittens->setVisible(false);
+    for (int tap : {TAP_OVEN_SWITCH, TAP_ITEM_EGG, TAP_ITEM_CREAM}) showTapArea(tap, false);
 
     setStep(WANT_1_FLOUR);
     startWantBubble();
@@ -104,11 +91,6 @@ void STAGE_SECRET::init() {
 
     firePower = FIRE_POWER_HIGH;
     storageInEgg = 1;
-
-    ovenOpenSwitchHigh = clip("anim_ovenBubbleOpen.mc_switchs.mc_switchHigh");
-    ovenOpenSwitchLow = clip("anim_ovenBubbleOpen.mc_switchs.mc_switchLow");
-    ovenCloseSwitchHigh = clip("anim_ovenBubbleClose.mc_switchs.mc_switchHigh");
-    ovenCloseSwitchLow = clip("anim_ovenBubbleClose.mc_switchs.mc_switchLow");
     setStartButtonBmp("BMP_START_SECRET");
     ovenSwitching();
     logStage("init() @ 開始。");
@@ -121,7 +103,8 @@ void STAGE_SECRET::setStep(int step) {
 
 void STAGE_SECRET::startWantBubble() {
     if (dispWantBubbleAnim) stopAnim(dispWantBubbleAnim);
-    dispWantBubbleAnim = clip("anim_wantBubble" + std::to_string(shWantStat));
+    const auto bubble = shWantStat >= WANT_1_FLOUR && shWantStat <= WANT_5_SUGAR ? kWantBubbles[shWantStat - 1] : nullptr;
+    dispWantBubbleAnim = bubble ? this->*bubble : nullptr;
     startAnim(dispWantBubbleAnim);
 }
 
@@ -135,65 +118,58 @@ void STAGE_SECRET::ovenSwitching() {
 
 // ---- per frame ----
 
-bool STAGE_SECRET::reactionDone(const rt::MovieClipPtr& mc, double seconds) {
-    return atLastFrame(mc) && waited(seconds);
+void STAGE_SECRET::addDone(const rt::MovieClipPtr& anim, const rt::DisplayObjectPtr& inBowl,
+                           const rt::DisplayObjectPtr& used, int nextStep) {
+    stopAnim(anim);
+    startAnim(dispSh);
+    inBowl->setVisible(true);
+    used->setVisible(true);
+    setStep(nextStep);
+    startWantBubble();
+    endReaction();
+}
+
+void STAGE_SECRET::startMix(const rt::MovieClipPtr& added, const rt::DisplayObjectPtr& used,
+                            const rt::MovieClipPtr& mix, int state) {
+    stopAnim(added);
+    used->setVisible(true);
+    // The arrows stay hidden through the mixing.
+    startReaction(mix, state, false);
+    playSe("SE_MIX");
 }
 
 void STAGE_SECRET::stateStep(int state) {
     switch (state) {
-        case STAT_ADD_FLOUR: {
-            auto anim = clip("anim_shAddFlour");
-            labelSound(anim);
-            if (!reactionDone(anim, WAIT_ADD)) return;
-            stopAnim(anim);
-            startAnim(dispSh);
-            showChild("mc_bowlInFlour");
-            showChild("mc_flourUsed");
-            setStep(WANT_2_EGG);
-            startWantBubble();
-            endReaction();
+        case STAT_ADD_FLOUR:
+            if (watchedFor(addFlour, WAIT_ADD)) addDone(addFlour, bowlInFlour, flourUsed, WANT_2_EGG);
             return;
-        }
-        case STAT_ADD_EGG: {
-            auto anim = clip("anim_shAddEgg");
-            labelSound(anim);
-            if (!reactionDone(anim, WAIT_ADD)) return;
-            showChild("mc_whisk", false);
-            showChild("mc_cakeMolds", false);
-            stopAnim(anim);
-            showChild("mc_eggUsed");
-            // The arrows stay hidden through the mixing.
-            startReaction(clip("anim_shMixFlourEgg"), STAT_MIX_FLOUR_EGG, false);
-            playSe("SE_MIX");
+        case STAT_ADD_EGG:
+            if (!watchedFor(addEgg, WAIT_ADD)) return;
+            whisk->setVisible(false);
+            cakeMolds->setVisible(false);
+            startMix(addEgg, eggUsed, mixFlourEgg, STAT_MIX_FLOUR_EGG);
             return;
-        }
-        case STAT_MIX_FLOUR_EGG: {
-            auto anim = clip("anim_shMixFlourEgg");
-            labelSound(anim);
-            if (!reactionDone(anim, WAIT_MIX_FLOUR_EGG)) return;
+        case STAT_MIX_FLOUR_EGG:
+            if (!watchedFor(mixFlourEgg, WAIT_MIX_FLOUR_EGG)) return;
             setStep(WANT_3_BAKING);
-            stopAnim(anim);
-            showChild("mc_whiskUsed");
-            showChild("mc_bowlUsed");
-            swapRole(dispSh, clip("mc_shWaitingBaking"));
+            stopAnim(mixFlourEgg);
+            whiskUsed->setVisible(true);
+            bowlUsed->setVisible(true);
+            swapRole(dispSh, shWaitingBaking);
             endReaction();
             dispStartButton();
             enableMoveEndStartButtonVisibleCheck();
             return;
-        }
         case STAT_OVEN_IN:
-            labelSound(ovenInAnim);
-            if (reactionDone(ovenInAnim, WAIT_OVEN_IN)) bake();
+            if (watchedFor(ovenInAnim, WAIT_OVEN_IN)) bake();
             return;
-        case STAT_GOOD_BAKE: {
-            auto anim = clip("anim_shGoodBaked");
-            labelSound(anim);
-            if (!atLastFrame(anim)) return;
-            stopAnim(anim);
-            swapRole(dispSh, clip("mc_shWantItem"));
-            showChild("mc_cakeMolds");
-            showChild("mc_mittensUsed");
-            showChild("mc_bakingSponge");
+        case STAT_GOOD_BAKE:
+            if (!watchClip(goodBaked)) return;
+            stopAnim(goodBaked);
+            swapRole(dispSh, shWantItem);
+            cakeMolds->setVisible(true);
+            mittensUsed->setVisible(true);
+            bakingSponge->setVisible(true);
             // The oven is done with: panning back to column 1 must not bring the button back.
             disableMoveEndStartButtonVisibleCheck();
             hideStartButton();
@@ -202,43 +178,28 @@ void STAGE_SECRET::stateStep(int state) {
             setStep(WANT_4_CREAM);
             startWantBubble();
             return;
-        }
-        case STAT_ADD_CREAM: {
-            auto anim = clip("anim_shAddCream");
-            labelSound(anim);
-            if (!reactionDone(anim, WAIT_ADD)) return;
-            stopAnim(anim);
-            startAnim(dispSh);
-            showChild("mc_bowlInCream");
-            showChild("mc_creamUsed");
-            setStep(WANT_5_SUGAR);
-            startWantBubble();
-            endReaction();
+        case STAT_ADD_CREAM:
+            if (watchedFor(addCream, WAIT_ADD)) addDone(addCream, bowlInCream, creamUsed, WANT_5_SUGAR);
             return;
-        }
         case STAT_ADD_SUGAR:
         case STAT_ADD_SALT: {
             const bool sugar = state == STAT_ADD_SUGAR;
-            auto anim = clip(sugar ? "anim_shAddSugar" : "anim_shAddSalt");
-            labelSound(anim);
-            if (!reactionDone(anim, WAIT_ADD)) return;
-            showChild("mc_bowlInCream", false);
-            showChild("mc_whiskUsed", false);
-            showChild("mc_strawberry", false);
-            stopAnim(anim);
-            showChild(sugar ? "mc_sugarUsed" : "mc_saltUsed");
-            startReaction(clip("anim_shMixCreamSugar"), STAT_MIX_CREAM_SUGAR, false);
-            playSe("SE_MIX");
+            const auto& anim = sugar ? addSugar : addSalt;
+            if (!watchedFor(anim, WAIT_ADD)) return;
+            bowlInCream->setVisible(false);
+            whiskUsed->setVisible(false);
+            strawberry->setVisible(false);
+            startMix(anim, sugar ? sugarUsed : saltUsed, mixCreamSugar, STAT_MIX_CREAM_SUGAR);
             return;
         }
         case STAT_MIX_CREAM_SUGAR: {
-            const std::string label = labelSound(clip("anim_shMixCreamSugar"));
-            if (label == "HIDE_SPONGE") showChild("mc_bakingSponge", false);
+            const std::string label = labelSound(mixCreamSugar);
+            if (label == "HIDE_SPONGE") bakingSponge->setVisible(false);
             if (label == "FADE_START") fadeStart();
             return;
         }
         case STAT_SH_SHAKE_HEAD:
-            if (!reactionDone(shakeHeadAnim, WAIT_SHAKE_HEAD)) return;
+            if (!atLastFrame(shakeHeadAnim) || !waited(WAIT_SHAKE_HEAD)) return;
             stopAnim(shakeHeadAnim);
             startAnim(dispSh);
             endReaction();
@@ -251,31 +212,20 @@ void STAGE_SECRET::stateStep(int state) {
             }
             return;
         case STAT_END_SNACKING2:
-            labelSound(snackingEndAnim2);
-            endAtLastFrame(snackingEndAnim2, ConstantTag::RESULT_BAD, resultType);
+            watchEnding(snackingEndAnim2, ConstantTag::RESULT_BAD, resultType);
             return;
         case STAT_END_BURN:
-            labelSound(burnEndAnim);
-            endAtLastFrame(burnEndAnim, ConstantTag::RESULT_BAD, RESULT_BURN);
+            watchEnding(burnEndAnim, ConstantTag::RESULT_BAD, RESULT_BURN);
             return;
-        case STAT_END_OVERCOOCKED: {
-            auto anim = clip("endAnim_shOvercooked");
-            labelSound(anim);
-            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_OVERCOOCKED);
+        case STAT_END_OVERCOOCKED:
+            watchEnding(endOvercooked, ConstantTag::RESULT_BAD, RESULT_OVERCOOCKED);
             return;
-        }
-        case STAT_END_CAKE_SALTY: {
-            auto anim = clip("endAnim_cakeSalty");
-            labelSound(anim);
-            endAtLastFrame(anim, ConstantTag::RESULT_BAD, RESULT_CAKE_SALTY);
+        case STAT_END_CAKE_SALTY:
+            watchEnding(endCakeSalty, ConstantTag::RESULT_BAD, RESULT_CAKE_SALTY);
             return;
-        }
-        case STAT_END_CAKE_DELICIOUS: {
-            auto anim = clip("endAnim_cakeDelicious");
-            labelSound(anim);
-            endAtLastFrame(anim, ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_CAKE_DELICIOUS:
+            watchEnding(endCakeDelicious, ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
@@ -287,8 +237,8 @@ bool STAGE_SECRET::onFadeDark(int) { return true; }
 
 void STAGE_SECRET::onFadeDelayEnd(int from) {
     if (from == STAT_MIX_CREAM_SUGAR) {
-        stopAnim(clip("anim_shMixCreamSugar"));
-        startAnim(clip(isCakeInSugar ? "endAnim_cakeDelicious" : "endAnim_cakeSalty"));
+        stopAnim(mixCreamSugar);
+        startAnim(isCakeInSugar ? endCakeDelicious : endCakeSalty);
     } else {
         stopAnim(snackingEndAnim1);
         startAnim(snackingEndAnim2);
@@ -305,17 +255,17 @@ void STAGE_SECRET::onFadeCleared(int from) {
 void STAGE_SECRET::bake() {
     playSe("SE_OVEN_TIN");
     stopAnim(ovenInAnim);
-    stopAnim(clip("anim_ovenBubbleClose"));
+    stopAnim(ovenBubbleClose);
     const bool low = firePower == FIRE_POWER_LOW;
     if (isShEquipMittens && low) {
         logStage("bake() @ こんがり焼けた。");
-        startReaction(clip("anim_shGoodBaked"), STAT_GOOD_BAKE, false);
+        startReaction(goodBaked, STAT_GOOD_BAKE, false);
     } else if (isShEquipMittens) {
         logStage("bake() @ 強火で焦げた。");
-        startEnding(clip("endAnim_shOvercooked"), ConstantTag::STICKER_BAD3, STAT_END_OVERCOOCKED, RESULT_OVERCOOCKED);
+        startEnding(endOvercooked, ConstantTag::STICKER_BAD3, STAT_END_OVERCOOCKED, RESULT_OVERCOOCKED);
     } else {
         logStage(std::string("bake() @ 素手でやけど（") + (low ? "弱火" : "強火") + "）。");
-        burnEndAnim = clip(low ? "endAnim_shBurn" : "endAnim_shBurnOvercooked");
+        burnEndAnim = low ? endBurn : endBurnOvercooked;
         startEnding(burnEndAnim, ConstantTag::STICKER_BAD2, STAT_END_BURN, RESULT_BURN);
     }
 }
@@ -326,20 +276,20 @@ void STAGE_SECRET::toggleDoor(const rt::MovieClipPtr& door, bool upper) {
     const bool open =
         toggleSwitch(door, DOOR_CLOSE, DOOR_OPEN, "SE_REFRIGERATOR_OPEN", "SE_REFRIGERATOR_CLOSE") == DOOR_OPEN;
     if (upper) {
-        showChild("mc_eggStorage", open);
+        eggStorage->setVisible(open);
         const bool egg = open && storageInEgg;
-        showChild("mc_itemEgg", egg);
-        showChild("hitArea_itemEgg", egg);
+        itemEgg->setVisible(egg);
+        showTapArea(TAP_ITEM_EGG, egg);
     } else {
         // The cream, once taken, never comes back behind the door.
         const bool cream = open && !isItemObtained(ITEM_CREAM);
-        showChild("mc_itemCream", cream);
-        showChild("hitArea_itemCream", cream);
+        itemCream->setVisible(cream);
+        showTapArea(TAP_ITEM_CREAM, cream);
     }
 }
 
-bool STAGE_SECRET::pickUp(int itemNo, const char* picture, const char* area) {
-    if (pickUpItem(itemNo, picture, area)) return true;
+bool STAGE_SECRET::pickUp(int itemNo, const rt::DisplayObjectPtr& picture, int tapCode) {
+    if (pickUpItem(itemNo, picture, tapAreaOf(tapCode))) return true;
     // The bar is full: the thing stays where it lies until a slot is free.
     logStage("pickUp() @ アイテム " + std::to_string(itemNo) + " は持てません。");
     return false;
@@ -348,15 +298,15 @@ bool STAGE_SECRET::pickUp(int itemNo, const char* picture, const char* area) {
 void STAGE_SECRET::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_UPPER_DOOR:
-            toggleDoor(clip("mc_refrigeratorUpperDoor"), true);
+            toggleDoor(upperDoor, true);
             break;
         case TAP_LOWER_DOOR:
-            toggleDoor(clip("mc_refrigeratorLowerDoor"), false);
+            toggleDoor(lowerDoor, false);
             break;
         case TAP_OVEN:
-            showChild("hitArea_ovenSwitch");
-            startAnim(clip("anim_ovenBubbleOpen"));
-            showChild("hitArea_oven", false);
+            showTapArea(TAP_OVEN_SWITCH);
+            startAnim(ovenBubbleOpen);
+            showTapArea(TAP_OVEN, false);
             isOvenPopUp = 1;
             playSe("SE_BUTTON");
             break;
@@ -370,22 +320,22 @@ void STAGE_SECRET::onTap(int tapCode) {
             startSnacking();
             break;
         case TAP_ITEM_FLOUR:
-            pickUp(ITEM_FLOUR, "mc_itemFlour", "hitArea_itemFlour");
+            pickUp(ITEM_FLOUR, itemFlour, TAP_ITEM_FLOUR);
             break;
         case TAP_ITEM_EGG:
-            if (pickUp(ITEM_EGG, "mc_itemEgg", "hitArea_itemEgg")) storageInEgg = 0;
+            if (pickUp(ITEM_EGG, itemEgg, TAP_ITEM_EGG)) storageInEgg = 0;
             break;
         case TAP_ITEM_MITTENS:
-            pickUp(ITEM_MITTENS, "mc_itemMittens", "hitArea_itemMittens");
+            pickUp(ITEM_MITTENS, itemMittens, TAP_ITEM_MITTENS);
             break;
         case TAP_ITEM_CREAM:
-            pickUp(ITEM_CREAM, "mc_itemCream", "hitArea_itemCream");
+            pickUp(ITEM_CREAM, itemCream, TAP_ITEM_CREAM);
             break;
         case TAP_ITEM_SUGAR:
-            pickUp(ITEM_SUGAR, "mc_itemSugar", "hitArea_itemSugar");
+            pickUp(ITEM_SUGAR, itemSugar, TAP_ITEM_SUGAR);
             break;
         case TAP_ITEM_SALT:
-            pickUp(ITEM_SALT, "mc_itemSalt", "hitArea_itemSalt");
+            pickUp(ITEM_SALT, itemSalt, TAP_ITEM_SALT);
             break;
         default:
             break;
@@ -394,9 +344,9 @@ void STAGE_SECRET::onTap(int tapCode) {
 
 void STAGE_SECRET::closeOvenBubble() {
     if (!isOvenPopUp) return;
-    showChild("hitArea_ovenSwitch", false);
-    stopAnim(clip("anim_ovenBubbleOpen"));
-    startAnim(clip("anim_ovenBubbleClose"));
+    showTapArea(TAP_OVEN_SWITCH, false);
+    stopAnim(ovenBubbleOpen);
+    startAnim(ovenBubbleClose);
 }
 
 void STAGE_SECRET::startSnacking() {
@@ -408,12 +358,12 @@ void STAGE_SECRET::startSnacking() {
     }
     stopAnim(dispSh);
     stopAnim(dispWantBubbleAnim);
-    if (dispSh == clip("mc_shWaitingBakingMittens")) showChild("mc_mittensUsed");
-    showChild("mc_strawberry", false);
+    if (dispSh == shWaitingBakingMittens) mittensUsed->setVisible(true);
+    strawberry->setVisible(false);
     closeOvenBubble();
     const bool sponge = shWantStat == WANT_3_BAKING;
-    snackingEndAnim1 = clip(sponge ? "endAnim_shSnackingSponge1" : "endAnim_shSnackingBowl1");
-    snackingEndAnim2 = clip(sponge ? "endAnim_shSnackingSponge2" : "endAnim_shSnackingBowl2");
+    snackingEndAnim1 = sponge ? endSnackingSponge1 : endSnackingBowl1;
+    snackingEndAnim2 = sponge ? endSnackingSponge2 : endSnackingBowl2;
     playSe("SE_REACTION");
     startEnding(snackingEndAnim1, ConstantTag::STICKER_BAD1, STAT_END_SNACKING1);
     logStage("startSnacking() @ ステップ " + std::to_string(shWantStat) + " でつまみ食い。");
@@ -431,61 +381,60 @@ void STAGE_SECRET::startShakeHead(const rt::MovieClipPtr& anim) {
 // hero shakes his head at the sponge mould (and the oven button steps aside meanwhile).
 void STAGE_SECRET::shakeHeadAtStep() {
     if (shWantStat == WANT_3_BAKING) {
-        const bool mittens = dispSh == clip("mc_shWaitingBakingMittens");
-        startShakeHead(clip(mittens ? "anim_shShakeHeadSpongeMiton" : "anim_shShakeHeadSponge"));
+        startShakeHead(dispSh == shWaitingBakingMittens ? shakeHeadSpongeMittens : shakeHeadSponge);
         hideStartButton();
     } else {
-        startShakeHead(clip("anim_shShakeHeadBowl"));
+        startShakeHead(shakeHeadBowl);
     }
 }
 
 bool STAGE_SECRET::onDrop(ItemMC& item) {
     if (!onTile(ConstantTag::CAMERA_1)) return false;
     const int no = item.itemNo();
-    if (!isDropOn("hitArea_useItemSh", item)) {
-        if (no != ITEM_EGG || !isDropOn(itemEggArea, item)) return false;
+    if (!isDropOn(USE_ITEM_SH, item)) {
+        if (no != ITEM_EGG || !isDropOn(tapAreaOf(TAP_ITEM_EGG), item)) return false;
         // The egg laid back in its rack, door open or closed.
         storageInEgg = 1;
-        showChild("mc_itemEgg");
-        showChild("hitArea_itemEgg");
+        itemEgg->setVisible(true);
+        showTapArea(TAP_ITEM_EGG);
         logStage("hitCheck() @ 卵を戻した。");
         return true;
     }
-    auto takeIt = [&](const char* anim, int state) {
+    auto takeIt = [&](const rt::MovieClipPtr& anim, int state) {
         stopAnim(dispSh);
         stopAnim(dispWantBubbleAnim);
-        startReaction(clip(anim), state);
+        startReaction(anim, state);
     };
     // Not wanted at this step: no reaction, a head shake at the bowl, or the shake the step gives.
     enum class Shake { None, Bowl, ByStep };
     const auto refuse = [&](Shake shake) {
         logStage("hitCheck() @ アイテム " + std::to_string(no) + " はいらない。");
-        if (shake == Shake::Bowl) startShakeHead(clip("anim_shShakeHeadBowl"));
+        if (shake == Shake::Bowl) startShakeHead(shakeHeadBowl);
         if (shake == Shake::ByStep) shakeHeadAtStep();
         return false;
     };
     switch (no) {
         case ITEM_FLOUR:
             if (shWantStat != WANT_1_FLOUR) return refuse(Shake::None);
-            takeIt("anim_shAddFlour", STAT_ADD_FLOUR);
+            takeIt(addFlour, STAT_ADD_FLOUR);
             playSe("SE_SPRINKLE_SAND");
             return true;
         case ITEM_EGG:
             if (shWantStat != WANT_2_EGG) return refuse(Shake::Bowl);
-            showChild("mc_bowlInFlour", false);
-            takeIt("anim_shAddEgg", STAT_ADD_EGG);
+            bowlInFlour->setVisible(false);
+            takeIt(addEgg, STAT_ADD_EGG);
             playSe("SE_CRACKING_EGG");
             return true;
         case ITEM_MITTENS:
             if (shWantStat != WANT_3_BAKING) return refuse(Shake::Bowl);
             isShEquipMittens = 1;
-            swapRole(dispSh, clip("mc_shWaitingBakingMittens"));
+            swapRole(dispSh, shWaitingBakingMittens);
             playSe("SE_CLOTH_BASATTO");
             logStage("hitCheck() @ ミトンをはめた。");
             return true;
         case ITEM_CREAM:
             if (shWantStat != WANT_4_CREAM) return refuse(Shake::ByStep);
-            takeIt("anim_shAddCream", STAT_ADD_CREAM);
+            takeIt(addCream, STAT_ADD_CREAM);
             playSe("SE_POUR");
             return true;
         case ITEM_SUGAR:
@@ -493,7 +442,7 @@ bool STAGE_SECRET::onDrop(ItemMC& item) {
             if (shWantStat != WANT_5_SUGAR) return refuse(Shake::ByStep);
             const bool sugar = no == ITEM_SUGAR;
             if (sugar) isCakeInSugar = 1;
-            takeIt(sugar ? "anim_shAddSugar" : "anim_shAddSalt", sugar ? STAT_ADD_SUGAR : STAT_ADD_SALT);
+            takeIt(sugar ? addSugar : addSalt, sugar ? STAT_ADD_SUGAR : STAT_ADD_SALT);
             endFooterDown();
             addReservationCard(sugar ? ConstantTag::STICKER_GOOD : ConstantTag::STICKER_BAD4);
             logStage(std::string("hitCheck() @ ") + (sugar ? "砂糖" : "塩") + "をクリームへ。");
@@ -513,8 +462,8 @@ bool STAGE_SECRET::goToStartGame() {
         return false;
     }
     stopAnim(dispSh);
-    showChild("mc_ovenClose", false);
-    ovenInAnim = clip(isShEquipMittens ? "anim_ovenInMaterialMittens" : "anim_ovenInMaterial");
+    ovenClose->setVisible(false);
+    ovenInAnim = isShEquipMittens ? ovenInMaterialMittens : ovenInMaterial;
     // Only the low fire with the mittens on can go on; every other bake ends here.
     if (firePower == FIRE_POWER_HIGH || !isShEquipMittens) endFooterDown();
     closeOvenBubble();
@@ -530,7 +479,5 @@ bool STAGE_SECRET::goToStartGame() {
 
 void STAGE_SECRET::remove() {
     dispWantBubbleAnim = ovenInAnim = snackingEndAnim1 = snackingEndAnim2 = burnEndAnim = shakeHeadAnim = nullptr;
-    ovenOpenSwitchHigh = ovenOpenSwitchLow = ovenCloseSwitchHigh = ovenCloseSwitchLow = nullptr;
-    itemEggArea = nullptr;
     MULTI_STAGE_BASE::remove();
 }

@@ -103,20 +103,37 @@ private:
     static constexpr double WAIT_OVEN_IN = 2;
     static constexpr double WAIT_SHAKE_HEAD = 0.5;
 
+    static constexpr const char* USE_ITEM_SH = "hitArea_useItemSh";
+    static const StageChild<STAGE_SECRET> kChildren[];
+    // The wish bubble of each recipe step (none at the bake).
+    static rt::MovieClipPtr STAGE_SECRET::* const kWantBubbles[WANT_5_SUGAR];
+
     void startWantBubble();
     void ovenSwitching();
     void setStep(int step);
-    bool pickUp(int itemNo, const char* picture, const char* area);
+    // An adding reaction done: the hero back, the bowl and the used packet shown, the next step's wish.
+    void addDone(const rt::MovieClipPtr& anim, const rt::DisplayObjectPtr& inBowl, const rt::DisplayObjectPtr& used,
+                 int nextStep);
+    // A mixing reaction begins: the adding clip gone, the packet used, the arrows kept hidden.
+    void startMix(const rt::MovieClipPtr& added, const rt::DisplayObjectPtr& used, const rt::MovieClipPtr& mix,
+                  int state);
+    bool pickUp(int itemNo, const rt::DisplayObjectPtr& picture, int tapCode);
     void closeOvenBubble();
     void startShakeHead(const rt::MovieClipPtr& anim);
     void shakeHeadAtStep();
     void toggleDoor(const rt::MovieClipPtr& door, bool upper);
     void startSnacking();
     void bake();
-    // True on the frame the wait after the clip's last frame ends (wait 0: at the last frame).
-    bool reactionDone(const rt::MovieClipPtr& mc, double seconds);
 
     rt::MovieClipPtr dispWantBubbleAnim, ovenInAnim, snackingEndAnim1, snackingEndAnim2, burnEndAnim, shakeHeadAnim;
     rt::MovieClipPtr ovenOpenSwitchHigh, ovenOpenSwitchLow, ovenCloseSwitchHigh, ovenCloseSwitchLow;
-    rt::MovieClipPtr itemEggArea;
+    rt::MovieClipPtr shWaitingBaking, shWaitingBakingMittens, shWantItem, upperDoor, lowerDoor;
+    rt::MovieClipPtr addFlour, addEgg, addCream, addSugar, addSalt, mixFlourEgg, goodBaked, mixCreamSugar,
+        shakeHeadBowl, shakeHeadSponge, shakeHeadSpongeMittens, wantBubble1, wantBubble2, wantBubble4, wantBubble5;
+    rt::MovieClipPtr endSnackingBowl1, endSnackingBowl2, endSnackingSponge1, endSnackingSponge2, endBurn,
+        endBurnOvercooked, endOvercooked, endCakeSalty, endCakeDelicious;
+    rt::MovieClipPtr ovenInMaterial, ovenInMaterialMittens, ovenBubbleOpen, ovenBubbleClose;
+    rt::DisplayObjectPtr strawberry, whisk, cakeMolds, eggStorage, ovenClose, bowlInFlour, bowlInCream, whiskUsed,
+        bowlUsed, mittensUsed, flourUsed, eggUsed, creamUsed, sugarUsed, saltUsed, bakingSponge, itemFlour, itemEgg,
+        itemCream, itemMittens, itemSugar, itemSalt;
 };

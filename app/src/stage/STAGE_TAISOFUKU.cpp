@@ -6,14 +6,6 @@
 #include "Main.h"
 #include "src/game/ItemMC.h"
 #include "lib/Pro.h"
-#include "tessary/utility/McUtil.h"
-#include "tessary/core/Log.h"
-
-namespace {
-std::string school(const char* name) { return std::string("mc_schoolSet.") + name; }
-std::string house(const char* name) { return std::string("mc_houseSet.") + name; }
-
-}  // namespace
 
 StageScene::Rules STAGE_TAISOFUKU::sceneRules() {
     constexpr int CAMERA_1 = ConstantTag::CAMERA_1, CAMERA_2 = ConstantTag::CAMERA_2;
@@ -22,64 +14,50 @@ StageScene::Rules STAGE_TAISOFUKU::sceneRules() {
                      {TAP_ITEM_CHALK, "hitArea_itemChalk", CAMERA_1},
                      {TAP_ITEM_GYM_SUIT_WET, "hitArea_itemGymSuitWet", CAMERA_2},
                      {TAP_ITEM_GYM_SUIT_DRY, "hitArea_itemGymSuitDry", CAMERA_2}},
-            .drops = {{"hitArea_useChalkBlackboard", CAMERA_1},
-                      {"hitArea_useGymSuitWetSh", CAMERA_1},
-                      {"hitArea_useGymSuitDrySh", CAMERA_1},
-                      {"hitArea_useGymSuitWetPole", CAMERA_2},
-                      {"hitArea_useSunSky"}}};
+            .drops = {{USE_CHALK_BLACKBOARD, CAMERA_1},
+                      {USE_GYM_SUIT_WET_SH, CAMERA_1},
+                      {USE_GYM_SUIT_DRY_SH, CAMERA_1},
+                      {USE_GYM_SUIT_WET_POLE, CAMERA_2},
+                      {USE_SUN_SKY}}};
 }
 
-std::vector<std::string> STAGE_TAISOFUKU::requiredNames() {
-    std::vector<std::string> names{"dummy", "mc_dummy2", "mc_fade", "mc_moveShadow", "mc_schoolSet", "mc_houseSet"};
-    for (const char* n :
-         {"anim_shDismay", "anim_shWhatLooking", "mc_shEquipWet", "mc_shEquipDry", "mc_shEquipPowder",
-          "mc_shClothesTops", "mc_shClothesButtoms", "anim_shNormalChangeClothesWet", "anim_shNormalChangeClothesDry",
-          "anim_shChangeClothesPowder", "anim_akiraStand", "anim_yutoStand", "mc_akiraClothes", "mc_yutoClothes",
-          "mc_desk", "mc_door", "anim_drawingSun", "endAnim_shBocchiTour1", "endAnim_shBocchiTour2",
-          "endAnim_shGymSuitWet", "endAnim_shPowder", "endAnim_shParticipation1", "endAnim_shParticipation2",
-          "mc_itemEraserDirty", "mc_itemChalk"})
-        names.push_back(school(n));
-    for (const char* n : {"mc_laundryPole", "anim_sun", "anim_strongSun", "anim_sunShining", "anim_gymClothesDry",
-                          "mc_itemGymSuitWet", "mc_itemGymSuitDry"})
-        names.push_back(house(n));
-    return withRuleNames(std::move(names), sceneRules());
-}
+using S = STAGE_TAISOFUKU;
+using enum Prep;
+const StageChild<S> S::kChildren[] = {
+    {"dummy"}, {"mc_dummy2"}, {"mc_fade", Fade}, {"mc_moveShadow", Hidden, &S::moveShadow},
+    {"mc_schoolSet", Find, &S::schoolSet}, {"mc_houseSet", Find, &S::houseSet},
+    {"mc_schoolSet.mc_shEquipWet", Hidden, &S::shEquipWet}, {"mc_schoolSet.mc_shEquipDry", Hidden, &S::shEquipDry},
+    {"mc_schoolSet.mc_shEquipPowder", Hidden, &S::shEquipPowder},
+    {"mc_schoolSet.mc_shClothesTops", Hidden, &S::shClothesTops},
+    {"mc_schoolSet.mc_shClothesButtoms", Hidden, &S::shClothesButtoms}, {"mc_schoolSet.mc_akiraClothes", Still},
+    {"mc_schoolSet.mc_yutoClothes", Still}, {"mc_schoolSet.mc_desk", Still}, {"mc_schoolSet.mc_door", Still, &S::door},
+    {"mc_schoolSet.mc_itemEraserDirty", Still, &S::itemEraserDirty},
+    {"mc_schoolSet.mc_itemChalk", Still, &S::itemChalk}, {"mc_schoolSet.anim_shDismay", Playing, &S::dispSh},
+    {"mc_schoolSet.anim_shWhatLooking", Playing, &S::shWhatLooking},
+    {"mc_schoolSet.anim_akiraStand", Playing, &S::dispAkira}, {"mc_schoolSet.anim_yutoStand", Playing, &S::dispYuto},
+    {"mc_schoolSet.anim_shNormalChangeClothesWet", Stopped, &S::changeWet},
+    {"mc_schoolSet.anim_shNormalChangeClothesDry", Stopped, &S::changeDry},
+    {"mc_schoolSet.anim_shChangeClothesPowder", Stopped, &S::changePowder},
+    {"mc_schoolSet.anim_drawingSun", Stopped, &S::drawingSun},
+    {"mc_schoolSet.endAnim_shBocchiTour1", Stopped, &S::endBocchi1},
+    {"mc_schoolSet.endAnim_shBocchiTour2", Stopped, &S::endBocchi2},
+    {"mc_schoolSet.endAnim_shGymSuitWet", Stopped, &S::endGymSuitWet},
+    {"mc_schoolSet.endAnim_shPowder", Stopped, &S::endPowder},
+    {"mc_schoolSet.endAnim_shParticipation1", Stopped, &S::endParticipation1},
+    {"mc_schoolSet.endAnim_shParticipation2", Stopped, &S::endParticipation2}, {"mc_houseSet.mc_laundryPole", Still},
+    {"mc_houseSet.mc_itemGymSuitWet", Still, &S::itemGymSuitWet},
+    {"mc_houseSet.mc_itemGymSuitDry", Hidden, &S::itemGymSuitDry}, {"mc_houseSet.anim_sun", Playing, &S::sun},
+    {"mc_houseSet.anim_strongSun", Stopped, &S::strongSun}, {"mc_houseSet.anim_sunShining", Stopped, &S::sunShining},
+    {"mc_houseSet.anim_gymClothesDry", Stopped, &S::gymClothesDry}};
+
+std::vector<std::string> STAGE_TAISOFUKU::requiredNames() { return withRuleNames(namesOf(kChildren), sceneRules()); }
 
 STAGE_TAISOFUKU::STAGE_TAISOFUKU() : MULTI_STAGE_BASE(CLASS_NAME, requiredNames(), sceneRules(), MAX_ITEM) {}
 
 void STAGE_TAISOFUKU::init() {
-    initScene();
-    moveShadow = findByPath("mc_moveShadow");
-    schoolSet = findByPath("mc_schoolSet");
-    houseSet = findByPath("mc_houseSet");
-    McUtil::disableTap(container("mc_moveShadow"));
-    for (const char* n : {"mc_shEquipWet", "mc_shEquipDry", "mc_shEquipPowder", "mc_shClothesTops",
-                          "mc_shClothesButtoms", "mc_akiraClothes", "mc_yutoClothes", "mc_desk", "mc_door",
-                          "mc_itemEraserDirty", "mc_itemChalk"})
-        McUtil::disableTap(container(school(n)));
-    for (const char* n : {"anim_shDismay", "anim_shWhatLooking", "anim_akiraStand", "anim_yutoStand"})
-        setStartAnim(clip(school(n)));
-    for (const char* n : {"anim_shNormalChangeClothesWet", "anim_shNormalChangeClothesDry",
-                          "anim_shChangeClothesPowder", "anim_drawingSun", "endAnim_shBocchiTour1",
-                          "endAnim_shBocchiTour2", "endAnim_shGymSuitWet", "endAnim_shPowder",
-                          "endAnim_shParticipation1", "endAnim_shParticipation2"})
-        setStopAnim(clip(school(n)));
-    for (const char* n : {"mc_laundryPole", "mc_itemGymSuitWet", "mc_itemGymSuitDry"})
-        McUtil::disableTap(container(house(n)));
-    setStartAnim(clip(house("anim_sun")));
-    for (const char* n : {"anim_strongSun", "anim_sunShining", "anim_gymClothesDry"}) setStopAnim(clip(house(n)));
-
+    initScene(kChildren);
     isPoleSetGymSuit = 1;
-    for (const char* n : {"mc_shEquipWet", "mc_shEquipDry", "mc_shEquipPowder", "mc_shClothesTops",
-                          "mc_shClothesButtoms"})
-        showChild(school(n), false);
-    moveShadow->setVisible(false);
-    showChild(house("mc_itemGymSuitDry"), false);
-    showChild("hitArea_itemGymSuitDry", false);
-    dispSh = clip(school("anim_shDismay"));
-    dispAkira = clip(school("anim_akiraStand"));
-    dispYuto = clip(school("anim_yutoStand"));
-
+    showTapArea(TAP_ITEM_GYM_SUIT_DRY, false);
     const double w = moveShadow->width();
     shadowLeftPoint = -w / 2;
     shadowRightPoint = w / 2;
@@ -93,7 +71,7 @@ void STAGE_TAISOFUKU::advanceMoveAnim() {
     startAnim(dispSh);
     startAnim(dispAkira);
     startAnim(dispYuto);
-    startAnim(clip(school("anim_shWhatLooking")));
+    startAnim(shWhatLooking);
 }
 
 // ---- the shadow wipe ----
@@ -151,96 +129,77 @@ std::string STAGE_TAISOFUKU::endingLabel(const rt::MovieClipPtr& endClip) {
     return label;
 }
 
-void STAGE_TAISOFUKU::changeStep(const char* changeClip, const char* bottomsSound, const char* equip,
-                                 const char* endClip, int endState, int card) {
-    auto change = clip(school(changeClip));
+void STAGE_TAISOFUKU::changeStep(const rt::MovieClipPtr& change, const char* bottomsSound,
+                                 const rt::MovieClipPtr& equip, const rt::MovieClipPtr& endClip, int endState,
+                                 int card) {
     if (labelSound(change) == "DISP_BOTTOMS" && bottomsSound) {
-        showChild(school("mc_shClothesButtoms"));
+        shClothesButtoms->setVisible(true);
         playSe(bottomsSound);
     }
     if (!atLastFrame(change) || !waited(0.5)) return;
     stopAnim(change);
-    dispSh = clip(school(equip));
+    dispSh = equip;
     dispSh->setVisible(true);
     endOverheadProcess();
-    startEnding(clip(school(endClip)), card, endState);
-    logStage(std::string("ending @ ") + endClip);
+    startEnding(endClip, card, endState);
+    logStage("ending @ " + endClip->name());
 }
 
 void STAGE_TAISOFUKU::stateStep(int state) {
     switch (state) {
         case STAT_CHANGE_CLOTHES_WET:
-            changeStep("anim_shNormalChangeClothesWet", "SE_PUDDLE2", "mc_shEquipWet", "endAnim_shGymSuitWet",
-                       STAT_END_SH_GYM_SUIT_WET, ConstantTag::STICKER_BAD2);
+            changeStep(changeWet, "SE_PUDDLE2", shEquipWet, endGymSuitWet, STAT_END_SH_GYM_SUIT_WET,
+                       ConstantTag::STICKER_BAD2);
             return;
         case STAT_CHANGE_CLOTHES_DRY:
-            changeStep("anim_shNormalChangeClothesDry", "SE_CLOTH_BASATTO", "mc_shEquipDry",
-                       "endAnim_shParticipation1", STAT_END_SH_PARTICIPATION1, ConstantTag::STICKER_GOOD);
+            changeStep(changeDry, "SE_CLOTH_BASATTO", shEquipDry, endParticipation1, STAT_END_SH_PARTICIPATION1,
+                       ConstantTag::STICKER_GOOD);
             return;
         case STAT_CHANGE_CLOTHES_POWDER:
-            changeStep("anim_shChangeClothesPowder", nullptr, "mc_shEquipPowder", "endAnim_shPowder",
-                       STAT_END_SH_POWDER, ConstantTag::STICKER_BAD3);
+            changeStep(changePowder, nullptr, shEquipPowder, endPowder, STAT_END_SH_POWDER,
+                       ConstantTag::STICKER_BAD3);
             return;
-        case STAT_DRAWING_SUN: {
-            auto drawing = clip(school("anim_drawingSun"));
-            labelSound(drawing);
-            if (!atLastFrame(drawing) || !waited(0.8)) return;
-            stopAnim(drawing);
+        case STAT_DRAWING_SUN:
+            if (!watchedFor(drawingSun, 0.8)) return;
+            stopAnim(drawingSun);
             obtainItem(ITEM_SUN);
             endReaction();
             return;
-        }
-        case STAT_SUN_SHINING: {
-            auto shining = clip(house("anim_sunShining"));
-            labelSound(shining);
-            if (!atLastFrame(shining) || !waited(0.5)) return;
+        case STAT_SUN_SHINING:
+            if (!watchedFor(sunShining, 0.5)) return;
             if (isPoleSetGymSuit == 1)
                 startGymClothesDry();
             else
                 endReaction();
             return;
-        }
-        case STAT_GYM_CLOTHES_DRY: {
-            auto drying = clip(house("anim_gymClothesDry"));
-            labelSound(drying);
-            if (!atLastFrame(drying)) return;
-            stopAnim(drying);
-            showChild(house("mc_itemGymSuitDry"));
-            showChild("hitArea_itemGymSuitDry");
+        case STAT_GYM_CLOTHES_DRY:
+            if (!watchClip(gymClothesDry)) return;
+            stopAnim(gymClothesDry);
+            itemGymSuitDry->setVisible(true);
+            showTapArea(TAP_ITEM_GYM_SUIT_DRY);
             logStage("stateStep() @ 体操服が乾いた。");
             endReaction();
             return;
-        }
-        case STAT_END_SH_GYM_SUIT_WET: {
-            auto end = clip(school("endAnim_shGymSuitWet"));
-            endingLabel(end);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_SH_GYM_SUIT_WET);
+        case STAT_END_SH_GYM_SUIT_WET:
+            endingLabel(endGymSuitWet);
+            endAtLastFrame(endGymSuitWet, ConstantTag::RESULT_BAD, RESULT_SH_GYM_SUIT_WET);
             return;
-        }
-        case STAT_END_SH_POWDER: {
-            auto end = clip(school("endAnim_shPowder"));
-            endingLabel(end);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_SH_POWDER);
+        case STAT_END_SH_POWDER:
+            endingLabel(endPowder);
+            endAtLastFrame(endPowder, ConstantTag::RESULT_BAD, RESULT_SH_POWDER);
             return;
-        }
         case STAT_END_BOCCHI_TOUR_1:
-            if (endingLabel(clip(school("endAnim_shBocchiTour1"))) == "FADE_START") fadeStart();
+            if (endingLabel(endBocchi1) == "FADE_START") fadeStart();
             return;
         case STAT_END_SH_PARTICIPATION1:
-            if (endingLabel(clip(school("endAnim_shParticipation1"))) == "FADE_START") fadeStart();
+            if (endingLabel(endParticipation1) == "FADE_START") fadeStart();
             return;
-        case STAT_END_BOCCHI_TOUR_2: {
-            auto end = clip(school("endAnim_shBocchiTour2"));
-            labelSound(end);
-            endAtLastFrame(end, ConstantTag::RESULT_BAD, RESULT_SH_BOCCHI_TOUR);
+        case STAT_END_BOCCHI_TOUR_2:
+            watchEnding(endBocchi2, ConstantTag::RESULT_BAD, RESULT_SH_BOCCHI_TOUR);
             return;
-        }
-        case STAT_END_SH_PARTICIPATION2: {
-            auto end = clip(school("endAnim_shParticipation2"));
-            labelSound(end);
-            endAtLastFrame(end, ConstantTag::RESULT_GOOD, 1);
+        case STAT_END_SH_PARTICIPATION2:
+            watchEnding(endParticipation2, ConstantTag::RESULT_GOOD, 1);
             return;
-        }
         default:
             return;
     }
@@ -249,12 +208,12 @@ void STAGE_TAISOFUKU::stateStep(int state) {
 // ---- the two-part endings' fade ----
 
 bool STAGE_TAISOFUKU::onFadeDark(int from) {
-    stopAnim(clip(school(from == STAT_END_BOCCHI_TOUR_1 ? "endAnim_shBocchiTour1" : "endAnim_shParticipation1")));
+    stopAnim(from == STAT_END_BOCCHI_TOUR_1 ? endBocchi1 : endParticipation1);
     return true;
 }
 
 void STAGE_TAISOFUKU::onFadeDelayEnd(int from) {
-    startAnim(clip(school(from == STAT_END_BOCCHI_TOUR_1 ? "endAnim_shBocchiTour2" : "endAnim_shParticipation2")));
+    startAnim(from == STAT_END_BOCCHI_TOUR_1 ? endBocchi2 : endParticipation2);
 }
 
 void STAGE_TAISOFUKU::onFadeCleared(int from) {
@@ -264,19 +223,19 @@ void STAGE_TAISOFUKU::onFadeCleared(int from) {
 // ---- taps ----
 
 void STAGE_TAISOFUKU::endOverheadProcess() {
-    showChild(school("mc_door"), false);
+    door->setVisible(false);
     stopAnim(dispAkira);
     stopAnim(dispYuto);
-    stopAnim(clip(school("anim_shWhatLooking")));
+    stopAnim(shWhatLooking);
     playSe("SE_SLIDE_DOOR_OPEN");
     moveButtonHideCheck();
     endFooterDown();
 }
 
 void STAGE_TAISOFUKU::startGymClothesDry() {
-    showChild(house("mc_itemGymSuitWet"), false);
-    showChild("hitArea_itemGymSuitWet", false);
-    startReaction(clip(house("anim_gymClothesDry")), STAT_GYM_CLOTHES_DRY);
+    itemGymSuitWet->setVisible(false);
+    showTapArea(TAP_ITEM_GYM_SUIT_WET, false);
+    startReaction(gymClothesDry, STAT_GYM_CLOTHES_DRY);
     playSe("SE_EVAPORATION");
 }
 
@@ -284,20 +243,18 @@ void STAGE_TAISOFUKU::onTap(int tapCode) {
     switch (tapCode) {
         case TAP_DOOR:
             endOverheadProcess();
-            startEnding(clip(school("endAnim_shBocchiTour1")), ConstantTag::STICKER_BAD1, STAT_END_BOCCHI_TOUR_1);
+            startEnding(endBocchi1, ConstantTag::STICKER_BAD1, STAT_END_BOCCHI_TOUR_1);
             logStage("ending @ endAnim_shBocchiTour1");
             break;
         case TAP_ITEM_ERASER_DIRTY:
-            pickUpItem(ITEM_ERASER_DIRTY, school("mc_itemEraserDirty"), "hitArea_itemEraserDirty");
+            pickUpItem(ITEM_ERASER_DIRTY, itemEraserDirty, tapAreaOf(TAP_ITEM_ERASER_DIRTY));
             break;
-        case TAP_ITEM_CHALK: pickUpItem(ITEM_CHALK, school("mc_itemChalk"), "hitArea_itemChalk"); break;
+        case TAP_ITEM_CHALK: pickUpItem(ITEM_CHALK, itemChalk, tapAreaOf(TAP_ITEM_CHALK)); break;
         case TAP_ITEM_GYM_SUIT_WET:
-            if (pickUpItem(ITEM_GYM_SUIT_WET, house("mc_itemGymSuitWet"), "hitArea_itemGymSuitWet"))
-                isPoleSetGymSuit = 0;
+            if (pickUpItem(ITEM_GYM_SUIT_WET, itemGymSuitWet, tapAreaOf(TAP_ITEM_GYM_SUIT_WET))) isPoleSetGymSuit = 0;
             break;
         case TAP_ITEM_GYM_SUIT_DRY:
-            if (pickUpItem(ITEM_GYM_SUIT_DRY, house("mc_itemGymSuitDry"), "hitArea_itemGymSuitDry"))
-                isPoleSetGymSuit = 0;
+            if (pickUpItem(ITEM_GYM_SUIT_DRY, itemGymSuitDry, tapAreaOf(TAP_ITEM_GYM_SUIT_DRY))) isPoleSetGymSuit = 0;
             break;
         default: break;
     }
@@ -305,63 +262,56 @@ void STAGE_TAISOFUKU::onTap(int tapCode) {
 
 // ---- drops ----
 
-void STAGE_TAISOFUKU::startChange(const char* changeClip, int state, bool tops) {
+void STAGE_TAISOFUKU::startChange(const rt::MovieClipPtr& change, int state, bool tops) {
     stopAnim(dispSh);
-    stopAnim(clip(school("anim_shWhatLooking")));
-    if (tops) showChild(school("mc_shClothesTops"));
-    startReaction(clip(school(changeClip)), state);
+    stopAnim(shWhatLooking);
+    if (tops) shClothesTops->setVisible(true);
+    startReaction(change, state);
 }
 
 bool STAGE_TAISOFUKU::onDrop(ItemMC& item) {
     switch (item.itemNo()) {
         case ITEM_ERASER_DIRTY:
-            if (!isDropOn("hitArea_useGymSuitWetSh", item)) return false;
-            startChange("anim_shChangeClothesPowder", STAT_CHANGE_CLOTHES_POWDER, false);
+            if (!isDropOn(USE_GYM_SUIT_WET_SH, item)) return false;
+            startChange(changePowder, STAT_CHANGE_CLOTHES_POWDER, false);
             playSe("SE_ERASER_PANPAN");
             return true;
         case ITEM_CHALK:
-            if (!isDropOn("hitArea_useChalkBlackboard", item)) return false;
-            startReaction(clip(school("anim_drawingSun")), STAT_DRAWING_SUN);
+            if (!isDropOn(USE_CHALK_BLACKBOARD, item)) return false;
+            startReaction(drawingSun, STAT_DRAWING_SUN);
             playSe("SE_WRITING_BLACKBOARD");
             return true;
         case ITEM_SUN:
-            if (!isDropOn("hitArea_useSunSky", item)) return false;
+            if (!isDropOn(USE_SUN_SKY, item)) return false;
             isSunlightShines = 1;
-            stopAnim(clip(house("anim_sun")));
-            startAnim(clip(house("anim_strongSun")));
-            startReaction(clip(house("anim_sunShining")), STAT_SUN_SHINING);
+            stopAnim(sun);
+            startAnim(strongSun);
+            startReaction(sunShining, STAT_SUN_SHINING);
             playSe("SE_STRONG_SUN");
             return true;
         case ITEM_GYM_SUIT_WET: {
-            auto pole = findByPath("hitArea_useGymSuitWetPole");
+            auto pole = findByPath(USE_GYM_SUIT_WET_POLE);
             if (pole->hitTestPoint(item.x(), item.y())) {
                 // Over the pole the hero's area is not tried, whatever the tile.
-                if (!isDropOn("hitArea_useGymSuitWetPole", item)) return false;
+                if (!isDropOn(pole, item)) return false;
                 isPoleSetGymSuit = 1;
-                showChild(house("mc_itemGymSuitWet"));
-                showChild("hitArea_itemGymSuitWet");
+                itemGymSuitWet->setVisible(true);
+                showTapArea(TAP_ITEM_GYM_SUIT_WET);
                 if (isSunlightShines == 1) startGymClothesDry();
                 playSe("SE_METAL1");
                 return true;
             }
-            if (!isDropOn("hitArea_useGymSuitWetSh", item)) return false;
-            startChange("anim_shNormalChangeClothesWet", STAT_CHANGE_CLOTHES_WET, true);
+            if (!isDropOn(USE_GYM_SUIT_WET_SH, item)) return false;
+            startChange(changeWet, STAT_CHANGE_CLOTHES_WET, true);
             playSe("SE_PUDDLE1");
             return true;
         }
         case ITEM_GYM_SUIT_DRY:
-            if (!isDropOn("hitArea_useGymSuitDrySh", item)) return false;
-            startChange("anim_shNormalChangeClothesDry", STAT_CHANGE_CLOTHES_DRY, true);
+            if (!isDropOn(USE_GYM_SUIT_DRY_SH, item)) return false;
+            startChange(changeDry, STAT_CHANGE_CLOTHES_DRY, true);
             playSe("SE_CLOTH_BASATTO");
             return true;
         default:
             return false;
     }
-}
-
-void STAGE_TAISOFUKU::remove() {
-    moveShadow = nullptr;
-    schoolSet = nullptr;
-    houseSet = nullptr;
-    MULTI_STAGE_BASE::remove();
 }

@@ -18,7 +18,6 @@ public:
     STAGE_TAISOFUKU();
 
     void init() override;
-    void remove() override;
     void advanceMoveAnim() override;
     void cameraRightMoveNotice() override;
     void cameraLeftMoveNotice() override;
@@ -64,6 +63,13 @@ private:
     static constexpr int TAP_ITEM_GYM_SUIT_WET = 14;
     static constexpr int TAP_ITEM_GYM_SUIT_DRY = 15;
 
+    static constexpr const char* USE_CHALK_BLACKBOARD = "hitArea_useChalkBlackboard";
+    static constexpr const char* USE_GYM_SUIT_WET_SH = "hitArea_useGymSuitWetSh";
+    static constexpr const char* USE_GYM_SUIT_DRY_SH = "hitArea_useGymSuitDrySh";
+    static constexpr const char* USE_GYM_SUIT_WET_POLE = "hitArea_useGymSuitWetPole";
+    static constexpr const char* USE_SUN_SKY = "hitArea_useSunSky";
+    static const StageChild<STAGE_TAISOFUKU> kChildren[];
+
     // Shows the set of the tile the camera stands on (or is panning to), hides the other.
     void bgAlignment();
     void startWipe(double from, int direction);
@@ -71,14 +77,18 @@ private:
     // The closing step before every ending: the friends leave, the door opens, the bar goes down.
     void endOverheadProcess();
     // A clothes-changing reaction: the hero gives way to the clip.
-    void startChange(const char* changeClip, int state, bool tops);
+    void startChange(const rt::MovieClipPtr& change, int state, bool tops);
     // One frame of a clothes-changing reaction; after its wait, the changed hero and the ending.
-    void changeStep(const char* changeClip, const char* bottomsSound, const char* equip, const char* endClip,
-                    int endState, int card);
+    void changeStep(const rt::MovieClipPtr& change, const char* bottomsSound, const rt::MovieClipPtr& equip,
+                    const rt::MovieClipPtr& endClip, int endState, int card);
     // One frame of an ending's first clip: "HIDE_SH" hides the hero.
     std::string endingLabel(const rt::MovieClipPtr& endClip);
 
-    rt::DisplayObjectPtr moveShadow, schoolSet, houseSet;
+    rt::DisplayObjectPtr moveShadow, schoolSet, houseSet, shClothesButtoms, shClothesTops, door, itemEraserDirty,
+        itemChalk, itemGymSuitWet, itemGymSuitDry;
+    rt::MovieClipPtr shWhatLooking, shEquipWet, shEquipDry, shEquipPowder, changeWet, changeDry, changePowder,
+        drawingSun, endBocchi1, endBocchi2, endGymSuitWet, endPowder, endParticipation1, endParticipation2, sun,
+        strongSun, sunShining, gymClothesDry;
     int isPoleSetGymSuit = 0;
     int isSunlightShines = 0;
     double shadowLeftPoint = 0, shadowRightPoint = 0, shadowMoveLength = 0;

@@ -22,4 +22,9 @@ struct RenderState {
 // Draws `obj` (its own transform ignored) and its visible descendants.
 void renderTree(const DisplayObject& obj, RenderState rs);
 
+// Whether the first thing renderTree(obj, rs) draws is an opaque fill over the whole
+// target, so that nothing drawn there before can show: a full-screen background
+// makes clearing the frame first wasted work. False when unsure.
+bool firstDrawCoversTarget(const DisplayObject& obj, const RenderState& rs);
+
 }  // namespace rt

@@ -114,8 +114,8 @@ void Runtime::exiting() {
 const BitmapData& Runtime::renderFrame() {
     int w = stage_->stageWidth(), h = stage_->stageHeight();
     if (!frame_ || frame_->width() != w || frame_->height() != h) frame_ = std::make_shared<BitmapData>(w, h, false);
-    frame_->fillRect(frame_->rect(), 0xFF000000u | stage_->color());
     RenderState rs{*frame_, Matrix{}, ColorTransform{}, std::nullopt, false};
+    if (!firstDrawCoversTarget(*stage_, rs)) frame_->fillRect(frame_->rect(), 0xFF000000u | stage_->color());
     renderTree(*stage_, rs);
     return *frame_;
 }

@@ -21,6 +21,7 @@ struct Kernels {
     void (*blend)(uint32_t*, const uint32_t*, int);
     void (*blendScaled)(uint32_t*, const uint32_t*, int, const ChannelScale&);
     void (*blendSolid)(uint32_t*, uint32_t, int);
+    void (*blendSolidRect)(uint32_t*, int, int, int, uint32_t);
     void (*blendMask)(uint32_t*, const uint8_t*, uint32_t, int);
     void (*bilinear)(const uint32_t*, int, int64_t, int64_t, int64_t, int64_t, uint32_t*, int);
 };
@@ -31,6 +32,7 @@ void fillSpan(uint32_t* dst, uint32_t colour, int n);
 void blendSpan(uint32_t* dst, const uint32_t* src, int n);
 void blendScaledSpan(uint32_t* dst, const uint32_t* src, int n, const ChannelScale& f);
 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n);
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour);
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n);
 void bilinearRun(const uint32_t* pix, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out,
                  int n);
@@ -44,6 +46,7 @@ void fillSpan(uint32_t* dst, uint32_t colour, int n);
 void blendSpan(uint32_t* dst, const uint32_t* src, int n);
 void blendScaledSpan(uint32_t* dst, const uint32_t* src, int n, const ChannelScale& f);
 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n);
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour);
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n);
 void bilinearRun(const uint32_t* pix, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out,
                  int n);

@@ -50,6 +50,10 @@ void blendSolidSpanScalar(uint32_t* dst, uint32_t colour, int n) {
     for (int i = 0; i < n; ++i) dst[i] = colour + mulLanes(dst[i], ia);
 }
 
+void blendSolidRectScalar(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    for (int y = 0; y < rows; ++y, dst += stride) blendSolidSpanScalar(dst, colour, n);
+}
+
 void blendMaskSpanScalar(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {
     for (int i = 0; i < n; ++i) {
         uint32_t c = coverage[i];
@@ -65,12 +69,12 @@ void blendMaskSpanScalar(uint32_t* dst, const uint8_t* coverage, uint32_t colour
 namespace {
 
 Kernels kernelsFor(Simd level) {
-    Kernels k{fillSpanScalar, blendSpanScalar, blendScaledSpanScalar, blendSolidSpanScalar, blendMaskSpanScalar,
-              bilinearRunScalar};
+    Kernels k{fillSpanScalar,       blendSpanScalar,          blendScaledSpanScalar, blendSolidSpanScalar,
+              blendSolidRectScalar, blendMaskSpanScalar, bilinearRunScalar};
 #if RT_RASTER_HAVE_SSE2
     if (level == Simd::Sse2 || level == Simd::Avx2)
-        k = {sse2::fillSpan,      sse2::blendSpan,     sse2::blendScaledSpan,
-             sse2::blendSolidSpan, sse2::blendMaskSpan, sse2::bilinearRun};
+        k = {sse2::fillSpan,       sse2::blendSpan,     sse2::blendScaledSpan, sse2::blendSolidSpan,
+             sse2::blendSolidRect, sse2::blendMaskSpan, sse2::bilinearRun};
 #endif
 #if RT_RASTER_HAVE_AVX2
     if (level == Simd::Avx2) {
@@ -78,6 +82,7 @@ Kernels kernelsFor(Simd level) {
         k.blend = avx2::blendSpan;
         k.blendScaled = avx2::blendScaledSpan;
         k.blendSolid = avx2::blendSolidSpan;
+        k.blendSolidRect = avx2::blendSolidRect;
         k.blendMask = avx2::blendMaskSpan;
         k.bilinear = avx2::bilinearRun;
     }
@@ -131,6 +136,9 @@ void blendScaledSpan(uint32_t* dst, const uint32_t* src, int n, const ChannelSca
     active().kernels.blendScaled(dst, src, n, f);
 }
 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n) { active().kernels.blendSolid(dst, colour, n); }
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    if (n > 0 && rows > 0) active().kernels.blendSolidRect(dst, stride, n, rows, colour);
+}
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {
     active().kernels.blendMask(dst, coverage, colour, n);
 }

@@ -165,6 +165,11 @@ void blendScaledSpanScalar(uint32_t* dst, const uint32_t* src, int n, const Chan
 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n);
 void blendSolidSpanScalar(uint32_t* dst, uint32_t colour, int n);
 
+// blendSolidSpan over `rows` rows of `n` pixels, `stride` pixels apart: one call for a
+// whole rectangle, and narrow ones (an outline's sides) without a call per row.
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour);
+void blendSolidRectScalar(uint32_t* dst, int stride, int n, int rows, uint32_t colour);
+
 // dst[i] = over(mulLanes(colour, coverage[i]), dst[i]): a coloured 8-bit mask.
 // `colour` must be a valid premultiplied pixel.
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n);

@@ -21,9 +21,10 @@ namespace {
 RT_AVX2 inline __m256i load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 RT_AVX2 inline void store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
+// mul255's rounding: with t = x*a + 128, (t + (t >> 8)) >> 8 equals (t * 257) >> 16,
+// the high half of one multiply (t stays below 65536).
 RT_AVX2 inline __m256i div255(__m256i prod) {
-    __m256i t = _mm256_add_epi16(prod, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(prod, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // As in SSE2, within each 128-bit half: unpack and pack keep pixels in order.
@@ -41,9 +42,18 @@ RT_AVX2 inline void storeOver(uint32_t* dst, __m256i s) {
         return;
     }
     if (_mm256_testz_si256(s, s)) return;
-    __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
-    ia = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-    store(dst, _mm256_add_epi8(s, mulPerPixel(load(dst), ia)));
+    // 255 - alpha of each pixel, spread over its four unpacked 16-bit channels.
+    const __m256i inverse = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                              3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                              11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i d = load(dst), zero = _mm256_setzero_si256();
+    const __m256i lo =
+        div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, spreadLo)));
+    const __m256i hi =
+        div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, spreadHi)));
+    store(dst, _mm256_add_epi8(s, _mm256_packus_epi16(lo, hi)));
 }
 
 }  // namespace
@@ -92,6 +102,14 @@ RT_AVX2 void blendSolidSpan(uint32_t* dst, uint32_t colour, int n) {
         store(dst + i, _mm256_add_epi8(s, _mm256_packus_epi16(lo, hi)));
     }
     sse2::blendSolidSpan(dst + i, colour, n - i);
+}
+
+RT_AVX2 void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    if (n < 8) {
+        sse2::blendSolidRect(dst, stride, n, rows, colour);
+        return;
+    }
+    for (int y = 0; y < rows; ++y, dst += stride) blendSolidSpan(dst, colour, n);
 }
 
 RT_AVX2 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {

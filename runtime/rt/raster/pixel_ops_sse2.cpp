@@ -15,10 +15,10 @@ namespace {
 inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// mul255 on eight 16-bit lanes holding x*a: t = x*a + 128; (t + (t >> 8)) >> 8.
+// mul255 on eight 16-bit lanes holding x*a: t = x*a + 128; (t + (t >> 8)) >> 8, which
+// equals (t * 257) >> 16, the high half of one multiply (t stays below 65536).
 inline __m128i div255(__m128i prod) {
-    __m128i t = _mm_add_epi16(prod, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(prod, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Multiplies each pixel's four channels by that pixel's own factor, given in both
@@ -93,6 +93,28 @@ void blendSolidSpan(uint32_t* dst, uint32_t colour, int n) {
         store(dst + i, _mm_add_epi8(s, _mm_packus_epi16(lo, hi)));
     }
     blendSolidSpanScalar(dst + i, colour, n - i);
+}
+
+void blendSolidRect(uint32_t* dst, int stride, int n, int rows, uint32_t colour) {
+    if (n >= 4 || colour >= 0xFF000000u || colour == 0) {
+        for (int y = 0; y < rows; ++y, dst += stride) blendSolidSpan(dst, colour, n);
+        return;
+    }
+    // One to three pixels a row: a pair and a single, each worked as the span works four.
+    const __m128i s = _mm_set1_epi32(int(colour));
+    const __m128i ia = _mm_set1_epi16(short(255 - (colour >> 24)));
+    const __m128i zero = _mm_setzero_si128();
+    auto over = [&](__m128i d) {
+        return _mm_add_epi8(s, _mm_packus_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia)), zero));
+    };
+    for (int y = 0; y < rows; ++y, dst += stride) {
+        uint32_t* p = dst;
+        if (n >= 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+            p += 2;
+        }
+        if (n & 1) *p = uint32_t(_mm_cvtsi128_si32(over(_mm_cvtsi32_si128(int(*p)))));
+    }
 }
 
 void blendMaskSpan(uint32_t* dst, const uint8_t* coverage, uint32_t colour, int n) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "rt/raster/pixel_ops.h"
 
@@ -12,6 +13,10 @@ namespace rt {
 namespace {
 
 using px::IRect;
+
+thread_local std::vector<DrawCall>* recorder = nullptr;
+
+void record(DrawCall&& call) { recorder->push_back(std::move(call)); }
 
 // Spans are processed through stack buffers of this many pixels.
 constexpr int kChunk = 256;
@@ -197,6 +202,7 @@ public:
 
     int64_t du() const { return du_; }
     int64_t dv() const { return dv_; }
+    const Matrix& inverse() const { return inv_; }
 
 private:
     Matrix inv_;
@@ -330,7 +336,7 @@ void fillSolid(BitmapData& dst, const Rect& local, uint32_t colour, const Matrix
     const int w = dst.width();
     if (m.b == 0 && m.c == 0) {  // axis-aligned: the covered pixels are a rectangle
         IRect box = px::coveredPixels(m.transformRect(local)).intersected(clipBox);
-        for (int y = box.y0; y < box.y1; ++y) px::blendSolidSpan(pix + y * w + box.x0, colour, box.width());
+        if (!box.empty()) px::blendSolidRect(pix + size_t(box.y0) * w + box.x0, w, box.width(), box.height(), colour);
         return;
     }
     InverseMapper map;
@@ -340,46 +346,59 @@ void fillSolid(BitmapData& dst, const Rect& local, uint32_t colour, const Matrix
 }
 
 
-// Blends `colour` over the pixel rectangle `r`. Wide rows go through the vector span;
-// the one- or two-pixel sides of an outline are blended in place, where a call per
-// row would cost more than the pixels.
 void blendSolidBox(uint32_t* pix, int stride, const IRect& r, uint32_t colour) {
-    if (r.empty()) return;
-    const int n = r.width();
-    uint32_t* row = pix + size_t(r.y0) * stride + r.x0;
-    if (n >= 8) {
-        for (int y = r.y0; y < r.y1; ++y, row += stride) px::blendSolidSpan(row, colour, n);
-        return;
-    }
-    const uint32_t ia = 255 - (colour >> 24);
-    for (int y = r.y0; y < r.y1; ++y, row += stride)
-        for (int i = 0; i < n; ++i) row[i] = ia == 0 ? colour : colour + px::mulLanes(row[i], ia);
+    if (!r.empty()) px::blendSolidRect(pix + size_t(r.y0) * stride + r.x0, stride, r.width(), r.height(), colour);
+}
+
+// The rows of `box` whose centres' v, computed exactly as rowStart computes it, lies in
+// [lo, hi), for a map without rotation or skew. There v depends on y alone and every
+// step of that arithmetic rounds monotonically, so v never turns back: the rows inside
+// form one run, whose ends are found from a first guess by stepping a row or two.
+// A row too far off to map counts as beyond the end it lies past.
+struct RowRun {
+    int y0 = 0, y1 = 0;
+    bool empty() const { return y1 <= y0; }
+};
+
+RowRun rowsWithin(const InverseMapper& map, const IRect& box, int64_t lo, int64_t hi) {
+    const Matrix& inv = map.inverse();
+    const bool rising = inv.d > 0;
+    const double cx = box.x0 + 0.5;
+    // 0 before the run, 1 inside, 2 after it, in the order of growing y.
+    auto rank = [&](int y) {
+        const double fv = inv.b * cx + inv.d * (y + 0.5) + inv.ty;
+        const int64_t v = toFixed(fv);
+        return std::abs(fv) < kMaxCoord && v >= lo && v < hi ? 1 : (v < lo) == rising ? 0 : 2;
+    };
+    // The first row of rank >= k, stepping from the row where v crosses `edge` in exact maths.
+    auto firstAtLeast = [&](int k, int64_t edge) {
+        const double guess = std::ceil((double(edge) / double(kOne) - inv.ty) / inv.d - 0.5);
+        int y = std::isfinite(guess) ? int(std::clamp(guess, double(box.y0), double(box.y1))) : box.y0;
+        while (y > box.y0 && rank(y - 1) >= k) --y;
+        while (y < box.y1 && rank(y) < k) ++y;
+        return y;
+    };
+    const int y0 = firstAtLeast(1, rising ? lo : hi);
+    return {y0, std::max(y0, firstAtLeast(2, rising ? hi : lo))};
 }
 
 // An axis-aligned outline as four strips. Without rotation or skew, u depends on x
 // alone and v on y alone, so the per-pixel test of the general path splits into one
-// column range, tested once, and one row range, each row's v computed exactly as that
-// path computes it; v grows (or shrinks) with y, so the rows inside form one run.
+// column range, tested once, and one row range (rowsWithin).
 void outlineStrips(uint32_t* pix, int stride, const InverseMapper& map, const IRect& box, int64_t limitU,
                    int64_t limitV, int64_t innerU0, int64_t innerU1, int64_t innerV0, int64_t innerV1,
                    uint32_t colour) {
     if (box.empty()) return;
-    int64_t u = 0, v = 0;
-    int outerY0 = 0, outerY1 = 0, innerY0 = 0, innerY1 = 0;  // row runs, empty when equal
-    bool anyOuter = false, anyInner = false, haveU = false;
-    for (int y = box.y0; y < box.y1; ++y) {
-        int64_t ru, rv;
-        if (!map.rowStart(box.x0, y, ru, rv)) continue;
-        if (!haveU) u = ru, haveU = true;
-        v = rv;
-        if (v < 0 || v >= limitV) continue;
-        if (!anyOuter) outerY0 = y, anyOuter = true;
-        outerY1 = y + 1;
-        if (v < innerV0 || v >= innerV1) continue;
-        if (!anyInner) innerY0 = y, anyInner = true;
-        innerY1 = y + 1;
-    }
-    if (!anyOuter) return;
+    // u is the same on every row (as rowStart computes it); far off, no row maps.
+    const Matrix& inv = map.inverse();
+    const double fu = inv.a * (box.x0 + 0.5) + inv.c * (box.y0 + 0.5) + inv.tx;
+    if (!(std::abs(fu) < kMaxCoord)) return;
+    const int64_t u = toFixed(fu);
+    const RowRun outer = rowsWithin(map, box, 0, limitV);
+    if (outer.empty()) return;
+    const RowRun inner = rowsWithin(map, box, innerV0, innerV1);
+    const int outerY0 = outer.y0, outerY1 = outer.y1, innerY0 = inner.y0, innerY1 = inner.y1;
+    const bool anyInner = !inner.empty();
     int lo = 0, hi = box.width();
     constrain(u, map.du(), 0, limitU, lo, hi);
     if (lo >= hi) return;
@@ -406,12 +425,23 @@ uint32_t transformColor(uint32_t argb, const ColorTransform& ct) {
            transformChannel(argb & 0xFF, ct.blueMultiplier, ct.blueOffset);
 }
 
+void recordDrawCalls(std::vector<DrawCall>* calls) { recorder = calls; }
+
 void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const ColorTransform& ct, const Rect* clip,
                 bool smoothing) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Bitmap;
+        c.target = &dst, c.bitmap = &src, c.matrix = m, c.color = ct, c.smoothing = smoothing;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || !src.data() || !finite(m)) return;
     if (&src == &dst) {  // reading while writing would smear: draw from a snapshot
         auto copy = src.clone();
+        auto* const recording = std::exchange(recorder, nullptr);
         drawBitmap(dst, *copy, m, ct, clip, smoothing);
+        recorder = recording;
         return;
     }
     const ColorOp op = makeColorOp(ct);
@@ -450,6 +480,13 @@ void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const C
 
 void fillRect(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m, const ColorTransform& ct,
               const Rect* clip) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Fill;
+        c.target = &dst, c.rect = local, c.argb = argb, c.matrix = m, c.color = ct;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
@@ -460,6 +497,13 @@ void fillRect(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m
 
 void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m, const ColorTransform& ct,
                      const Rect* clip, double lineWidth) {
+    if (recorder) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Outline;
+        c.target = &dst, c.rect = local, c.argb = argb, c.matrix = m, c.color = ct, c.lineWidth = lineWidth;
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m) || !(lineWidth > 0)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
@@ -506,6 +550,17 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
 
 void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, const Matrix& m, uint32_t argb,
                const ColorTransform& ct, const Rect* clip, bool smoothing) {
+    if (recorder && mask && mw > 0 && mh > 0 && pitch >= mw && mw <= BitmapData::kMaxDimension &&
+        mh <= BitmapData::kMaxDimension) {
+        DrawCall c;
+        c.kind = DrawCall::Kind::Mask;
+        c.target = &dst, c.maskWidth = mw, c.maskHeight = mh, c.argb = argb, c.matrix = m, c.color = ct;
+        c.smoothing = smoothing;
+        c.mask.resize(size_t(mw) * mh);
+        for (int y = 0; y < mh; ++y) std::memcpy(&c.mask[size_t(y) * mw], mask + size_t(y) * pitch, size_t(mw));
+        if (clip) c.clip = *clip;
+        record(std::move(c));
+    }
     if (!dst.data() || !mask || mw <= 0 || mh <= 0 || pitch < mw || !finite(m)) return;
     if (mw > BitmapData::kMaxDimension || mh > BitmapData::kMaxDimension) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));

@@ -19,6 +19,8 @@
 //  - No shared mutable state: different destinations may be drawn from different
 //    threads at once (px::setSimd aside, which is for tests and benchmarks).
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "rt/geom.h"
 #include "rt/raster/bitmap_data.h"
@@ -53,5 +55,27 @@ void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, 
 
 // Straight colour through a colour transform (multipliers, offsets, clamped).
 uint32_t transformColor(uint32_t argb, const ColorTransform& ct);
+
+// One call of the primitives above, as it was made: benchmarks replay a frame's drawing
+// through other compositors. Bitmaps are referenced (valid while the drawn objects
+// are); masks are copied, in rows `maskWidth` bytes apart.
+struct DrawCall {
+    enum class Kind { Bitmap, Fill, Outline, Mask } kind = Kind::Fill;
+    const BitmapData* target = nullptr;
+    const BitmapData* bitmap = nullptr;
+    std::vector<uint8_t> mask;
+    int maskWidth = 0, maskHeight = 0;
+    Rect rect;  // Fill, Outline: the local rectangle
+    uint32_t argb = 0;
+    Matrix matrix;
+    ColorTransform color;
+    std::optional<Rect> clip;
+    bool smoothing = false;
+    double lineWidth = 1;
+};
+
+// While set, every call of the primitives on this thread is appended to `calls`, then
+// drawn as usual; nullptr stops recording.
+void recordDrawCalls(std::vector<DrawCall>* calls);
 
 }  // namespace rt

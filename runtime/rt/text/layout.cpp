@@ -38,13 +38,8 @@ public:
     void find(std::u32string_view s, std::vector<char>& opp) {
         opp.assign(s.size() + 1, 0);
         if (s.empty()) return;
-        if (!tried_) {  // made on first use: unwrapped text never needs it
-            tried_ = true;
-            UErrorCode st = U_ZERO_ERROR;
-            iter_.reset(icu::BreakIterator::createLineInstance(icu::Locale::getJapanese(), st));
-            if (U_FAILURE(st)) iter_.reset();
-        }
-        if (iter_) {
+        icu::BreakIterator* iter = lineIterator();
+        if (iter) {
             icu::UnicodeString us = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()),
                                                                   int32_t(s.size()));
             // UTF-16 offset -> character index.
@@ -55,8 +50,8 @@ public:
                 u += s[i] > 0xFFFF ? 2 : 1;
             }
             index[size_t(u)] = int32_t(s.size());
-            iter_->setText(us);
-            for (int32_t b = iter_->first(); b != icu::BreakIterator::DONE; b = iter_->next())
+            iter->setText(us);
+            for (int32_t b = iter->first(); b != icu::BreakIterator::DONE; b = iter->next())
                 if (b > 0 && size_t(b) < index.size() && index[size_t(b)] > 0) opp[size_t(index[size_t(b)])] = 1;
         } else {
             // Without ICU data: between CJK characters and after spaces.
@@ -68,8 +63,19 @@ public:
     }
 
 private:
-    std::unique_ptr<icu::BreakIterator> iter_;
-    bool tried_ = false;
+    // Made on first use (unwrapped text never needs it) and kept: building one costs more
+    // than laying out a caption, and captions are laid out every frame. One per thread,
+    // as an iterator holds the text it walks; setText starts it afresh.
+    static icu::BreakIterator* lineIterator() {
+        thread_local std::unique_ptr<icu::BreakIterator> iter = [] {
+            UErrorCode st = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> it(
+                icu::BreakIterator::createLineInstance(icu::Locale::getJapanese(), st));
+            if (U_FAILURE(st)) it.reset();
+            return it;
+        }();
+        return iter.get();
+    }
 };
 
 class Builder {

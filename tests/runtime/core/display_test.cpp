@@ -1,12 +1,17 @@
 // The display tree: ownership, bounds, hit tests, bubbling and drawing into bitmaps.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rt/core/display.h"
 #include "rt/core/input.h"
 #include "rt/core/movie_clip.h"
+#include "rt/core/render.h"
+#include "rt/core/runtime.h"
 #include "rt/core/stage.h"
 #include "rt/raster/bitmap_data.h"
 #include "rt/sys/context.h"
+#include "temp_runtime.h"
 
 using namespace rt;
 
@@ -314,4 +319,73 @@ TEST_F(Tree, AChildThatOutlivesItsContainerHasNoParent) {
     EXPECT_EQ(kept->parent(), nullptr);
     rt::MouseEvent e(ev::MOUSE_UP, true);
     EXPECT_TRUE(kept->dispatchEvent(e)) << "bubbling stops at the object itself";
+}
+
+// A frame whose first drawing is an opaque fill over all of it is not cleared first;
+// anything else is, and the answer follows the tree from frame to frame.
+TEST_F(Tree, OnlyAnOpaqueFillOverTheWholeTargetFirstSkipsTheClear) {
+    struct Case {
+        const char* what;
+        std::function<void(Sprite& root)> build;
+        bool covers;
+    };
+    auto full = [] { return box(0, 0, 40, 30, 0x102030); };
+    const Case cases[] = {
+        {"a full-size fill first", [&](Sprite& r) { r.addChild(full()); }, true},
+        {"nested, after empty containers and shapes",
+         [&](Sprite& r) {
+             r.addChild(std::make_shared<Sprite>());
+             r.addChild(std::make_shared<Shape>());
+             auto inner = std::make_shared<Sprite>();
+             inner->addChild(full());
+             r.addChild(inner);
+             r.addChild(box(5, 5, 2, 2));
+         },
+         true},
+        {"after a hidden child",
+         [&](Sprite& r) {
+             auto h = box(0, 0, 2, 2);
+             h->setVisible(false);
+             r.addChild(h);
+             r.addChild(full());
+         },
+         true},
+        {"larger than the target", [&](Sprite& r) { auto b = box(-5, -5, 60, 50); r.addChild(b); }, true},
+        {"a pixel short", [&](Sprite& r) { r.addChild(box(0, 0, 40, 29)); }, false},
+        {"half a pixel short", [&](Sprite& r) { r.addChild(box(0, 0, 40, 29.4)); }, false},
+        {"after a small fill", [&](Sprite& r) { r.addChild(box(1, 1, 2, 2)); r.addChild(full()); }, false},
+        {"translucent", [&](Sprite& r) { auto b = full(); b->setAlpha(0.99); r.addChild(b); }, false},
+        {"rotated", [&](Sprite& r) { auto b = box(-20, -20, 90, 90); b->setRotation(1); r.addChild(b); }, false},
+        {"clipped", [&](Sprite& r) { r.addChild(full()); r.setScrollRect(Rect{0, 0, 40, 30}); }, false},
+        {"a bitmap",
+         [&](Sprite& r) {
+             r.addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 30, false, 0xFF00FF00u)));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        c.build(*root);
+        BitmapData target(40, 30, false, 0xFFFFFFFFu);
+        EXPECT_EQ(firstDrawCoversTarget(*root, RenderState{target, Matrix{}, ColorTransform{}, std::nullopt, false}),
+                  c.covers)
+            << c.what;
+    }
+}
+
+TEST(RuntimeFrame, TheStageColourShowsWhereTheBackgroundNoLongerCovers) {
+    zvtest::TempRuntime rt;
+    auto& stage = rt->stage();
+    stage.setColor(0x0000FF);
+    auto bg = box(0, 0, stage.stageWidth(), stage.stageHeight(), 0xFF0000);
+    stage.addChild(bg);
+    EXPECT_EQ(rt->renderFrame().getPixel32(10, 10), 0xFFFF0000u);
+    bg->setX(20);  // the first 20 columns are left to the stage colour
+    const BitmapData& frame = rt->renderFrame();
+    EXPECT_EQ(frame.getPixel32(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(frame.getPixel32(30, 10), 0xFFFF0000u);
+    bg->setX(0);
+    bg->setAlpha(0.5);  // over the stage colour, not over the last frame
+    EXPECT_EQ(rt->renderFrame().getPixel32(10, 10), rt->renderFrame().getPixel32(30, 10));
+    EXPECT_EQ(rt->renderFrame().getPixel32(10, 10) & 0xFF, 0x7Fu);
 }

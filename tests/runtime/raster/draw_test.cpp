@@ -515,7 +515,11 @@ TEST(RasterOutline, AxisAlignedStripsMatchTheGeneralPath) {
         const double sy = pick({1, 1, 2, 0.5, 0.83, 2.6}) * (rng() % 4 == 0 ? -1 : 1);
         const double tx = pick({0, 3, 7.5, 12.25}) + unit(rng) * (rng() % 2) + (sx < 0 ? 30 : 0);
         const double ty = pick({0, 2, 6.5, 9.75}) + unit(rng) * (rng() % 2) + (sy < 0 ? 25 : 0);
-        const Rect local{pick({0, -2, 1.5}), pick({0, -1, 0.25}), 2 + unit(rng) * 20, 2 + unit(rng) * 15};
+        Rect local{pick({0, -2, 1.5}), pick({0, -1, 0.25}), 2 + unit(rng) * 20, 2 + unit(rng) * 15};
+        if (iter % 10 == 0) {  // larger than the image, its edges beyond it on some sides
+            local.height += 60;
+            local.y -= pick({0, 20, 40});
+        }
         const double lineWidth = pick({1, 1, 2, 0.5, 1.5, 3});
         // Thinner than two lines it is a fill, which has paths of its own.
         if (2 * lineWidth / std::abs(sx) >= local.width || 2 * lineWidth / std::abs(sy) >= local.height) continue;

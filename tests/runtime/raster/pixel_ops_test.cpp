@@ -104,6 +104,12 @@ void checkSpansAgainstScalar() {
             blendSolidSpanScalar(b.data(), colour, n);
             EXPECT_EQ(a, b) << "blendSolidSpan n=" << n;
 
+            // Rows of a wider image (narrow ones take a path of their own).
+            auto ra = randomPixels(rng, (n + 3) * 5), rb = ra;
+            blendSolidRect(ra.data() + 1, n + 3, n, 4, colour);
+            blendSolidRectScalar(rb.data() + 1, n + 3, n, 4, colour);
+            EXPECT_EQ(ra, rb) << "blendSolidRect n=" << n;
+
             a = dst, b = dst;
             blendMaskSpan(a.data(), cov.data(), colour, n);
             blendMaskSpanScalar(b.data(), cov.data(), colour, n);
