@@ -41,6 +41,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // Affine matrix in the usual 2D runtime convention:
 //   x' = a*x + c*y + tx,  y' = b*x + d*y + ty
 struct Matrix {

@@ -314,6 +314,18 @@ DisplayObject* DisplayObjectContainer::hitTargetLocal(const Matrix& toStage, dou
 
 // ---- shapes and bitmaps -----------------------------------------------------
 
+Graphics::Graphics() : version_(nextContentVersion()) {}
+
+void Graphics::clear() {
+    commands_.clear();
+    version_ = nextContentVersion();
+}
+
+void Graphics::add(GraphicsCommand c) {
+    commands_.push_back(std::move(c));
+    version_ = nextContentVersion();
+}
+
 void Graphics::beginFill(uint32_t rgb, double alpha) {
     filling_ = true;
     fillArgb_ = (uint32_t(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5) << 24) | (rgb & 0xFFFFFF);
@@ -321,7 +333,7 @@ void Graphics::beginFill(uint32_t rgb, double alpha) {
 
 void Graphics::drawRect(double x, double y, double w, double h) {
     if (!filling_) return;
-    commands_.push_back({GraphicsCommand::Kind::FillRect, {x, y, w, h}, fillArgb_, 0, {}, 0});
+    add({GraphicsCommand::Kind::FillRect, {x, y, w, h}, fillArgb_, 0, {}, 0});
 }
 
 void Graphics::lineStyle(double width, uint32_t rgb, double alpha) {
@@ -331,11 +343,11 @@ void Graphics::lineStyle(double width, uint32_t rgb, double alpha) {
 
 void Graphics::drawOutline(double x, double y, double w, double h) {
     if (lineWidth_ <= 0) return;
-    commands_.push_back({GraphicsCommand::Kind::Outline, {x, y, w, h}, lineArgb_, lineWidth_, {}, 0});
+    add({GraphicsCommand::Kind::Outline, {x, y, w, h}, lineArgb_, lineWidth_, {}, 0});
 }
 
 void Graphics::drawCaption(const Rect& box, const std::string& utf8, double size, uint32_t argb) {
-    commands_.push_back({GraphicsCommand::Kind::Caption, box, argb, 0, utf8, size});
+    add({GraphicsCommand::Kind::Caption, box, argb, 0, utf8, size});
 }
 
 Rect Graphics::bounds() const {

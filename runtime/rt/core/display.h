@@ -103,7 +103,9 @@ public:
     // Dispatch with bubbling through the parent chain for events that bubble.
     bool dispatchEvent(Event& e) override;
 
-    // Drawing: the object's own content. Containers draw children after this.
+    // Drawing: the object's own content. Containers draw children after this. Only
+    // shapes, bitmaps and text fields draw anything: the window's redraw of changed
+    // areas (StageFrame) knows what each of them draws and when that changes.
     virtual void render(RenderState& rs) const {}
 
 protected:
@@ -199,9 +201,11 @@ struct GraphicsCommand {
     double textSize = 20;
 };
 
+// Every change of the commands gives a new version() (see nextContentVersion).
 class Graphics {
 public:
-    void clear() { commands_.clear(); }
+    Graphics();
+    void clear();
     void beginFill(uint32_t rgb, double alpha = 1.0);
     void endFill() { filling_ = false; }
     void drawRect(double x, double y, double w, double h);
@@ -211,9 +215,13 @@ public:
     void drawCaption(const Rect& box, const std::string& utf8, double size, uint32_t argb);
     const std::vector<GraphicsCommand>& commands() const { return commands_; }
     Rect bounds() const;
+    uint64_t version() const { return version_; }
 
 private:
+    void add(GraphicsCommand c);
+
     std::vector<GraphicsCommand> commands_;
+    uint64_t version_;
     bool filling_ = false;
     uint32_t fillArgb_ = 0;
     double lineWidth_ = 0;
@@ -251,6 +259,7 @@ public:
     void setBitmapSource(int width, int height, std::function<std::shared_ptr<BitmapData>()> make);
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool v) { smoothing_ = v; }
+    bool pixelSnapping() const { return pixelSnapping_; }
     void setPixelSnapping(bool v) { pixelSnapping_ = v; }
     Rect contentBounds() const override;
     void render(RenderState& rs) const override;

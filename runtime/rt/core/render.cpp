@@ -16,7 +16,8 @@ std::optional<Rect> clipWith(const std::optional<Rect>& clip, const Rect& r) {
     return clip ? clip->intersected(r) : r;
 }
 
-void renderChildren(const DisplayObject& obj, const RenderState& rs);
+template <class Draw>
+void walkChildren(const DisplayObject& obj, const RenderState& rs, Draw& draw);
 
 // A child's state under its parent's.
 RenderState childState(const DisplayObject& ch, const RenderState& rs) {
@@ -25,7 +26,7 @@ RenderState childState(const DisplayObject& ch, const RenderState& rs) {
     return sub;
 }
 
-// Whether renderChildren draws `ch` at all.
+// Whether walkChildren draws `ch` at all.
 bool drawn(const DisplayObject& ch) { return ch.visible() && ch.alpha() > 0 && !ch.isMask(); }
 
 // The answer of firstDrawCoversTarget below, for the subtree at `obj`: Yes, No, or
@@ -78,8 +79,10 @@ bool outsideTarget(const DisplayObject& obj, const RenderState& rs) {
     return rs.matrix.transformRect(content).intersected(area).isEmpty();
 }
 
-// Draws `obj` with the given state (the object's own transform already applied).
-void renderObject(const DisplayObject& obj, RenderState rs) {
+// Draws `obj` with the given state (the object's own transform already applied):
+// draw(obj, rs) for each object that draws, in order.
+template <class Draw>
+void walkObject(const DisplayObject& obj, RenderState rs, Draw& draw) {
     if (obj.scrollRect()) rs.clip = clipWith(rs.clip, rs.matrix.transformRect(*obj.scrollRect()));
     if (obj.mask()) {
         // Rectangular masks: the mask's bounds on the same target.
@@ -88,22 +91,33 @@ void renderObject(const DisplayObject& obj, RenderState rs) {
         rs.clip = clipWith(rs.clip, toTarget.transformRect(m.getBounds(&m)));
     }
     if (rs.clip && rs.clip->isEmpty()) return;
-    if (!outsideTarget(obj, rs)) obj.render(rs);
-    renderChildren(obj, rs);
+    if (!outsideTarget(obj, rs)) draw(obj, rs);
+    walkChildren(obj, rs, draw);
 }
 
-void renderChildren(const DisplayObject& obj, const RenderState& rs) {
+template <class Draw>
+void walkChildren(const DisplayObject& obj, const RenderState& rs, Draw& draw) {
     auto* c = dynamic_cast<const DisplayObjectContainer*>(&obj);
     if (!c) return;
     for (auto& ch : c->children()) {
         // An object used as a mask is not drawn itself.
-        if (drawn(*ch)) renderObject(*ch, childState(*ch, rs));
+        if (drawn(*ch)) walkObject(*ch, childState(*ch, rs), draw);
     }
 }
 
 }  // namespace
 
-void renderTree(const DisplayObject& obj, RenderState rs) { renderObject(obj, rs); }
+void renderTree(const DisplayObject& obj, RenderState rs) {
+    auto draw = [](const DisplayObject& o, RenderState& state) { o.render(state); };
+    walkObject(obj, rs, draw);
+}
+
+void collectDrawList(const DisplayObject& obj, const RenderState& rs, std::vector<DrawItem>& out) {
+    auto note = [&out](const DisplayObject& o, const RenderState& state) {
+        out.push_back({&o, state.matrix, state.color, state.clip});
+    };
+    walkObject(obj, rs, note);
+}
 
 bool firstDrawCoversTarget(const DisplayObject& obj, const RenderState& rs) {
     return firstDrawCovers(obj, rs) == Cover::Yes;

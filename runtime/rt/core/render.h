@@ -1,6 +1,7 @@
 #pragma once
 // The draw walk: turns a display subtree into pixels of an ARGB bitmap.
 #include <optional>
+#include <vector>
 
 #include "rt/geom.h"
 
@@ -21,6 +22,18 @@ struct RenderState {
 
 // Draws `obj` (its own transform ignored) and its visible descendants.
 void renderTree(const DisplayObject& obj, RenderState rs);
+
+// One object as renderTree draws it: drawing each item of a list in order, with
+// rs.target and rs.smoothing as given to the list, is renderTree.
+struct DrawItem {
+    const DisplayObject* object;
+    Matrix matrix;
+    ColorTransform color;
+    std::optional<Rect> clip;
+};
+
+// Appends what renderTree(obj, rs) would draw to `out`, drawing nothing.
+void collectDrawList(const DisplayObject& obj, const RenderState& rs, std::vector<DrawItem>& out);
 
 // Whether the first thing renderTree(obj, rs) draws is an opaque fill over the whole
 // target, so that nothing drawn there before can show: a full-screen background

@@ -107,8 +107,11 @@ const text::Layout& TextField::layout() const {
     return layout_;
 }
 
+void TextField::touch() { version_ = nextContentVersion(); }
+
 void TextField::changed() {
     dirty_ = true;
+    touch();
     if (autoSize_ == AutoSize::None) return;
     const text::Layout& l = layout();
     if (!layoutFonts_) return;  // nothing to measure with

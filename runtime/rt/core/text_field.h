@@ -86,13 +86,25 @@ public:
     void setAntiAliasType(AntiAlias a) { antiAlias_ = a; }
 
     bool background() const { return background_; }
-    void setBackground(bool v) { background_ = v; }
+    void setBackground(bool v) {
+        background_ = v;
+        touch();
+    }
     uint32_t backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(uint32_t rgb) { backgroundColor_ = rgb & 0xFFFFFF; }
+    void setBackgroundColor(uint32_t rgb) {
+        backgroundColor_ = rgb & 0xFFFFFF;
+        touch();
+    }
     bool border() const { return border_; }
-    void setBorder(bool v) { border_ = v; }
+    void setBorder(bool v) {
+        border_ = v;
+        touch();
+    }
     uint32_t borderColor() const { return borderColor_; }
-    void setBorderColor(uint32_t rgb) { borderColor_ = rgb & 0xFFFFFF; }
+    void setBorderColor(uint32_t rgb) {
+        borderColor_ = rgb & 0xFFFFFF;
+        touch();
+    }
 
     // Text metrics without the gutter: the widest line and the sum of line heights.
     double textWidth() const { return layout().textWidth; }
@@ -110,9 +122,12 @@ public:
 
     Rect contentBounds() const override { return {0, 0, boxWidth_, boxHeight_}; }
     void render(RenderState& rs) const override;
+    // A new number whenever what the field draws may have changed (nextContentVersion).
+    uint64_t version() const { return version_; }
 
 private:
     void changed();  // the text or a layout setting changed: relayout and autosize
+    void touch();
     bool userEdited();
 
     text::StyledText styled_;
@@ -137,6 +152,7 @@ private:
     mutable bool dirty_ = true;
     mutable const text::FontLibrary* layoutFonts_ = nullptr;
     mutable std::weak_ptr<void> layoutFontsAlive_;
+    uint64_t version_ = 0;
 };
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,12 +51,20 @@ std::shared_ptr<BitmapData> halved(const BitmapData& src) {
 
 }  // namespace
 
+uint64_t nextContentVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void BitmapData::touch() { version_ = nextContentVersion(); }
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillArgb)
     : width_(width), height_(height), transparent_(transparent) {
     if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" +
                                     std::to_string(height));
     pixels_.assign(size_t(width) * size_t(height), toStored(fillArgb));
+    touch();
 }
 
 BitmapData::BitmapData(BitmapData&& o) noexcept
@@ -63,6 +72,8 @@ BitmapData::BitmapData(BitmapData&& o) noexcept
       pixels_(std::move(o.pixels_)) {
     o.width_ = o.height_ = 0;
     o.pixels_.clear();
+    touch();
+    o.touch();
 }
 
 BitmapData& BitmapData::operator=(BitmapData&& o) noexcept {
@@ -74,6 +85,8 @@ BitmapData& BitmapData::operator=(BitmapData&& o) noexcept {
         pixels_ = std::move(o.pixels_);
         o.width_ = o.height_ = 0;
         o.pixels_.clear();
+        touch();
+        o.touch();
     }
     return *this;
 }
@@ -89,12 +102,14 @@ uint32_t BitmapData::getPixel32(int x, int y) const {
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    touch();
     pixels_[size_t(y) * width_ + x] = toStored(argb);
 }
 
 void BitmapData::fillRect(const Rect& r, uint32_t argb) {
     const px::IRect box = px::coveredPixels(r).intersected({0, 0, width_, height_});
     if (box.empty()) return;
+    touch();
     const uint32_t v = toStored(argb);
     for (int y = box.y0; y < box.y1; ++y) px::fillSpan(pixels_.data() + size_t(y) * width_ + box.x0, v, box.width());
 }
@@ -109,6 +124,7 @@ void BitmapData::copyPixels(const BitmapData& src, const Rect& srcRect, const Po
     px::IRect to = px::IRect{from.x0 + dx, from.y0 + dy, from.x1 + dx, from.y1 + dy}.intersected(
         {0, 0, width_, height_});
     if (to.empty()) return;
+    touch();
 
     const int n = to.width();
     const bool unpremultiply = !transparent_ && src.transparent_;
@@ -133,6 +149,7 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     copy->height_ = height_;
     copy->disposed_ = disposed_;
     copy->pixels_ = pixels_;
+    copy->touch();
     return copy;
 }
 
@@ -140,6 +157,7 @@ void BitmapData::dispose() {
     width_ = height_ = 0;
     disposed_ = true;
     std::vector<uint32_t>().swap(pixels_);
+    touch();
 }
 
 std::shared_ptr<BitmapData> BitmapData::scaled(double scale, bool smoothing) const {

@@ -5,14 +5,23 @@
 // code expects; storage is premultiplied so compositing needs no division. An opaque
 // bitmap (transparent == false) stores alpha 0xFF in every pixel whatever is written.
 // Callers share bitmaps through std::shared_ptr; copies are explicit via clone().
+//
+// Every change of the pixels (or a write access to them) gives the bitmap a new
+// version(), drawn from one counter for all bitmaps, so that an unchanged number means
+// unchanged pixels even where a new bitmap took the memory of a freed one.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rt/geom.h"
 
 namespace rt {
+
+// A number never handed out before, for the versions of drawn content (bitmaps,
+// vector shapes, text fields). Safe from any thread.
+uint64_t nextContentVersion();
 
 class BitmapData {
 public:
@@ -35,8 +44,19 @@ public:
     // Raw premultiplied pixels, row-major, stride == width(); nullptr once disposed.
     // Whoever writes here must keep each colour channel <= its alpha (and alpha
     // 0xFF in an opaque bitmap): the compositor relies on it.
-    uint32_t* data() { return pixels_.empty() ? nullptr : pixels_.data(); }
+    uint32_t* data() {
+        touch();
+        return pixels_.empty() ? nullptr : pixels_.data();
+    }
     const uint32_t* data() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    uint64_t version() const { return version_; }
+
+    // A window of whole pixels that the drawing primitives of raster.h keep to: they
+    // leave the pixels outside it alone and give those inside exactly the values a
+    // draw without it gives, so that a changed area can be redrawn on its own.
+    // nullopt (the default) is the whole bitmap. Other calls here ignore it.
+    void setDrawWindow(const std::optional<PixelRect>& w) { drawWindow_ = w; }
+    const std::optional<PixelRect>& drawWindow() const { return drawWindow_; }
 
     // Straight ARGB; 0 outside the bitmap. A fully transparent pixel reads as 0, and
     // colours of very translucent pixels lose precision, as in any premultiplied store.
@@ -93,6 +113,10 @@ public:
 private:
     // Straight ARGB -> the value stored in this bitmap.
     uint32_t toStored(uint32_t argb) const;
+    void touch();
+
+    uint64_t version_ = 0;
+    std::optional<PixelRect> drawWindow_;
 
     int width_ = 0;
     int height_ = 0;

@@ -115,10 +115,22 @@ void compositeSpan(uint32_t* dst, const uint32_t* src, int n, const ColorOp& op,
 
 // ---- Geometry ---------------------------------------------------------------------
 
-IRect destinationBox(const BitmapData& dst, const Rect* clip) {
-    IRect box{0, 0, dst.width(), dst.height()};
-    if (clip) box = box.intersected(px::coveredPixels(*clip));
-    return box;
+// Where a draw may touch `dst`: `layout` is the bitmap within the clip, and decides
+// where a row's arithmetic starts; `box` is that within the bitmap's draw window, the
+// pixels actually written. Starting from `layout` whatever the window, a pixel gets
+// the same value with and without one.
+struct DestBox {
+    IRect layout;
+    IRect box;
+    bool empty() const { return box.empty(); }
+};
+
+DestBox destinationBox(const BitmapData& dst, const Rect* clip) {
+    IRect layout{0, 0, dst.width(), dst.height()};
+    if (clip) layout = layout.intersected(px::coveredPixels(*clip));
+    IRect box = layout;
+    if (const auto& w = dst.drawWindow()) box = box.intersected({w->x, w->y, w->x + w->w, w->y + w->h});
+    return {layout, box};
 }
 
 bool finite(const Matrix& m) {
@@ -217,28 +229,37 @@ struct Span {
     int64_t v = 0;
 };
 
-// The pixels of `box` whose centres map inside [0, limitU) x [0, limitV) (fixed
-// point), row by row: fn(y, span). A convex shape gives one run per row.
-template <class Fn>
-void forEachSpan(const InverseMapper& map, const IRect& box, int64_t limitU, int64_t limitV, Fn&& fn) {
-    for (int y = box.y0; y < box.y1; ++y) {
-        int64_t u, v;
-        if (!map.rowStart(box.x0, y, u, v)) continue;
-        int lo = 0, hi = box.width();
-        constrain(u, map.du(), 0, limitU, lo, hi);
-        constrain(v, map.dv(), 0, limitV, lo, hi);
-        if (lo >= hi) continue;
-        fn(y, Span{box.x0 + lo, hi - lo, u + map.du() * lo, v + map.dv() * lo});
-    }
-}
+// Pixels possibly covered by `local` drawn through `m`: `box` within the pixels to
+// write, and `startX`, the column each row's fixed-point coordinates are computed at
+// (the left edge of the same bounds within the layout box, which no draw window moves).
+// One pixel of slack each side: the exact test happens per row in fixed point.
+struct SpanBox {
+    IRect box;
+    int startX = 0;
+};
 
-// Pixels possibly covered by `local` drawn through `m`, within `clipBox`. One pixel
-// of slack each side: the exact test happens per row in fixed point.
-IRect boundsBox(const Matrix& m, const Rect& local, const IRect& clipBox) {
+SpanBox boundsBox(const Matrix& m, const Rect& local, const DestBox& dest) {
     Rect r = m.transformRect(local);
     IRect b = px::coveredPixels(r);
     b = {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
-    return b.intersected(clipBox);
+    return {b.intersected(dest.box), b.intersected(dest.layout).x0};
+}
+
+// The pixels of `sb.box` whose centres map inside [0, limitU) x [0, limitV) (fixed
+// point), row by row: fn(y, span). A convex shape gives one run per row.
+template <class Fn>
+void forEachSpan(const InverseMapper& map, const SpanBox& sb, int64_t limitU, int64_t limitV, Fn&& fn) {
+    const IRect& box = sb.box;
+    if (box.empty()) return;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int64_t u, v;
+        if (!map.rowStart(sb.startX, y, u, v)) continue;
+        int lo = box.x0 - sb.startX, hi = box.x1 - sb.startX;
+        constrain(u, map.du(), 0, limitU, lo, hi);
+        constrain(v, map.dv(), 0, limitV, lo, hi);
+        if (lo >= hi) continue;
+        fn(y, Span{sb.startX + lo, hi - lo, u + map.du() * lo, v + map.dv() * lo});
+    }
 }
 
 // ---- Sampling -------------------------------------------------------------------
@@ -331,11 +352,11 @@ void forEachChunk(const Span& s, int64_t du, int64_t dv, Fn&& fn) {
 
 // ---- Rectangles -------------------------------------------------------------------
 
-void fillSolid(BitmapData& dst, const Rect& local, uint32_t colour, const Matrix& m, const IRect& clipBox) {
+void fillSolid(BitmapData& dst, const Rect& local, uint32_t colour, const Matrix& m, const DestBox& clipBox) {
     uint32_t* pix = dst.data();
     const int w = dst.width();
     if (m.b == 0 && m.c == 0) {  // axis-aligned: the covered pixels are a rectangle
-        IRect box = px::coveredPixels(m.transformRect(local)).intersected(clipBox);
+        IRect box = px::coveredPixels(m.transformRect(local)).intersected(clipBox.box);
         if (!box.empty()) px::blendSolidRect(pix + size_t(box.y0) * w + box.x0, w, box.width(), box.height(), colour);
         return;
     }
@@ -384,14 +405,17 @@ RowRun rowsWithin(const InverseMapper& map, const IRect& box, int64_t lo, int64_
 
 // An axis-aligned outline as four strips. Without rotation or skew, u depends on x
 // alone and v on y alone, so the per-pixel test of the general path splits into one
-// column range, tested once, and one row range (rowsWithin).
-void outlineStrips(uint32_t* pix, int stride, const InverseMapper& map, const IRect& box, int64_t limitU,
+// column range, tested once, and one row range (rowsWithin). u is computed at the
+// column every row starts from (sb.startX), which no draw window moves.
+void outlineStrips(uint32_t* pix, int stride, const InverseMapper& map, const SpanBox& sb, int64_t limitU,
                    int64_t limitV, int64_t innerU0, int64_t innerU1, int64_t innerV0, int64_t innerV1,
                    uint32_t colour) {
+    const IRect& box = sb.box;
     if (box.empty()) return;
     // u is the same on every row (as rowStart computes it); far off, no row maps.
     const Matrix& inv = map.inverse();
-    const double fu = inv.a * (box.x0 + 0.5) + inv.c * (box.y0 + 0.5) + inv.tx;
+    const int sx = sb.startX;
+    const double fu = inv.a * (sx + 0.5) + inv.c * (box.y0 + 0.5) + inv.tx;
     if (!(std::abs(fu) < kMaxCoord)) return;
     const int64_t u = toFixed(fu);
     const RowRun outer = rowsWithin(map, box, 0, limitV);
@@ -399,19 +423,19 @@ void outlineStrips(uint32_t* pix, int stride, const InverseMapper& map, const IR
     const RowRun inner = rowsWithin(map, box, innerV0, innerV1);
     const int outerY0 = outer.y0, outerY1 = outer.y1, innerY0 = inner.y0, innerY1 = inner.y1;
     const bool anyInner = !inner.empty();
-    int lo = 0, hi = box.width();
+    int lo = box.x0 - sx, hi = box.x1 - sx;
     constrain(u, map.du(), 0, limitU, lo, hi);
     if (lo >= hi) return;
     int innerLo = lo, innerHi = hi;
     constrain(u, map.du(), innerU0, innerU1, innerLo, innerHi);
-    const int x0 = box.x0 + lo, x1 = box.x0 + hi;
+    const int x0 = sx + lo, x1 = sx + hi;
     if (!anyInner || innerLo >= innerHi) {
         blendSolidBox(pix, stride, {x0, outerY0, x1, outerY1}, colour);
         return;
     }
     blendSolidBox(pix, stride, {x0, outerY0, x1, innerY0}, colour);
-    blendSolidBox(pix, stride, {x0, innerY0, box.x0 + innerLo, innerY1}, colour);
-    blendSolidBox(pix, stride, {box.x0 + innerHi, innerY0, x1, innerY1}, colour);
+    blendSolidBox(pix, stride, {x0, innerY0, sx + innerLo, innerY1}, colour);
+    blendSolidBox(pix, stride, {sx + innerHi, innerY0, x1, innerY1}, colour);
     blendSolidBox(pix, stride, {x0, innerY1, x1, outerY1}, colour);
 }
 
@@ -446,7 +470,7 @@ void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const C
     }
     const ColorOp op = makeColorOp(ct);
     if (op.invisible) return;
-    const IRect clipBox = destinationBox(dst, clip);
+    const DestBox clipBox = destinationBox(dst, clip);
     if (clipBox.empty()) return;
 
     uint32_t* out = dst.data();
@@ -458,7 +482,8 @@ void drawBitmap(BitmapData& dst, const BitmapData& src, const Matrix& m, const C
     // snapped offset, and bilinear is too when the offset is whole.
     if (isPureTranslation(m) && (!smoothing || (m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty)))) {
         const int ox = px::snapEdge(m.tx), oy = px::snapEdge(m.ty);
-        const IRect box = IRect{ox, oy, ox + sw, oy + sh}.intersected(clipBox);
+        const IRect box = IRect{ox, oy, ox + sw, oy + sh}.intersected(clipBox.box);
+        if (box.empty()) return;  // beside the window, the rows would have a negative width
         for (int y = box.y0; y < box.y1; ++y)
             compositeSpan(out + y * dw + box.x0, in + (y - oy) * sw + (box.x0 - ox), box.width(), op, opaque);
         return;
@@ -490,7 +515,7 @@ void fillRect(BitmapData& dst, const Rect& local, uint32_t argb, const Matrix& m
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
-    const IRect clipBox = destinationBox(dst, clip);
+    const DestBox clipBox = destinationBox(dst, clip);
     if (clipBox.empty()) return;
     fillSolid(dst, local, colour, m, clipBox);
 }
@@ -507,7 +532,7 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
     if (!dst.data() || local.isEmpty() || !finite(local) || !finite(m) || !(lineWidth > 0)) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
-    const IRect clipBox = destinationBox(dst, clip);
+    const DestBox clipBox = destinationBox(dst, clip);
     if (clipBox.empty()) return;
 
     // Line thickness in local units along each axis: lineWidth pixels divided by
@@ -528,7 +553,7 @@ void drawRectOutline(BitmapData& dst, const Rect& local, uint32_t argb, const Ma
     const int w = dst.width();
     const int64_t innerU0 = toFixed(lx), innerU1 = toFixed(local.width - lx);
     const int64_t innerV0 = toFixed(ly), innerV1 = toFixed(local.height - ly);
-    const IRect box = boundsBox(m, local, clipBox);
+    const SpanBox box = boundsBox(m, local, clipBox);
     if (m.b == 0 && m.c == 0) {
         outlineStrips(pix, w, map, box, toFixed(local.width), toFixed(local.height), innerU0, innerU1, innerV0,
                       innerV1, colour);
@@ -565,14 +590,15 @@ void blendMask(BitmapData& dst, const uint8_t* mask, int mw, int mh, int pitch, 
     if (mw > BitmapData::kMaxDimension || mh > BitmapData::kMaxDimension) return;
     const uint32_t colour = px::premultiply(transformColor(argb, ct));
     if (colour == 0) return;
-    const IRect clipBox = destinationBox(dst, clip);
+    const DestBox clipBox = destinationBox(dst, clip);
     if (clipBox.empty()) return;
     uint32_t* pix = dst.data();
     const int w = dst.width();
 
     if (isPureTranslation(m)) {  // glyphs land on whole pixels
         const int ox = px::snapEdge(m.tx), oy = px::snapEdge(m.ty);
-        const IRect box = IRect{ox, oy, ox + mw, oy + mh}.intersected(clipBox);
+        const IRect box = IRect{ox, oy, ox + mw, oy + mh}.intersected(clipBox.box);
+        if (box.empty()) return;
         for (int y = box.y0; y < box.y1; ++y)
             px::blendMaskSpan(pix + y * w + box.x0, mask + size_t(y - oy) * pitch + (box.x0 - ox), colour,
                               box.width());

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace rt {
+#include "rt/geom.h"
 
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const PixelRect&) const = default;
-};
+namespace rt {
 
 class FrameDiff {
 public:
@@ -25,12 +22,16 @@ public:
     // pixels apart), copies every tile that differs into `shown`, and returns the
     // changed area as rectangles that do not overlap: runs of changed tiles along a
     // row of tiles, joined with the run below when it spans the same columns.
-    // Empty when nothing changed. Valid until the next call.
-    const std::vector<PixelRect>& update(const uint32_t* frame, int w, int h, uint32_t* shown, int shownPitch);
+    // Empty when nothing changed. Valid until the next call. With `within`, only
+    // the tiles that meet those rectangles are compared: the frame is known to equal
+    // `shown` everywhere else.
+    const std::vector<PixelRect>& update(const uint32_t* frame, int w, int h, uint32_t* shown, int shownPitch,
+                                         const std::vector<PixelRect>* within = nullptr);
 
 private:
     std::vector<PixelRect> rects_;
     std::vector<uint8_t> dirty_;         // per tile column of the band being compared
+    std::vector<uint8_t> wanted_;        // per tile column: to compare (with `within`)
     std::vector<std::size_t> above_, here_;   // rects ending at the top and the bottom of the band
 };
 

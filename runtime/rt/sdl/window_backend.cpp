@@ -337,14 +337,17 @@ void WindowBackend::updateLayout() {
     surfaceStale_ = true;
 }
 
-void WindowBackend::takeFrame(const BitmapData& frame) {
+void WindowBackend::takeFrame(const BitmapData& frame, const std::vector<PixelRect>& redrawn) {
     if (!frame.data()) return;
     lastFrame_ = &frame;
-    if (path_ == RenderPath::Gpu) takeFrameGpu(frame);
-    else takeFrameSoftware(frame);
+    // Until one frame got through whole, the screen's copy may differ anywhere.
+    const std::vector<PixelRect>* within = compareAll_ ? nullptr : &redrawn;
+    compareAll_ = true;
+    if (path_ == RenderPath::Gpu) takeFrameGpu(frame, within);
+    else takeFrameSoftware(frame, within);
 }
 
-void WindowBackend::takeFrameGpu(const BitmapData& frame) {
+void WindowBackend::takeFrameGpu(const BitmapData& frame, const std::vector<PixelRect>* within) {
     const int w = frame.width(), h = frame.height();
     if (!texture_ || textureW_ != w || textureH_ != h) {
         if (texture_) sdl->SDL_DestroyTexture(texture_);
@@ -361,13 +364,15 @@ void WindowBackend::takeFrameGpu(const BitmapData& frame) {
         // The frame is opaque, so its premultiplied pixels are plain ARGB.
         sdl->SDL_UpdateTexture(texture_, nullptr, frame.data(), w * 4);
         needsPresent_ = true;
+        compareAll_ = false;
         return;
     }
-    for (const PixelRect& r : diff_.update(frame.data(), w, h, shown_.data(), w)) {
+    for (const PixelRect& r : diff_.update(frame.data(), w, h, shown_.data(), w, within)) {
         SDL_Rect rect{r.x, r.y, r.w, r.h};
         sdl->SDL_UpdateTexture(texture_, &rect, frame.data() + size_t(r.y) * w + r.x, w * 4);
         needsPresent_ = true;
     }
+    compareAll_ = false;
 }
 
 namespace {
@@ -419,7 +424,7 @@ void WindowBackend::redrawSurface(SDL_Surface* s, const BitmapData& frame) {
     needsPresent_ = true;
 }
 
-void WindowBackend::takeFrameSoftware(const BitmapData& frame) {
+void WindowBackend::takeFrameSoftware(const BitmapData& frame, const std::vector<PixelRect>* within) {
     SDL_Surface* s = windowSurface();
     if (!s) return;
     const int w = frame.width(), h = frame.height();
@@ -431,20 +436,23 @@ void WindowBackend::takeFrameSoftware(const BitmapData& frame) {
     if (surfaceStale_ || s->w < drawViewport_.x + drawViewport_.w || s->h < drawViewport_.y + drawViewport_.h) {
         // New, resized, or laid out before SDL caught up with the size: all of it.
         redrawSurface(s, frame);
+        compareAll_ = false;
         return;
     }
     if (isUnscaled(drawViewport_, w, h) && sameLayoutAsFrame(s)) {
         // The surface is what the screen shows: compare with it, no copy of our own.
         const auto& rects = diff_.update(frame.data(), w, h, surfacePixel(s, drawViewport_.x, drawViewport_.y),
-                                         s->pitch / 4);
+                                         s->pitch / 4, within);
         for (const PixelRect& r : rects)
             pendingRects_.push_back({r.x + drawViewport_.x, r.y + drawViewport_.y, r.w, r.h});
         if (!rects.empty()) needsPresent_ = true;
+        compareAll_ = false;
         return;
     }
     // Scaled (a display too small for the stage) or an unusual layout: any change
     // redraws and presents the whole stage, stretched or converted by SDL.
-    if (!diff_.update(frame.data(), w, h, shown_.data(), w).empty()) redrawSurface(s, frame);
+    if (!diff_.update(frame.data(), w, h, shown_.data(), w, within).empty()) redrawSurface(s, frame);
+    compareAll_ = false;
 }
 
 void WindowBackend::present() {
@@ -583,10 +591,11 @@ int WindowBackend::run(const LaunchOptions& options) {
         }
         feedAudio(elapsed, frozen);
 
-        // Only what changed since the frame on screen is copied and presented: an idle
-        // screen costs its ticks, one draw and a compare, not a copy to the display.
+        // Only what changed since the frame on screen is drawn, compared, copied and
+        // presented: an idle screen costs its ticks and the listing of what it draws.
         if (ran || !drawn) {
-            takeFrame(rt_.renderFrame());
+            const std::vector<PixelRect>& redrawn = stageFrame_.update(rt_.stage());
+            takeFrame(*stageFrame_.frame(), redrawn);
             drawn = true;
         }
         // The frozen frame is presented twice, so the announcement below comes after it

@@ -1,8 +1,9 @@
 #pragma once
 // The window build's backend: one SDL window presenting the runtime's frame, scaled to
 // fit the screen, the mixed sound on an audio device, and mouse, keys and focus fed
-// back in. The runtime does all the drawing; this only shows its frame, so at scale 1
-// the window holds exactly the pixels of a headless snapshot of the same frame.
+// back in. The runtime does all the drawing (StageFrame: only what changed); this only
+// shows its frame, so at scale 1 the window holds exactly the pixels of a headless
+// snapshot of the same frame.
 //
 // Everything runs on the calling thread: audio is queued from the loop, there is no
 // audio callback.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "rt/core/runtime.h"
+#include "rt/core/stage_frame.h"
 #include "rt/headless/cli.h"
 #include "rt/sdl/frame_diff.h"
 #include "rt/sdl/pacing.h"
@@ -77,10 +79,11 @@ private:
     // The window and what draws into it, for Software or Gpu; `why` ends the log line.
     bool createRenderer(RenderPath path, const std::string& why, std::string& error);
     // Hands a new frame to the screen's side: only the tiles that changed since the
-    // last one are compared, copied and marked for the next present.
-    void takeFrame(const BitmapData& frame);
-    void takeFrameGpu(const BitmapData& frame);
-    void takeFrameSoftware(const BitmapData& frame);
+    // last one, within the areas redrawn (`redrawn`), are compared, copied and marked
+    // for the next present.
+    void takeFrame(const BitmapData& frame, const std::vector<PixelRect>& redrawn);
+    void takeFrameGpu(const BitmapData& frame, const std::vector<PixelRect>* within);
+    void takeFrameSoftware(const BitmapData& frame, const std::vector<PixelRect>* within);
     // The software path's whole window from `frame`: bars and stage.
     void redrawSurface(SDL_Surface* surface, const BitmapData& frame);
     SDL_Surface* windowSurface();
@@ -110,7 +113,11 @@ private:
     SDL_Surface* surface_ = nullptr;         // the window surface last drawn into
     std::vector<PixelRect> pendingRects_;  // in window pixels, for the next present
     std::vector<SDL_Rect> rectBuffer_;
-    const BitmapData* lastFrame_ = nullptr;  // the runtime's frame, which outlives us
+    // The stage drawn again only where it changed; the frame the screen shows.
+    StageFrame stageFrame_;
+    const BitmapData* lastFrame_ = nullptr;
+    // Set when a frame could not be handed over: the next one is compared in full.
+    bool compareAll_ = true;
     FrameDiff diff_;
     // The pixels on screen, where the screen itself cannot be compared (the GPU
     // path, a scaled or differently laid-out window surface).

@@ -19,4 +19,9 @@ namespace rt::text {
 void drawCaption(BitmapData& dst, const Rect& box, const std::string& utf8, double size, uint32_t argb,
                  const Matrix& m, const ColorTransform& ct, const Rect* clip, FontLibrary* fonts = nullptr);
 
+// Where drawCaption with the same text may paint, in the box's space (empty when it
+// paints nothing).
+Rect captionInkBounds(const Rect& box, const std::string& utf8, double size, uint32_t argb,
+                      FontLibrary* fonts = nullptr);
+
 }  // namespace rt::text

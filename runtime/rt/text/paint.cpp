@@ -11,7 +11,20 @@ namespace {
 
 bool isBlank(char32_t c) { return c <= 0x20 || c == 0x3000 || c == 0xA0 || (c >= 0x7F && c < 0xA0); }
 
+// A box holding every glyph of the line: padded by a line height for glyphs that
+// overhang their advances.
+Rect lineBox(const Line& line) {
+    const double pad = line.height();
+    return {line.x - pad, line.y - pad, line.width + 2 * pad + line.ascent, line.height() + 2 * pad};
+}
+
 }  // namespace
+
+Rect inkBounds(const Layout& layout) {
+    Rect r;
+    for (const Line& line : layout.lines) r = r.united(lineBox(line));
+    return r;
+}
 
 void drawLayout(BitmapData& dst, FontLibrary& fonts, const Layout& layout, const Matrix& m,
                 const ColorTransform& ct, const Rect* clip, uint8_t alpha) {
@@ -28,11 +41,8 @@ void drawLayout(BitmapData& dst, FontLibrary& fonts, const Layout& layout, const
     if (visible.isEmpty()) return;
 
     for (const Line& line : layout.lines) {
-        // Lines wholly outside the visible area render (and cache) nothing. The box
-        // is padded by a line height for glyphs that overhang their advances.
-        const double pad = line.height();
-        Rect box{line.x - pad, line.y - pad, line.width + 2 * pad + line.ascent, line.height() + 2 * pad};
-        if (m.transformRect(box).intersected(visible).isEmpty()) continue;
+        // Lines wholly outside the visible area render (and cache) nothing.
+        if (m.transformRect(lineBox(line)).intersected(visible).isEmpty()) continue;
 
         for (const PlacedGlyph& pg : line.glyphs) {
             if (isBlank(pg.codepoint)) continue;

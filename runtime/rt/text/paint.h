@@ -18,6 +18,10 @@ namespace rt::text {
 
 // `m` maps the layout's text-area coordinates to pixels of `dst`. Each glyph takes its
 // format's colour with `alpha`, then `ct`.
+// Where drawLayout may paint the layout's glyphs, in text-area coordinates (a
+// generous box: overhangs included).
+Rect inkBounds(const Layout& layout);
+
 void drawLayout(BitmapData& dst, FontLibrary& fonts, const Layout& layout, const Matrix& m,
                 const ColorTransform& ct = {}, const Rect* clip = nullptr, uint8_t alpha = 255);
 

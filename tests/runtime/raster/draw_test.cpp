@@ -538,6 +538,61 @@ TEST(RasterOutline, AxisAlignedStripsMatchTheGeneralPath) {
     }
 }
 
+// ---- The draw window ----------------------------------------------------------------
+
+// A changed area is redrawn alone through the window: every primitive must leave the
+// pixels outside it as they were and give those inside exactly the full draw's bits,
+// for any placement (rotations and scales step through fixed point from the row's
+// start, which no window may move), clip, sampling and colour transform.
+TEST(RasterDrawWindow, InsideItThePixelsOfAFullDrawOutsideNoneTouched) {
+    std::mt19937 rng(91);
+    std::uniform_real_distribution<double> unit(0, 1);
+    constexpr int W = 160, H = 64;
+    const BitmapData background = randomBitmap(W, H, 8, false);
+    const BitmapData pictures[] = {randomBitmap(13, 9, 9), randomBitmap(13, 9, 10, false)};
+    std::vector<uint8_t> glyph(11 * 7);
+    for (auto& g : glyph) g = uint8_t(rng());
+    const ColorTransform transforms[] = {{}, {1, 1, 1, 0.6, 0, 0, 0, 0}, {0.5, 1, 0.2, 1, 40, -10, 0, 0}};
+    for (int iter = 0; iter < 3000; ++iter) {
+        // Up to large scales, so that rows run far from where their arithmetic starts.
+        const double big = rng() % 2 ? 8 : 2.5;
+        Matrix m = Matrix::scaling(0.4 + big * unit(rng), 0.4 + big * unit(rng));
+        if (rng() % 3) m.rotate(unit(rng) * 7);
+        if (rng() % 4 == 0) m.c += unit(rng) - 0.5;  // a skew
+        m.translate(-20 + 150 * unit(rng), -10 + 60 * unit(rng));
+        if (rng() % 5 == 0) m = Matrix::translation(-10 + 150 * unit(rng), -10 + 60 * unit(rng));
+        if (rng() % 8 == 0) m = Matrix::translation(std::round(m.tx), std::round(m.ty));  // a straight blit
+        const ColorTransform& ct = transforms[rng() % 3];
+        const Rect clip{unit(rng) * 60 - 5, unit(rng) * 20 - 5, 10 + unit(rng) * 100, 10 + unit(rng) * 50};
+        const Rect* clipped = rng() % 3 == 0 ? &clip : nullptr;
+        const Rect local{unit(rng) * 4 - 2, unit(rng) * 4 - 2, 3 + unit(rng) * 40, 3 + unit(rng) * 15};
+        const bool smoothing = rng() % 2;
+        const double lineWidth = 1 + unit(rng) * 2;
+        const int kind = int(rng() % 4);
+        auto draw = [&](BitmapData& dst) {
+            switch (kind) {
+                case 0: drawBitmap(dst, pictures[iter % 2], m, ct, clipped, smoothing); break;
+                case 1: fillRect(dst, local, 0xC0308050u, m, ct, clipped); break;
+                case 2: drawRectOutline(dst, local, kRed, m, ct, clipped, lineWidth); break;
+                default: blendMask(dst, glyph.data(), 11, 7, 11, m, 0xFF2040FFu, ct, clipped, smoothing); break;
+            }
+        };
+        const PixelRect window{int(rng() % (W - 10)), int(rng() % (H - 10)), 1 + int(rng() % 60), 1 + int(rng() % 30)};
+        auto full = background.clone();
+        draw(*full);
+        auto part = background.clone();
+        part->setDrawWindow(window);
+        draw(*part);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = x >= window.x && x < window.x + window.w && y >= window.y && y < window.y + window.h;
+                const uint32_t want = inside ? full->getPixel32(x, y) : background.getPixel32(x, y);
+                ASSERT_EQ(part->getPixel32(x, y), want)
+                    << "iter " << iter << ", kind " << kind << ", pixel " << x << "," << y << (inside ? " inside" : " outside");
+            }
+    }
+}
+
 // ---- blendMask ----------------------------------------------------------------------
 
 TEST(RasterMask, TranslationRoundsToWholePixels) {

@@ -59,6 +59,33 @@ TEST(FrameDiff, RunsJoinAlongARowAndDownTheSameColumns) {
     EXPECT_EQ(rects[1], (PixelRect{96, 8, 32, 8}));
 }
 
+// Told where the frame was redrawn, the diff compares only the tiles those areas meet:
+// changes there are found as before (tile-aligned, partial tiles at the edges); the rest
+// is taken as equal and left alone.
+TEST(FrameDiff, WithinTheRedrawnAreasOnly) {
+    constexpr int W = 100, H = 30;
+    std::vector<uint32_t> frame(W * H, 0xFF102030u), shown = frame;
+    FrameDiff diff;
+    frame[5 * W + 40] = 1;   // inside the area below: tile column 1, band 0
+    frame[20 * W + 90] = 2;  // outside it: not looked at
+    const std::vector<PixelRect> within{{35, 2, 10, 4}, {-20, 50, 10, 10}, {96, 24, 40, 40}};
+    auto rects = diff.update(frame.data(), W, H, shown.data(), W, &within);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], (PixelRect{32, 0, 32, 8}));
+    EXPECT_EQ(shown[5 * W + 40], 1u);
+    EXPECT_EQ(shown[20 * W + 90], 0xFF102030u);
+    const std::vector<PixelRect> none;
+    EXPECT_TRUE(diff.update(frame.data(), W, H, shown.data(), W, &none).empty());
+    // The last, partial tile, named by an area reaching past the frame.
+    frame[(H - 1) * W + W - 1] = 3;
+    rects = diff.update(frame.data(), W, H, shown.data(), W, &within);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], (PixelRect{96, 24, 4, 6}));
+    rects = diff.update(frame.data(), W, H, shown.data(), W);  // the whole frame again
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], (PixelRect{64, 16, 32, 8}));
+}
+
 // Random changes into a shown buffer with a wider pitch (a window surface with the
 // stage letterboxed into it): every changed pixel is covered exactly once, nothing
 // outside the frame is touched, and afterwards shown equals the frame.
