@@ -68,6 +68,33 @@ BitmapDataMaster::Picture BitmapDataMaster::getOtherBmpTag(const std::string& na
     return scaled(name, scale);
 }
 
+std::optional<std::pair<int, int>> BitmapDataMaster::sizeBeforeMaking(const std::string& name, double scale) const {
+    auto* r = rt::Runtime::current();
+    if (!r || gameBmps.count(name + scaleSuffix(scale)) || r->assets().bitmapBuilt(name)) return std::nullopt;
+    auto spec = r->assets().bitmapSpec(name);
+    if (!spec || spec->width <= 0 || spec->height <= 0) return std::nullopt;
+    // As resizeBitmap sizes it.
+    const double w = std::ceil(spec->width * scale), h = std::ceil(spec->height * scale);
+    if (!(w >= 1 && h >= 1) || w > rt::BitmapData::kMaxDimension || h > rt::BitmapData::kMaxDimension) return std::nullopt;
+    return std::pair{int(w), int(h)};
+}
+
+std::optional<std::pair<int, int>> BitmapDataMaster::showOtherBmpTag(rt::Bitmap& target, const std::string& name,
+                                                                     double scale) {
+    if (auto size = sizeBeforeMaking(name, scale)) {
+        std::weak_ptr<BitmapDataMaster> self = weak_from_this();
+        target.setBitmapSource(size->first, size->second, [self, name, scale]() -> Picture {
+            auto master = self.lock();
+            return master ? master->scaled(name, scale) : nullptr;
+        });
+        return size;
+    }
+    Picture p = getOtherBmpTag(name, scale);
+    target.setBitmapData(p);
+    if (!p) return std::nullopt;
+    return std::pair{p->width(), p->height()};
+}
+
 BitmapDataMaster::Picture BitmapDataMaster::getStickerBmp(int cardNo, double scale) {
     if (!stickerTagOf) return nullptr;
     return scaled(stickerTagOf(cardNo), scale);

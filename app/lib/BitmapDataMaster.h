@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "rt/core/display.h"
 #include "rt/raster/bitmap_data.h"
 #include "system/SystemBaseClass.h"
 
-class BitmapDataMaster : public SystemBaseClass {
+class BitmapDataMaster : public SystemBaseClass, public std::enable_shared_from_this<BitmapDataMaster> {
 public:
     using Picture = std::shared_ptr<rt::BitmapData>;
 
@@ -26,6 +28,10 @@ public:
 
     Picture getItemBmp(const std::string& name, double scale = 1);
     Picture getOtherBmpTag(const std::string& name, double scale = 1);
+    // getOtherBmpTag(name, scale) into `target`, made only when `target` is first drawn
+    // or asked for its picture when it is not made yet. Answers the picture's size,
+    // nullopt (and no picture in `target`) for none.
+    std::optional<std::pair<int, int>> showOtherBmpTag(rt::Bitmap& target, const std::string& name, double scale = 1);
     Picture getStickerBmp(int cardNo, double scale = 1);
     Picture getStickerFrame(int rarity);
     Picture getStickerEdge(int rarity);
@@ -58,6 +64,9 @@ private:
     Picture unscaled(const std::string& name);
     Picture scaled(const std::string& name, double scale);
     Picture fresh(const std::string& name);
+    // The size scaled(name, scale) will answer when neither it nor the asset's pixels
+    // are made yet; nullopt otherwise.
+    std::optional<std::pair<int, int>> sizeBeforeMaking(const std::string& name, double scale) const;
     std::string stageTag(int stageNo) const;
 
     std::map<std::string, Picture> gameBmps;

@@ -1,5 +1,7 @@
 #include "system/LaunchCheck.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "rt/core/runtime.h"
 
@@ -23,13 +26,48 @@ struct Print {
     bool complete = true;  // every folder walked to its end
 };
 
-// Size and modification time (to the nanosecond) of a file, or "-" when it cannot be read.
-std::string stamp(const std::filesystem::path& p, int64_t& newestNs) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return "-";
+// Size and modification time (to the nanosecond) of a file.
+std::string stampOf(const struct stat& st, int64_t& newestNs) {
     newestNs = std::max(newestNs, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
     return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
            std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The same, or "-" when the file cannot be read.
+std::string stamp(const std::filesystem::path& p, int64_t& newestNs) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return "-";
+    return stampOf(st, newestNs);
+}
+
+// Every file under the open folder `dirFd` (which this closes), folder links followed,
+// as "PATH SIZE TIME" with PATH relative to the assets folder (`rel` names this one).
+// Each file costs one stat relative to its folder, not a walk of its full path. False
+// when a folder cannot be read.
+bool walk(int dirFd, const std::string& rel, std::vector<std::string>& lines, int64_t& newestNs, int depth = 0) {
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = depth < 64;  // deeper is a loop of folder links
+    while (ok) {
+        const dirent* e = ::readdir(d);
+        if (!e) break;
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = rel.empty() ? std::string(name) : rel + '/' + e->d_name;
+        struct stat st {};
+        const bool found = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0;
+        if (found && S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ok = sub >= 0 && walk(sub, path, lines, newestNs, depth + 1);
+        } else {
+            lines.push_back(path + ' ' + (found ? stampOf(st, newestNs) : "-"));
+        }
+    }
+    ::closedir(d);
+    return ok;
 }
 
 // The program and its libraries: no build writes one twice within a tick of the clock,
@@ -109,13 +147,8 @@ Print take(const std::filesystem::path& assetsDir) {
     if (ec) root = assetsDir;
     out.text += "assets " + root.string() + '\n';
     std::vector<std::string> lines;
-    const auto options = std::filesystem::directory_options::follow_directory_symlink;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, options, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec)) continue;
-        lines.push_back(it->path().lexically_relative(root).generic_string() + ' ' + stamp(it->path(), out.newestNs));
-    }
-    out.complete = !ec;
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    out.complete = rootFd >= 0 && walk(rootFd, "", lines, out.newestNs);
     std::sort(lines.begin(), lines.end());
     for (auto& l : lines) out.text += l + '\n';
     return out;

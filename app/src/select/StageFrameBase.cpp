@@ -104,10 +104,10 @@ void StageFrameBase::setStageInit(int no) {
 void StageFrameBase::changeStageBmp(int idx) {
     stageFrameBmpIdx = idx;
     if (!bmp_) return;
-    auto data = Main::getInstance()->bitmapDataMaster->getOtherBmpTag(
-        ConstantTag::TAG_STAGE_SELECT + stageTag + "_" + std::to_string(idx));
-    bmp_->setBitmapData(data);
-    if (data) bmp_->setPosition(-data->width() / 2.0, -data->height() / 2.0);
+    // Drawn when the tile is first shown: a run sees few of the select pages.
+    auto size = Main::getInstance()->bitmapDataMaster->showOtherBmpTag(
+        *bmp_, ConstantTag::TAG_STAGE_SELECT + stageTag + "_" + std::to_string(idx));
+    if (size) bmp_->setPosition(-size->first / 2.0, -size->second / 2.0);
 }
 
 void StageFrameBase::play_loop() {

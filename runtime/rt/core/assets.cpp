@@ -1,11 +1,17 @@
 #include "rt/core/assets.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
@@ -50,7 +56,14 @@ std::optional<json> readJson(const std::filesystem::path& p, std::string& error)
         error = "cannot read " + p.string();
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read (character by character through a stream iterator took longer than
+    // parsing).
+    std::string text;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(p, ec); !ec) text.resize(size);
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // it grew meanwhile
     if (jsonDepth(text, AssetLibrary::kMaxJsonDepth) > AssetLibrary::kMaxJsonDepth) {
         error = p.filename().string() + ": nests deeper than " + std::to_string(AssetLibrary::kMaxJsonDepth) + " levels";
         return std::nullopt;
@@ -61,6 +74,35 @@ std::optional<json> readJson(const std::filesystem::path& p, std::string& error)
         error = p.filename().string() + ": " + e.what();
         return std::nullopt;
     }
+}
+
+// Every regular *.json file under the open folder `dirFd` (which this closes), links
+// to files followed and links to folders not, as a path relative to the walk's start
+// (`rel` names this folder). Stats relative to the folder: walking with std::filesystem
+// paths took a tenth of a start. False (what was found kept) when a folder cannot be read.
+bool jsonFilesUnder(int dirFd, const std::string& rel, std::vector<std::string>& out) {
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* e = ok ? ::readdir(d) : nullptr) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        std::string path = rel.empty() ? std::string(name) : rel + '/' + e->d_name;
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ok = sub >= 0 && jsonFilesUnder(sub, path, out);
+            continue;
+        }
+        if (S_ISLNK(st.st_mode) && ::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) continue;
+        if (S_ISREG(st.st_mode) && std::filesystem::path(name).extension() == ".json") out.push_back(std::move(path));
+    }
+    ::closedir(d);
+    return ok;
 }
 
 // A field of an asset file that cannot be used. The text names the field; the
@@ -255,13 +297,22 @@ AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) 
 }
 
 void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != decltype(it){}; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    // Directory order is unspecified; sorting makes which file counts as the duplicate stable.
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    std::vector<std::string> files;  // relative to dir, '/' between folders
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) jsonFilesUnder(fd, "", files);
+    // Directory order is unspecified; sorting makes which file counts as the duplicate
+    // stable. Folder by folder, as paths compare: '/' before every other character.
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            auto key = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
+            return key(x) < key(y);
+        });
+    });
+    const std::filesystem::path dirInRoot = dir.lexically_relative(root_);
+    const bool insideRoot = !dirInRoot.empty() && *dirInRoot.begin() != "..";
+    const std::string prefix = !insideRoot || dirInRoot == "." ? "" : dirInRoot.generic_string() + "/";
+    for (const auto& rel : files) {
+        const std::filesystem::path file = dir / rel;
         std::string name = file.stem().string();
         if (symbols_.count(name) || unread_.count(name) || loadErrors_.count(name)) {
             loadErrors_[file.string()] = "a second symbol named " + name;
@@ -269,8 +320,7 @@ void AssetLibrary::loadSymbols(const std::filesystem::path& dir) {
         }
         // Read when first asked for: a launch uses a fraction of the symbols.
         unread_[name] = file;
-        std::filesystem::path relative = file.lexically_relative(root_);
-        files_[name] = (relative.empty() || *relative.begin() == ".." ? file : relative).generic_string();
+        files_[name] = insideRoot ? prefix + rel : file.generic_string();
     }
 }
 

@@ -72,6 +72,8 @@ public:
     // Placeholder pixels, built once per name and shared (callers copy before drawing on them).
     std::shared_ptr<BitmapData> bitmapData(const std::string& name);
     std::optional<BitmapSpec> bitmapSpec(const std::string& name) const;
+    // Whether bitmapData(name) has built its pixels already.
+    bool bitmapBuilt(const std::string& name) const { return bitmapCache_.count(name) != 0; }
     std::optional<SoundSpec> soundSpec(const std::string& name) const;
     // A new sound object of the named placeholder, or nullptr (logged).
     std::shared_ptr<Sound> createSound(const std::string& name);

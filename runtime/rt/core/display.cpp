@@ -377,12 +377,27 @@ void Shape::render(RenderState& rs) const {
 
 Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
 
+void Bitmap::setBitmapSource(int width, int height, std::function<std::shared_ptr<BitmapData>()> make) {
+    data_ = nullptr;
+    make_ = std::move(make);
+    madeWidth_ = width;
+    madeHeight_ = height;
+}
+
+void Bitmap::makeNow() const {
+    auto make = std::move(make_);
+    make_ = nullptr;
+    data_ = make();
+}
+
 Rect Bitmap::contentBounds() const {
+    if (make_) return {0, 0, double(madeWidth_), double(madeHeight_)};
     if (!data_) return {};
     return {0, 0, double(data_->width()), double(data_->height())};
 }
 
 void Bitmap::render(RenderState& rs) const {
+    if (make_) makeNow();
     if (!data_ || data_->width() == 0) return;
     Matrix m = rs.matrix;
     if (pixelSnapping_ && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {

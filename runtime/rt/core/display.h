@@ -2,6 +2,7 @@
 // The retained display tree. Objects are shared-owned: game code keeps references to
 // children it removed and adds them again later, so removal never stops, resets or
 // destroys anything. A child's parent link is non-owning and cleared on removal.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,8 +245,18 @@ class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false);
     DisplayKind kind() const override { return DisplayKind::Bitmap; }
-    const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
-    void setBitmapData(std::shared_ptr<BitmapData> d) { data_ = std::move(d); }
+    const std::shared_ptr<BitmapData>& bitmapData() const {
+        if (make_) makeNow();
+        return data_;
+    }
+    void setBitmapData(std::shared_ptr<BitmapData> d) {
+        make_ = nullptr;
+        data_ = std::move(d);
+    }
+    // A picture made when it is first drawn or asked for, `width` x `height` (its
+    // bounds until then), so that pictures of what is never shown are never made.
+    // `make` must answer a picture of that size.
+    void setBitmapSource(int width, int height, std::function<std::shared_ptr<BitmapData>()> make);
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool v) { smoothing_ = v; }
     bool pixelSnapping() const { return pixelSnapping_; }
@@ -254,7 +265,11 @@ public:
     void render(RenderState& rs) const override;
 
 private:
-    std::shared_ptr<BitmapData> data_;
+    void makeNow() const;
+
+    mutable std::shared_ptr<BitmapData> data_;
+    mutable std::function<std::shared_ptr<BitmapData>()> make_;
+    int madeWidth_ = 0, madeHeight_ = 0;  // of the picture make_ will answer
     bool smoothing_ = false;
     bool pixelSnapping_ = true;
 };

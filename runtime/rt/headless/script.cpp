@@ -688,7 +688,8 @@ std::optional<std::string> ScriptPlayer::snapshot(const std::string& name) {
     std::filesystem::create_directories(snapshotDir_, ec);
     std::filesystem::path file = snapshotDir_ / name;
     const BitmapData& frame = rt_.renderFrame();
-    if (!frame.writePNG(file.string())) return "cannot write the snapshot " + file.string();
+    // Fast: a snapshot is looked at or compared, and encoding took a third of a replay.
+    if (!frame.writePNG(file.string(), true)) return "cannot write the snapshot " + file.string();
     return std::nullopt;
 }
 

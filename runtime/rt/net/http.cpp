@@ -1,5 +1,8 @@
 #include "rt/net/http.h"
 
+// Every call goes through the pointers below, which curl's type-checking macros
+// would not let through.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <optional>
 
 #include "rt/net/codec.h"
+#include "rt/sys/shared_library.h"
 
 namespace rt {
 
@@ -15,10 +19,41 @@ namespace {
 
 CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
 
-// curl_global_init must run once before any other curl call; doing it on first
-// use keeps the runtime free of a separate "init networking" step.
+#define ZV_CURL_FUNCTIONS(X)                                                                  \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt)            \
+    X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_free) X(curl_multi_init)                \
+    X(curl_multi_cleanup) X(curl_multi_add_handle) X(curl_multi_remove_handle)                \
+    X(curl_multi_perform) X(curl_multi_info_read) X(curl_slist_append) X(curl_slist_free_all) \
+    X(curl_url) X(curl_url_cleanup) X(curl_url_get) X(curl_url_set)
+
+struct CurlFunctions {
+#define ZV_CURL_POINTER(name) decltype(&::name) name = nullptr;
+    ZV_CURL_FUNCTIONS(ZV_CURL_POINTER)
+#undef ZV_CURL_POINTER
+};
+
+// libcurl once curlReady() said yes; every call below comes after that.
+const CurlFunctions* lib = nullptr;
+std::string curlProblem = "curl failed to initialise";
+
+// libcurl is opened and curl_global_init run (once, before any other curl call) when
+// the first request is sent: most runs send none, and the library with what it pulls
+// in is a large part of a start.
 bool curlReady() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool ok = [] {
+        static SharedLibrary so("libcurl.so.4");
+        static CurlFunctions fns;
+#define ZV_CURL_BIND(name) so.bind(fns.name, #name);
+        ZV_CURL_FUNCTIONS(ZV_CURL_BIND)
+#undef ZV_CURL_BIND
+        if (!so.ok()) {
+            curlProblem = so.error();
+            return false;
+        }
+        if (fns.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+        lib = &fns;
+        return true;
+    }();
     return ok;
 }
 
@@ -43,21 +78,21 @@ std::string trim(std::string_view s) {
 // The scheme, host and port of an address, resolved against `base` when it is
 // relative; nullopt when it cannot be read.
 std::optional<std::string> originOf(const std::string& address, const std::string& base = {}) {
-    CURLU* u = curl_url();
+    CURLU* u = lib->curl_url();
     if (!u) return std::nullopt;
     std::optional<std::string> out;
-    bool set = base.empty() || curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
-    if (set && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+    bool set = base.empty() || lib->curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    if (set && lib->curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
         char *scheme = nullptr, *host = nullptr, *port = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        if (lib->curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            lib->curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            lib->curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
             out = lowercase(scheme) + "://" + lowercase(host) + ":" + port;
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
+        lib->curl_free(scheme);
+        lib->curl_free(host);
+        lib->curl_free(port);
     }
-    curl_url_cleanup(u);
+    lib->curl_url_cleanup(u);
     return out;
 }
 
@@ -94,8 +129,8 @@ struct HttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (easy) lib->curl_easy_cleanup(easy);
+        if (headerList) lib->curl_slist_free_all(headerList);
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -142,13 +177,11 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(std::function<std::int64_t()> nowMs) : nowMs_(std::move(nowMs)) {
-    if (curlReady()) multi_ = curl_multi_init();
-}
+HttpClient::HttpClient(std::function<std::int64_t()> nowMs) : nowMs_(std::move(nowMs)) {}
 
 HttpClient::~HttpClient() {
     abortAll();
-    if (multi_) curl_multi_cleanup(asMulti(multi_));
+    if (multi_) lib->curl_multi_cleanup(asMulti(multi_));
 }
 
 RequestId HttpClient::send(HttpRequest request, Callback done) {
@@ -165,7 +198,8 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
         finish(t, failure(HttpError::Io, std::move(why)));
         return id;
     };
-    if (!multi_) return reject("network unavailable (curl failed to initialise)");
+    if (!multi_ && curlReady()) multi_ = lib->curl_multi_init();
+    if (!multi_) return reject("network unavailable (" + curlProblem + ")");
 
     t.url = std::move(request.url);
     std::string contentType = std::move(request.contentType);
@@ -185,30 +219,30 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
     }
     t.body = std::move(request.body);
 
-    t.easy = curl_easy_init();
+    t.easy = lib->curl_easy_init();
     if (!t.easy) return reject("curl_easy_init failed");
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM games: we share the process
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+    lib->curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    lib->curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    lib->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    lib->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM games: we share the process
+    lib->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    lib->curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    lib->curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    lib->curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    lib->curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
 
     // Only web protocols, and redirects never downgrade an https request to http.
     // (TLS verification is left at curl's secure defaults on purpose.)
     const bool https = t.url.size() >= 6 && lowercase(t.url.substr(0, 6)) == "https:";
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    lib->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    lib->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
 #else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(https ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    lib->curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    lib->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(https ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
 
     if (request.redirects == HttpRequest::Redirects::SameOrigin) {
@@ -219,30 +253,30 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
     t.maxBody = request.maxBodyBytes;
     if (t.maxBody) {
         // A length announced in the headers is refused before the body starts.
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
+        lib->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
     }
 
     if (request.timeoutMs > 0) {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
+        lib->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
         if (nowMs_) t.virtualDeadline = nowMs_() + request.timeoutMs;
     }
 
     const std::string& method = request.method;
     if (method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        lib->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        lib->curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else {
-        if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST") lib->curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (method == "POST" || !t.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+            lib->curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+            lib->curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
             // Without this curl would label every body as a form.
             if (contentType.empty()) contentType = "application/octet-stream";
         }
     }
 
-    auto addHeader = [&](const std::string& line) { t.headerList = curl_slist_append(t.headerList, line.c_str()); };
+    auto addHeader = [&](const std::string& line) { t.headerList = lib->curl_slist_append(t.headerList, line.c_str()); };
     if (!contentType.empty()) {
         if (!isCleanHeaderPart(contentType)) return reject("bad content type");
         addHeader("Content-Type: " + contentType);
@@ -254,9 +288,9 @@ RequestId HttpClient::send(HttpRequest request, Callback done) {
         }
         addHeader(value.empty() ? name + ";" : name + ": " + value);  // "Name;" sends an empty value
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    lib->curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) return reject("curl_multi_add_handle failed");
+    if (lib->curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) return reject("curl_multi_add_handle failed");
     t.inMulti = true;
     return id;
 }
@@ -276,7 +310,7 @@ void HttpClient::abortAll() {
 
 void HttpClient::release(Transfer& t) {
     if (t.inMulti) {
-        curl_multi_remove_handle(asMulti(multi_), t.easy);
+        lib->curl_multi_remove_handle(asMulti(multi_), t.easy);
         t.inMulti = false;
     }
 }
@@ -297,19 +331,19 @@ void HttpClient::poll() {
 
     if (multi_ && !transfers_.empty()) {
         int running = 0;
-        curl_multi_perform(asMulti(multi_), &running);
+        lib->curl_multi_perform(asMulti(multi_), &running);
 
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
+        while (CURLMsg* msg = lib->curl_multi_info_read(asMulti(multi_), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            lib->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             if (!t) continue;
             const CURLcode code = msg->data.result;
             HttpResponse r;
             if (code == CURLE_OK) {
                 long status = 0;
-                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+                lib->curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
                 r.status = static_cast<int>(status);
                 r.body = std::move(t->received);
                 r.headers = std::move(t->headers);
@@ -328,7 +362,7 @@ void HttpClient::poll() {
                 r.errorText = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";
             } else {
                 r.error = (code == CURLE_OPERATION_TIMEDOUT) ? HttpError::Timeout : HttpError::Io;
-                r.errorText = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+                r.errorText = t->errorBuffer[0] ? t->errorBuffer : lib->curl_easy_strerror(code);
             }
             finish(*t, std::move(r));
         }

@@ -185,7 +185,7 @@ std::shared_ptr<BitmapData> BitmapData::scaled(double scale, bool smoothing) con
     return out;
 }
 
-std::vector<uint8_t> BitmapData::encodePNG() const {
+std::vector<uint8_t> BitmapData::encodePNG(bool fast) const {
     if (pixels_.empty()) return {};
     const int channels = transparent_ ? 4 : 3;
     std::vector<uint8_t> rows(size_t(width_) * height_ * channels);
@@ -205,6 +205,7 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
     image.width = png_uint_32(width_);
     image.height = png_uint_32(height_);
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     // One pass into a buffer of the largest size the encoder can produce: asking for the
     // size first would compress the whole picture twice.
     std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
@@ -302,8 +303,8 @@ std::shared_ptr<BitmapData> BitmapData::decodePNG(const std::vector<uint8_t>& by
     return bmp;
 }
 
-bool BitmapData::writePNG(const std::string& path) const {
-    const std::vector<uint8_t> bytes = encodePNG();
+bool BitmapData::writePNG(const std::string& path, bool fast) const {
+    const std::vector<uint8_t> bytes = encodePNG(fast);
     if (bytes.empty()) return false;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

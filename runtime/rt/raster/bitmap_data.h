@@ -91,15 +91,17 @@ public:
 
     // PNG of the straight colour: RGBA for a transparent bitmap, RGB for an opaque
     // one (so decoding gives back an opaque bitmap). Empty on failure or when disposed.
-    std::vector<uint8_t> encodePNG() const;
+    // With `fast`, compressed in a fraction of the time into a larger file (the same
+    // pixels): for pictures written only to be looked at or compared, like snapshots.
+    std::vector<uint8_t> encodePNG(bool fast = false) const;
     // Any PNG libpng reads; the bitmap is transparent iff the file has alpha (an
     // alpha channel or tRNS). nullptr for bad data or a size over kMaxDimension.
     static std::shared_ptr<BitmapData> decodePNG(const std::vector<uint8_t>& bytes);
     // Baseline JPEG of the colour over black (JPEG has no alpha), quality 1 to 100
     // (clamped). Empty on failure or when disposed.
     std::vector<uint8_t> encodeJPEG(int quality) const;
-    // encodePNG() to a file; false if encoding or writing fails.
-    bool writePNG(const std::string& path) const;
+    // encodePNG(fast) to a file; false if encoding or writing fails.
+    bool writePNG(const std::string& path, bool fast = false) const;
 
     // Same size and identical stored pixels (the transparent flag is not compared).
     bool samePixels(const BitmapData& o) const;

@@ -17,12 +17,54 @@
 #include "rt/raster/bitmap_data.h"
 #include "rt/sdl/key_map.h"
 #include "rt/sys/log.h"
+#include "rt/sys/shared_library.h"
 
 namespace rt {
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// SDL is opened when a window is asked for: a headless run never loads it, nor the
+// display, sound and input libraries it pulls in. (SDL_BlitSurface and SDL_BlitScaled
+// are SDL's names for the two Upper functions.)
+#define ZV_SDL_FUNCTIONS(X)                                                                          \
+    X(SDL_UpperBlitScaled) X(SDL_UpperBlit) X(SDL_CloseAudioDevice)                                  \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateRenderer) X(SDL_CreateTexture)                 \
+    X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)            \
+    X(SDL_DisableScreenSaver) X(SDL_EnableScreenSaver) X(SDL_FillRect) X(SDL_FreeSurface)            \
+    X(SDL_GL_GetProcAddress) X(SDL_GetClipboardText) X(SDL_GetCurrentVideoDriver)                    \
+    X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetQueuedAudioSize) X(SDL_GetRendererInfo)   \
+    X(SDL_GetRendererOutputSize) X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels)                   \
+    X(SDL_GetWindowSurface) X(SDL_Init) X(SDL_InitSubSystem) X(SDL_MapRGB) X(SDL_OpenAudioDevice)    \
+    X(SDL_PauseAudioDevice) X(SDL_PollEvent) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear)        \
+    X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetClipboardText) X(SDL_SetHint)                    \
+    X(SDL_SetRenderDrawColor) X(SDL_SetTextureScaleMode) X(SDL_ShowWindow) X(SDL_SoftStretchLinear)  \
+    X(SDL_StopTextInput) X(SDL_UpdateTexture) X(SDL_UpdateWindowSurface)                             \
+    X(SDL_UpdateWindowSurfaceRects) X(SDL_WaitEventTimeout) X(SDL_free)
+
+struct SdlFunctions {
+#define ZV_SDL_POINTER(name) decltype(&::name) name = nullptr;
+    ZV_SDL_FUNCTIONS(ZV_SDL_POINTER)
+#undef ZV_SDL_POINTER
+};
+
+// Set once loadSdl() succeeded; open() asks for it before anything else.
+const SdlFunctions* sdl = nullptr;
+
+bool loadSdl(std::string& error) {
+    static const std::string problem = [] {
+        static SharedLibrary so("libSDL2-2.0.so.0");
+        static SdlFunctions fns;
+#define ZV_SDL_BIND(name) so.bind(fns.name, #name);
+        ZV_SDL_FUNCTIONS(ZV_SDL_BIND)
+#undef ZV_SDL_BIND
+        if (so.ok()) sdl = &fns;
+        return so.error();
+    }();
+    if (!sdl) error = "cannot open a window: " + problem;
+    return sdl != nullptr;
+}
 
 int64_t nsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count();
@@ -57,22 +99,22 @@ struct GlProbe {
 
 GlProbe probeInThisProcess() {
     GlProbe p;
-    SDL_Window* w = SDL_CreateWindow(WindowBackend::kTitle, 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Window* w = sdl->SDL_CreateWindow(WindowBackend::kTitle, 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* r = w ? sdl->SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_RendererInfo info{};
-    if (r && SDL_GetRendererInfo(r, &info) == 0) {
+    if (r && sdl->SDL_GetRendererInfo(r, &info) == 0) {
         p.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         p.renderer = info.name ? info.name : "";
         if (p.accelerated && p.renderer.rfind("opengl", 0) == 0) {
             // The renderer has just made its context current.
             using GetString = const unsigned char* (*)(unsigned);
             constexpr unsigned kGlRenderer = 0x1F01;
-            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (auto get = reinterpret_cast<GetString>(sdl->SDL_GL_GetProcAddress("glGetString")))
                 if (const unsigned char* s = get(kGlRenderer)) p.gl = reinterpret_cast<const char*>(s);
         }
     }
-    if (r) SDL_DestroyRenderer(r);
-    if (w) SDL_DestroyWindow(w);
+    if (r) sdl->SDL_DestroyRenderer(r);
+    if (w) sdl->SDL_DestroyWindow(w);
     return p;
 }
 
@@ -92,7 +134,7 @@ GlProbe probeGl() {
     if (pid == 0) {
         ::close(fds[0]);
         std::string out = "0\n\n\n";
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        if (sdl->SDL_Init(SDL_INIT_VIDEO) == 0) {
             GlProbe p = probeInThisProcess();
             out = std::string(p.accelerated ? "1" : "0") + "\n" + p.renderer + "\n" + p.gl + "\n";
         }
@@ -139,6 +181,7 @@ GlProbe probeGl() {
 WindowBackend::WindowBackend(Runtime& runtime) : rt_(runtime) {}
 
 std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string& error, RenderPath path) {
+    if (!loadSdl(error)) return nullptr;
     if (path == RenderPath::Auto) {
         const char* asked = std::getenv(kRenderPathVariable);
         if (auto p = parseRenderPath(asked)) path = *p;
@@ -158,12 +201,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
         path = software ? RenderPath::Software : RenderPath::Gpu;
     }
     // SDL turns SIGINT/SIGTERM into SDL_QUIT, so a killed window still sends exiting.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = noDisplayMessage(SDL_GetError());
+    if (sdl->SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = noDisplayMessage(sdl->SDL_GetError());
         return nullptr;
     }
-    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
-        SDL_Quit();
+    if (drawsNowhere(sdl->SDL_GetCurrentVideoDriver())) {
+        sdl->SDL_Quit();
         error = noDisplayMessage(nullptr);
         return nullptr;
     }
@@ -172,19 +215,19 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
     Stage& stage = runtime.stage();
     int sw = stage.stageWidth(), sh = stage.stageHeight();
     SDL_Rect usable{0, 0, sw, sh};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, sw, sh};
+    if (sdl->SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, sw, sh};
     b->openScale_ = fitScale(sw, sh, usable.w, usable.h);
 
     // A click on the unfocused window is a tap too, as on a touch screen.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl->SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The software path writes the window surface itself; SDL must not put a renderer
     // of its own (on a software GL) behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!b->createRenderer(path, why, error)) return nullptr;
     // SDL keeps the screen awake by default; here that is the game's choice.
-    SDL_EnableScreenSaver();
+    sdl->SDL_EnableScreenSaver();
     // The game reads keys, not text: no input method should pop up.
-    SDL_StopTextInput();
+    sdl->SDL_StopTextInput();
     b->updateLayout();
     b->openAudio();
     b->hookPlatform();
@@ -194,7 +237,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Runtime& runtime, std::string
 
 bool WindowBackend::createWindow(int w, int h) {
     // Hidden until the first frame is drawn, so the window never shows garbage.
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = sdl->SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     return window_ != nullptr;
 }
@@ -202,25 +245,25 @@ bool WindowBackend::createWindow(int w, int h) {
 bool WindowBackend::createRenderer(RenderPath path, const std::string& why, std::string& error) {
     const WindowSize size = windowSizeFor(rt_.stage().stageWidth(), rt_.stage().stageHeight(), openScale_);
     if (!createWindow(size.w, size.h)) {
-        error = noDisplayMessage(SDL_GetError());
+        error = noDisplayMessage(sdl->SDL_GetError());
         return false;
     }
     if (path == RenderPath::Gpu) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = sdl->SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = sdl->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            error = std::string("cannot draw into the window: ") + sdl->SDL_GetError();
             return false;
         }
         SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer_, &info);
+        sdl->SDL_GetRendererInfo(renderer_, &info);
         path_ = RenderPath::Gpu;
         logLine(std::string("[Window] renderer: gpu, ") + (info.name ? info.name : "?") + why);
         return true;
     }
     path_ = RenderPath::Software;
-    if (!SDL_GetWindowSurface(window_)) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
+    if (!sdl->SDL_GetWindowSurface(window_)) {
+        error = std::string("cannot draw into the window: ") + sdl->SDL_GetError();
         return false;
     }
     logLine("[Window] renderer: software" + why);
@@ -233,16 +276,16 @@ WindowBackend::~WindowBackend() {
     p.setClipboardBackend({});
     p.setOpenUrlHook(nullptr);
     p.setKeepAwakeHook(nullptr);
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (audio_) sdl->SDL_CloseAudioDevice(audio_);
+    if (texture_) sdl->SDL_DestroyTexture(texture_);
+    if (renderer_) sdl->SDL_DestroyRenderer(renderer_);
+    if (window_) sdl->SDL_DestroyWindow(window_);
+    sdl->SDL_Quit();
 }
 
 void WindowBackend::openAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine(std::string("[Window] no audio, running silent: ") + SDL_GetError());
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logLine(std::string("[Window] no audio, running silent: ") + sdl->SDL_GetError());
         return;
     }
     SDL_AudioSpec want{};
@@ -254,42 +297,42 @@ void WindowBackend::openAudio() {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to what the device takes, so the queue always
     // holds exactly the engine's format.
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    audio_ = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) {
-        logLine(std::string("[Window] no audio, running silent: ") + SDL_GetError());
+        logLine(std::string("[Window] no audio, running silent: ") + sdl->SDL_GetError());
         return;
     }
-    SDL_PauseAudioDevice(audio_, 0);
+    sdl->SDL_PauseAudioDevice(audio_, 0);
 }
 
 void WindowBackend::hookPlatform() {
     Platform& p = rt_.platform();
     Platform::ClipboardBackend clip;
-    clip.set = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    clip.set = [](const std::string& text) { sdl->SDL_SetClipboardText(text.c_str()); };
     clip.get = []() -> std::optional<std::string> {
-        char* s = SDL_GetClipboardText();
+        char* s = sdl->SDL_GetClipboardText();
         if (!s) return std::nullopt;
         std::string text(s);
-        SDL_free(s);
+        sdl->SDL_free(s);
         return text;
     };
     p.setClipboardBackend(std::move(clip));
     p.setOpenUrlHook([this](const std::string& url) { urls_.open(url); });
-    p.setKeepAwakeHook([](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
-    if (p.keepAwake()) SDL_DisableScreenSaver();
+    p.setKeepAwakeHook([](bool on) { on ? sdl->SDL_DisableScreenSaver() : sdl->SDL_EnableScreenSaver(); });
+    if (p.keepAwake()) sdl->SDL_DisableScreenSaver();
 }
 
 void WindowBackend::updateLayout() {
     int sw = rt_.stage().stageWidth(), sh = rt_.stage().stageHeight();
     int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+    sdl->SDL_GetWindowSize(window_, &ww, &wh);
+    if (!renderer_ || sdl->SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) sdl->SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     pointer_.setLayout(letterbox(sw, sh, ww, wh), sw, sh);
     drawViewport_ = letterbox(sw, sh, ow, oh);
     if (texture_) {
         // Pixel for pixel at scale 1; smoothed otherwise, as a scaled photo should look.
         bool exact = isUnscaled(drawViewport_, textureW_, textureH_);
-        SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        sdl->SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     surfaceStale_ = true;
 }
@@ -307,10 +350,10 @@ void WindowBackend::takeFrame(const BitmapData& frame, const std::vector<PixelRe
 void WindowBackend::takeFrameGpu(const BitmapData& frame, const std::vector<PixelRect>* within) {
     const int w = frame.width(), h = frame.height();
     if (!texture_ || textureW_ != w || textureH_ != h) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture_) sdl->SDL_DestroyTexture(texture_);
+        texture_ = sdl->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_) {
-            logLine(std::string("[Window] cannot create the frame texture: ") + SDL_GetError());
+            logLine(std::string("[Window] cannot create the frame texture: ") + sdl->SDL_GetError());
             textureW_ = textureH_ = 0;
             return;
         }
@@ -319,14 +362,14 @@ void WindowBackend::takeFrameGpu(const BitmapData& frame, const std::vector<Pixe
         updateLayout();
         shown_.assign(frame.data(), frame.data() + size_t(w) * h);
         // The frame is opaque, so its premultiplied pixels are plain ARGB.
-        SDL_UpdateTexture(texture_, nullptr, frame.data(), w * 4);
+        sdl->SDL_UpdateTexture(texture_, nullptr, frame.data(), w * 4);
         needsPresent_ = true;
         compareAll_ = false;
         return;
     }
     for (const PixelRect& r : diff_.update(frame.data(), w, h, shown_.data(), w, within)) {
         SDL_Rect rect{r.x, r.y, r.w, r.h};
-        SDL_UpdateTexture(texture_, &rect, frame.data() + size_t(r.y) * w + r.x, w * 4);
+        sdl->SDL_UpdateTexture(texture_, &rect, frame.data() + size_t(r.y) * w + r.x, w * 4);
         needsPresent_ = true;
     }
     compareAll_ = false;
@@ -347,7 +390,7 @@ uint32_t* surfacePixel(SDL_Surface* s, int x, int y) {
 
 SDL_Surface* WindowBackend::windowSurface() {
     // SDL makes a new surface after a resize; what the old one held is gone.
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = sdl->SDL_GetWindowSurface(window_);
     if (s != surface_) surfaceStale_ = true;
     surface_ = s;
     return s;
@@ -355,7 +398,7 @@ SDL_Surface* WindowBackend::windowSurface() {
 
 void WindowBackend::redrawSurface(SDL_Surface* s, const BitmapData& frame) {
     const int w = frame.width(), h = frame.height();
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    sdl->SDL_FillRect(s, nullptr, sdl->SDL_MapRGB(s->format, 0, 0, 0));
     const SDL_Rect dst{drawViewport_.x, drawViewport_.y, drawViewport_.w, drawViewport_.h};
     if (isUnscaled(drawViewport_, w, h) && sameLayoutAsFrame(s)) {
         for (int y = 0; y < h; ++y)
@@ -364,14 +407,14 @@ void WindowBackend::redrawSurface(SDL_Surface* s, const BitmapData& frame) {
         // The frame seen as the surface's own format where the layout allows, so that
         // the stretch is linear; otherwise SDL converts (nearest).
         const uint32_t format = sameLayoutAsFrame(s) ? s->format->format : uint32_t(SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), w, h, 32, w * 4,
+        SDL_Surface* src = sdl->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), w, h, 32, w * 4,
                                                              format);
         if (src) {
             SDL_Rect d = dst;
-            if (isUnscaled(drawViewport_, w, h)) SDL_BlitSurface(src, nullptr, s, &d);
-            else if (format != s->format->format || SDL_SoftStretchLinear(src, nullptr, s, &d) != 0)
-                SDL_BlitScaled(src, nullptr, s, &d);
-            SDL_FreeSurface(src);
+            if (isUnscaled(drawViewport_, w, h)) sdl->SDL_BlitSurface(src, nullptr, s, &d);
+            else if (format != s->format->format || sdl->SDL_SoftStretchLinear(src, nullptr, s, &d) != 0)
+                sdl->SDL_BlitScaled(src, nullptr, s, &d);
+            sdl->SDL_FreeSurface(src);
         }
         shown_.assign(frame.data(), frame.data() + size_t(w) * h);
     }
@@ -417,23 +460,23 @@ void WindowBackend::present() {
         if (surfaceStale_ && lastFrame_)
             if (SDL_Surface* s = windowSurface()) redrawSurface(s, *lastFrame_);
         if (pushAll_ || pendingRects_.empty()) {
-            SDL_UpdateWindowSurface(window_);
+            sdl->SDL_UpdateWindowSurface(window_);
         } else {
             rectBuffer_.clear();
             for (const PixelRect& r : pendingRects_) rectBuffer_.push_back({r.x, r.y, r.w, r.h});
-            SDL_UpdateWindowSurfaceRects(window_, rectBuffer_.data(), int(rectBuffer_.size()));
+            sdl->SDL_UpdateWindowSurfaceRects(window_, rectBuffer_.data(), int(rectBuffer_.size()));
         }
         pendingRects_.clear();
         pushAll_ = false;
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl->SDL_RenderClear(renderer_);
     if (texture_) {
         SDL_Rect dst{drawViewport_.x, drawViewport_.y, drawViewport_.w, drawViewport_.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        sdl->SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
-    SDL_RenderPresent(renderer_);
+    sdl->SDL_RenderPresent(renderer_);
 }
 
 void WindowBackend::flushMove() {
@@ -496,14 +539,14 @@ void WindowBackend::handle(const SDL_Event& e) {
 
 void WindowBackend::feedAudio(int64_t elapsedNs, bool frozen) {
     if (!audio_) return;
-    int64_t queued = int64_t(SDL_GetQueuedAudioSize(audio_) / (sizeof(float) * 2));
+    int64_t queued = int64_t(sdl->SDL_GetQueuedAudioSize(audio_) / (sizeof(float) * 2));
     int64_t n = audioPacer_.framesToMix(elapsedNs, queued);
     // Frozen, the clock stands still: mixing on would replay the same stretch over
     // and over, so the device is left to run dry into silence.
     if (frozen || n <= 0) return;
     mixBuffer_.resize(size_t(n) * 2);
     rt_.sound().mix(mixBuffer_.data(), int(n), kSampleRate);
-    SDL_QueueAudio(audio_, mixBuffer_.data(), uint32_t(mixBuffer_.size() * sizeof(float)));
+    sdl->SDL_QueueAudio(audio_, mixBuffer_.data(), uint32_t(mixBuffer_.size() * sizeof(float)));
 }
 
 int WindowBackend::run(const LaunchOptions& options) {
@@ -517,7 +560,7 @@ int WindowBackend::run(const LaunchOptions& options) {
 
     for (;;) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (sdl->SDL_PollEvent(&e)) handle(e);
         if (quit_) {
             rt_.exiting();
             return 0;
@@ -563,7 +606,7 @@ int WindowBackend::run(const LaunchOptions& options) {
             needsPresent_ = false;
         }
         if (!shown) {
-            SDL_ShowWindow(window_);
+            sdl->SDL_ShowWindow(window_);
             updateLayout();
             present();
             shown = true;
@@ -582,7 +625,7 @@ int WindowBackend::run(const LaunchOptions& options) {
         int64_t waitNs = frozen ? frames_.periodNs() : frames_.untilNextNs();
         if (audio_) waitNs = std::min<int64_t>(waitNs, int64_t(kAudioQueueMs) * 1'000'000 / 4);
         int waitMs = int((waitNs + 999'999) / 1'000'000);
-        if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
+        if (waitMs > 0) sdl->SDL_WaitEventTimeout(nullptr, waitMs);
     }
 }
 

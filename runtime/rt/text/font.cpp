@@ -152,9 +152,13 @@ FontLibrary::FontLibrary(const std::string& fontPath) : impl_(std::make_unique<I
             }
             return true;
         };
-        std::string found = findJapaneseFont();
-        if (found.empty()) tried.push_back("fontconfig knows no font for IPAGothic / lang ja");
-        if (!tryJapanese(found) && found != kFallbackPath) tryJapanese(kFallbackPath);
+        // The packaged font where its package puts it is what fontconfig answers for
+        // IPAGothic; asking it first would read every configuration file at each start.
+        if (!tryJapanese(kFallbackPath)) {
+            std::string found = findJapaneseFont();
+            if (found.empty()) tried.push_back("fontconfig knows no font for IPAGothic / lang ja");
+            else if (found != kFallbackPath) tryJapanese(found);
+        }
         if (impl_->faces.empty()) {
             std::string msg = "rt::text: no Japanese font could be opened";
             for (auto& t : tried) msg += "; " + t;

@@ -50,8 +50,8 @@ struct GlyphCacheStats {
 
 class FontLibrary {
 public:
-    // Opens the default face: `fontPath` when set (the only file tried then), else what
-    // fontconfig finds for IPAGothic / lang ja, else the Debian path of IPAGothic.
+    // Opens the default face: `fontPath` when set (the only file tried then), else the
+    // Debian path of IPAGothic, else what fontconfig finds for IPAGothic / lang ja.
     // Throws FontError saying what was tried.
     explicit FontLibrary(const std::string& fontPath = {});
     ~FontLibrary();
@@ -87,6 +87,7 @@ public:
 
     // The font file fontconfig picks for Japanese text, or "" (no check that it opens).
     static std::string findJapaneseFont();
+    // Tried first: fontconfig's answer for IPAGothic wherever its package is installed.
     static constexpr const char* kFallbackPath = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 private:

@@ -266,6 +266,48 @@ TEST_F(Tree, DrawingSkipsOnlyWhatLiesWhollyOffTheTarget) {
     EXPECT_EQ(bd.getPixel32(0, 45), 0x00000000u);
 }
 
+// A picture made on first use: its size stands for it until then, and it is made once,
+// when it is drawn or asked for; hidden, off the target or replaced, never.
+TEST_F(Tree, APictureMadeOnFirstUseIsMadeOnceWhenDrawnOrAskedFor) {
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        return std::make_shared<BitmapData>(10, 10, true, 0xFFFF0000u);
+    };
+    auto holder = std::make_shared<Sprite>();
+    auto drawn = std::make_shared<Bitmap>();
+    drawn->setBitmapSource(10, 10, make);
+    drawn->setPosition(5, 5);
+    holder->addChild(drawn);
+    EXPECT_EQ(holder->width(), 10);
+    EXPECT_EQ(holder->getBounds(holder.get()).x, 5);
+
+    BitmapData bd(20, 20, true, 0x00000000);
+    drawn->setVisible(false);
+    drawInto(bd, *holder, Matrix());
+    drawn->setVisible(true);
+    drawInto(bd, *holder, Matrix::translation(40, 0));
+    EXPECT_EQ(made, 0) << "hidden or off the target";
+    drawInto(bd, *holder, Matrix());
+    drawInto(bd, *holder, Matrix());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(bd.getPixel32(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(bd.getPixel32(4, 4), 0x00000000u);
+
+    Bitmap asked;
+    asked.setBitmapSource(10, 10, make);
+    ASSERT_TRUE(asked.bitmapData());
+    EXPECT_EQ(asked.bitmapData()->width(), 10);
+    EXPECT_EQ(made, 2);
+
+    Bitmap replaced;
+    replaced.setBitmapSource(10, 10, make);
+    replaced.setBitmapData(nullptr);
+    EXPECT_EQ(replaced.bitmapData(), nullptr);
+    EXPECT_EQ(replaced.getBounds(&replaced).width, 0);
+    EXPECT_EQ(made, 2);
+}
+
 TEST_F(Tree, AChildThatOutlivesItsContainerHasNoParent) {
     auto kept = button("kept", 0, 0, 10, 10);
     {

@@ -284,6 +284,20 @@ TEST(RasterPng, RoundTripOpaque) {
     EXPECT_TRUE(back->samePixels(o));
 }
 
+// The fast encoding (snapshots) gives the same pixels back, transparent or opaque.
+TEST(RasterPng, FastEncodingKeepsEveryPixel) {
+    BitmapData t = numbered(64, 48);
+    t.fillRect({10, 10, 20, 5}, 0x80FF8000u);
+    BitmapData o(64, 48, false, 0);
+    o.copyPixels(t, t.rect(), {0, 0});
+    for (const BitmapData* b : {&t, &o}) {
+        auto back = BitmapData::decodePNG(b->encodePNG(true));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->transparent(), b->transparent());
+        EXPECT_TRUE(back->samePixels(*b));
+    }
+}
+
 TEST(RasterPng, BadDataGivesNull) {
     EXPECT_EQ(BitmapData::decodePNG({}), nullptr);
     EXPECT_EQ(BitmapData::decodePNG({1, 2, 3, 4, 5}), nullptr);
