@@ -148,7 +148,9 @@ TEST_F(CheckInTest, ThreeTimedOutAttemptsEndSilentlyFiftySecondsAfterTheFirst) {
     EXPECT_EQ(outcome.value_or(""), ApiResult::NETWORK_ERROR);
     EXPECT_NEAR(double(now() - begin), 50000, 84);
     EXPECT_EQ(server.requestCount(kLaunch), 3u);
-    EXPECT_EQ(countLogged("error() @ Timeout."), 3);
+    // The check-in's own lines: frames run ahead of real replies, so on a loaded machine
+    // another service's request (the advertising configuration) may time out as well.
+    EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ Timeout."), 3);
     EXPECT_TRUE(announced.empty());
     EXPECT_FALSE(client->serverTime().has_value());
 }
