@@ -60,11 +60,15 @@ std::string MyAnalytics::joinList(const std::vector<std::string>& list) {
 
 // ---- queueing ------------------------------------------------------------------------
 
+bool MyAnalytics::isValidEventName(const std::string& eventName) {
+    static const std::regex allowed("^[a-zA-Z0-9-]+$");
+    return std::regex_match(eventName, allowed);
+}
+
 bool MyAnalytics::queueNamed(const std::string& caller, std::string eventName, bool unique) {
     eventName = Str::replaceAll(eventName, "_", "-");
     logInfo(caller + "() @ Event: " + eventName);
-    static const std::regex allowed("^[a-zA-Z0-9-]+$");
-    if (!std::regex_match(eventName, allowed)) {
+    if (!isValidEventName(eventName)) {
         logWarning(caller + "() @ 使用不可の文字が含まれているためイベントのため送信しません。 Event: " + eventName);
         return false;
     }
@@ -178,6 +182,11 @@ void MyAnalytics::exit() {
     tick_.reset();
     if (apiHelper) apiHelper->dispose();
     SystemBaseClass::exit();
+}
+
+void MyAnalytics::DEBUG_validateTest() {
+    for (const char* name : {"Stage-First-001-Begin", "hint-001-002", "RV-StageHint", "event 01", "event&01", "イベント01"})
+        logInfo(std::string("DEBUG_validateTest() @ ") + name + " => " + (isValidEventName(name) ? "true" : "false"));
 }
 
 std::string MyAnalytics::DEBUG_getSendingEventName() const {

@@ -38,14 +38,21 @@ public:
     // One sending step; Main's tick runs it once per frame.
     void sendingStep();
 
+    // Logs whether each of six sample names passes the event-name test.
+    void DEBUG_validateTest();
     std::string DEBUG_getSendingEventName() const;
     size_t DEBUG_getWaitingQueueCount() const { return waitingQueue.size(); }
     const std::vector<std::string>& DEBUG_getSentUniqueEventList() const { return sentUniqueEventList; }
     const std::vector<std::string>& DEBUG_getSentUniqueStageEventList() const { return sentUniqueStageEventList; }
+    // Empty a sent list in memory only; the stored one is rewritten at the next addition.
+    void DEBUG_delSentUniqueEventList() { sentUniqueEventList.clear(); }
+    void DEBUG_delSentUniqueStageEventList() { sentUniqueStageEventList.clear(); }
 
     bool isProduction = false;
 
 private:
+    // One or more ASCII letters, digits or hyphens.
+    static bool isValidEventName(const std::string& eventName);
     bool queueNamed(const std::string& caller, std::string eventName, bool unique);
     std::string eventUrl(const MyAnalyticsEvent& e);
     void onSent();

@@ -29,6 +29,11 @@ void MyIDFA::requestAuthorisation(std::function<void()> callback) {
     }
     _authorisationCallback = std::move(callback);
     std::weak_ptr<int> alive = alive_;
+    extension_->subscribeStatusChange([this, alive](const std::string& newStatus) {
+        if (alive.expired()) return;
+        logInfo("requestAuthorisation() @ 承認情報更新。authStatus: " + newStatus);
+        extension_->subscribeStatusChange(nullptr);
+    });
     extension_->requestAuthorisation([this, alive](const std::string& newStatus) {
         if (alive.expired()) return;
         logInfo("requestAuthorisationCallback() @ 承認完了。authStatus: " + newStatus);

@@ -110,9 +110,11 @@ void MyOptIn::onDeactivate() { SystemBaseClass::onDeactivate(); }
 
 void MyOptIn::optInPush() {
     logInfo("optInPush() @ プッシュ通知オプトイン開始");
+    // Registered whatever the answer: a refused permission still gets a token for
+    // silent pushes.
     shori().pushNotification->requestAuthorisation([this] {
         callNextOptIn();
-        if (hasAuthorisationPush()) registerPush();
+        registerPush();
     });
 }
 

@@ -115,13 +115,16 @@ void MyPushNotifications::requestAuthorisation(std::function<void()> callback) {
     }
     _authCompletionCallback = std::move(callback);
     std::weak_ptr<int> alive = alive_;
-    extension_->requestPermission([this, alive](const std::string& newStatus) {
+    // The extension answers the request with its status-change event.
+    extension_->subscribeStatusChange([this, alive](const std::string& newStatus) {
         if (alive.expired()) return;
         logInfo("requestAuthorisation() @ 承認情報更新。 authStatus: " + newStatus);
+        extension_->subscribeStatusChange(nullptr);
         auto cb = std::move(_authCompletionCallback);
         _authCompletionCallback = nullptr;
         if (cb) cb();
     });
+    extension_->requestPermission();
 }
 
 void MyPushNotifications::register_(std::function<void()> callback) {

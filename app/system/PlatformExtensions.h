@@ -67,6 +67,9 @@ public:
     virtual std::string status() const = 0;
     // Shows the prompt; answers once with the new status (it may answer inside the call).
     virtual void requestAuthorisation(std::function<void(const std::string& status)> answer) = 0;
+    // The status-change event: the handler hears each new status; it replaces the one
+    // subscribed before, and an empty handler unsubscribes (also from inside the handler).
+    virtual void subscribeStatusChange(std::function<void(const std::string& status)> handler) = 0;
     // Answers once with the identifier and the limited-tracking flag, or with an error text.
     virtual void fetchIdentifier(std::function<void(const std::string& idfa, bool limited)> done,
                                  std::function<void(const std::string& error)> failed) = 0;
@@ -111,7 +114,10 @@ public:
     virtual std::string version() const = 0;
     virtual std::string status() const = 0;
     virtual bool hasPermission() const = 0;
-    virtual void requestPermission(std::function<void(const std::string& status)> answer) = 0;
+    // Asks the permission; the answer comes as a status-change event.
+    virtual void requestPermission() = 0;
+    // The permission's status-change event, subscribed as the tracking extension's.
+    virtual void subscribeStatusChange(std::function<void(const std::string& status)> handler) = 0;
     // Starts a registration; a later call replaces the reports of an earlier one.
     virtual void registerDevice(Registration reports) = 0;
     virtual bool canOpenDeviceSettings() const = 0;

@@ -169,7 +169,7 @@ void AppLovinMax::onInitialized(MaxEvent& e) {
 
 void AppLovinMax::onActivate() {
     SystemBaseClass::onActivate();
-    if (apiHelper) logDebug("onActivate() @ API");
+    if (apiHelper) apiHelper->onActivate();
     if (isSuspendedInterstitialLoad) {
         isSuspendedInterstitialLoad = false;
         logDebug("onActivate() @ インタースティシャルの読み込み再開");
@@ -182,7 +182,10 @@ void AppLovinMax::onActivate() {
     }
 }
 
-void AppLovinMax::onDeactivate() { SystemBaseClass::onDeactivate(); }
+void AppLovinMax::onDeactivate() {
+    SystemBaseClass::onDeactivate();
+    if (apiHelper) apiHelper->onDeactivate();
+}
 
 bool AppLovinMax::checkReady(const std::optional<std::string>& adUnitId) const {
     return extension && isInitializedSDK && adUnitId;

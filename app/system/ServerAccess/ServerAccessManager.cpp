@@ -171,7 +171,7 @@ std::optional<std::string> ServerAccessManager::userId() {
 // ---- outcomes ------------------------------------------------------------------------
 
 void ServerAccessManager::apiSuccessCallback(ServerAccessRequest& request) {
-    if (request.useConnecting()) closeConnectingPop(false);
+    if (request.useConnecting()) closeConnectingPop();  // a kept indicator stays
     std::string api = request.api();
     std::string result = request.apiResult().value_or(ApiResult::INVALID_RESPONSE);
     auto keep = _requestsDic.count(api) ? _requestsDic[api] : nullptr;  // alive through the callbacks
@@ -195,7 +195,7 @@ void ServerAccessManager::apiSuccessCallback(ServerAccessRequest& request) {
 }
 
 void ServerAccessManager::apiFailureCallback(ServerAccessRequest& request, bool invalidResponse) {
-    if (request.useConnecting()) closeConnectingPop(false);
+    if (request.useConnecting()) closeConnectingPop();  // a kept indicator stays
     std::string api = request.api();
     auto keep = _requestsDic.count(api) ? _requestsDic[api] : nullptr;
     std::string result = request.apiResult().value_or(ApiResult::NETWORK_ERROR);

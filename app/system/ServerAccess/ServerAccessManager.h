@@ -71,6 +71,9 @@ public:
     bool enableSendDebugData() const { return _enableSendDebug; }
     bool isRequesting(const std::string& api) const { return _requestsDic.count(api) != 0; }
 
+    // The connecting indicator. A show with keep makes it stay through the ends of
+    // requests until a close without keep; while it stays, a further show only brings it
+    // to the top.
     void showConnectingPop(bool keep = false);
     void closeConnectingPop(bool keep = true);
 

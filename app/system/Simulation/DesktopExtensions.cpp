@@ -29,7 +29,11 @@ void SimTracking::requestAuthorisation(std::function<void(const std::string&)> a
         status_ = SimulationSettings::current().trackingAnswer;
         SimulationSettings::remember("tracking", status_);
     }
-    later([answer, s = status_] {
+    std::weak_ptr<int> alive = alive_;
+    later([this, alive, answer, s = status_] {
+        if (alive.expired()) return;
+        // Copied: the handler may unsubscribe itself.
+        if (auto changed = statusChanged_) changed(s);
         if (answer) answer(s);
     });
 }
@@ -49,13 +53,15 @@ SimPush::SimPush()
     : supported_(SimulationSettings::current().push != "unsupported"),
       status_(SimulationSettings::remembered("push", SimulationSettings::current().push)) {}
 
-void SimPush::requestPermission(std::function<void(const std::string&)> answer) {
+void SimPush::requestPermission() {
     if (status_ == NOT_DETERMINED) {
         status_ = SimulationSettings::current().pushAnswer;
         SimulationSettings::remember("push", status_);
     }
-    later([answer, s = status_] {
-        if (answer) answer(s);
+    std::weak_ptr<int> alive = alive_;
+    later([this, alive, s = status_] {
+        if (alive.expired()) return;
+        if (auto changed = statusChanged_) changed(s);
     });
 }
 

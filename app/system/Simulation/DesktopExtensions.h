@@ -17,12 +17,18 @@ public:
     bool isSupported() const override { return true; }
     std::string version() const override { return "sim-1.0"; }
     std::string status() const override { return status_; }
+    // The answer comes on a later turn: first the status-change event, then the answer.
     void requestAuthorisation(std::function<void(const std::string&)> answer) override;
+    void subscribeStatusChange(std::function<void(const std::string&)> handler) override {
+        statusChanged_ = std::move(handler);
+    }
     void fetchIdentifier(std::function<void(const std::string&, bool)> done,
                          std::function<void(const std::string&)> failed) override;
 
 private:
     std::string status_;
+    std::function<void(const std::string&)> statusChanged_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // A push that arrives comes from deliver() (the headless command push-notification).
@@ -34,7 +40,11 @@ public:
     std::string version() const override { return "sim-1.0"; }
     std::string status() const override { return status_; }
     bool hasPermission() const override { return status_ == AUTHORIZED; }
-    void requestPermission(std::function<void(const std::string&)> answer) override;
+    // The answer comes on a later turn, as the status-change event.
+    void requestPermission() override;
+    void subscribeStatusChange(std::function<void(const std::string&)> handler) override {
+        statusChanged_ = std::move(handler);
+    }
     void registerDevice(Registration reports) override;
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
@@ -53,6 +63,8 @@ private:
     std::string status_;
     std::optional<Setup> setup_;
     NotificationHandlers handlers_;
+    std::function<void(const std::string&)> statusChanged_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // Writes each share to the output folder: share-N.txt (the message, then the link on its

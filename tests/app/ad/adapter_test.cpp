@@ -4,6 +4,7 @@
 #include "../server/fake_extensions.h"
 #include "ad_env.h"
 #include "system/Ad/VideoAdResult.h"
+#include "system/ServerAccess/ApiHelper.h"
 
 namespace {
 
@@ -194,6 +195,18 @@ TEST_F(Adapter, FailedLoadsBackOffAndWaitWhilePaused) {
     ad->onActivate();
     EXPECT_FALSE(max.isSuspendedRewardLoad);
     EXPECT_TRUE(max.isLoadingReward);
+}
+
+TEST_F(Adapter, PausesArePassedOnToTheUnitIdRequest) {
+    server.holdNext(AppRoutes::GET_MAX);
+    launchAds();
+    ASSERT_TRUE(waitSeen(AppRoutes::GET_MAX, 1));
+    ApiHelper& request = *ad->maxAd->apiHelper;
+    ad->maxAd->onDeactivate();
+    EXPECT_FALSE(request.isActive);
+    ad->onActivate();  // the facade's, as at every return from a pause
+    EXPECT_TRUE(ad->maxAd->isActive);
+    EXPECT_TRUE(request.isActive);
 }
 
 TEST_F(Adapter, OutcomeOfEveryEnding) {

@@ -288,6 +288,38 @@ TEST_F(AnalyticsTest, OnTheDesktopEventsCountAsSentWithoutARequest) {
     EXPECT_EQ(store->text("System.SentUniqueStageEvents"), "F012C");
 }
 
+TEST_F(AnalyticsTest, DebugOperationsTestSampleNamesAndForgetTheSentListsInMemoryOnly) {
+    launch("desktop");
+    analytics->DEBUG_validateTest();
+    for (const auto& [name, valid] : std::vector<std::pair<std::string, bool>>{{"Stage-First-001-Begin", true},
+                                                                              {"hint-001-002", true},
+                                                                              {"RV-StageHint", true},
+                                                                              {"event 01", false},
+                                                                              {"event&01", false},
+                                                                              {"イベント01", false}})
+        EXPECT_EQ(countLogged("[MyAnalytics] DEBUG_validateTest() @ " + name + " => " + (valid ? "true" : "false")), 1)
+            << name;
+    EXPECT_EQ(analytics->DEBUG_getWaitingQueueCount(), 0u) << "the test queues nothing";
+
+    auto sendBoth = [this] {
+        analytics->sendEventUnique("hint-012-003");
+        analytics->sendStageEvent(12, true, false);
+        drain();
+    };
+    sendBoth();
+    analytics->DEBUG_delSentUniqueEventList();
+    analytics->DEBUG_delSentUniqueStageEventList();
+    EXPECT_TRUE(analytics->DEBUG_getSentUniqueEventList().empty());
+    EXPECT_TRUE(analytics->DEBUG_getSentUniqueStageEventList().empty());
+    EXPECT_EQ(store->text("System.SentUniqueEvents"), "hint-012-003") << "the stored list stays";
+    EXPECT_EQ(store->text("System.SentUniqueStageEvents"), "F012C");
+    sendBoth();
+    EXPECT_EQ(countLogged("イベント送信完了 @ Event: hint-012-003"), 2) << "forgotten, so sent again";
+    EXPECT_EQ(countLogged("イベント送信完了 @ Event: Stage-First-012-Clear"), 2);
+    EXPECT_EQ(analytics->DEBUG_getSentUniqueEventList(), std::vector<std::string>{"hint-012-003"});
+    EXPECT_EQ(analytics->DEBUG_getSentUniqueStageEventList(), std::vector<std::string>{"F012C"});
+}
+
 TEST(SysUtilEvents, NumberedNames) {
     EXPECT_EQ(SysUtil::numberedEvent("Stage", 7, 3), "Stage-007");
     EXPECT_EQ(SysUtil::numberedEvent("Stage", 7, 2), "Stage-07");

@@ -22,7 +22,16 @@
 
 namespace servertest {
 
-struct FakeTracking : TrackingExtension {
+// The status-change event of both fakes: the subscribed handler, fired as a platform
+// fires it (a copy, so the handler may unsubscribe itself).
+struct StatusChangeEvent {
+    std::function<void(const std::string&)> statusChanged;
+    void fire(const std::string& s) {
+        if (auto h = statusChanged) h(s);
+    }
+};
+
+struct FakeTracking : TrackingExtension, StatusChangeEvent {
     std::string state = NOT_DETERMINED;
     std::function<void(const std::string&)> pending;
     std::function<void(const std::string&, bool)> fetched;
@@ -31,37 +40,42 @@ struct FakeTracking : TrackingExtension {
     std::string version() const override { return "fake"; }
     std::string status() const override { return state; }
     void requestAuthorisation(std::function<void(const std::string&)> answer) override { pending = std::move(answer); }
+    void subscribeStatusChange(std::function<void(const std::string&)> h) override { statusChanged = std::move(h); }
     void fetchIdentifier(std::function<void(const std::string&, bool)> done,
                          std::function<void(const std::string&)> failed) override {
         fetched = std::move(done);
         fetchFailed = std::move(failed);
     }
+    // The player's answer: the status changes, then the request answers.
     void answer(const std::string& s) {
         state = s;
+        fire(s);
         auto cb = std::move(pending);
         if (cb) cb(s);
     }
 };
 
-struct FakePush : PushExtension {
+struct FakePush : PushExtension, StatusChangeEvent {
     bool supported = true;
     std::string state = NOT_DETERMINED;
-    std::function<void(const std::string&)> pending;
+    bool pending = false;  // a permission request waits for its answer
     std::vector<Registration> registrations;
     bool isSupported() const override { return supported; }
     std::string version() const override { return "fake"; }
     std::string status() const override { return state; }
     bool hasPermission() const override { return state == AUTHORIZED; }
-    void requestPermission(std::function<void(const std::string&)> answer) override { pending = std::move(answer); }
+    void requestPermission() override { pending = true; }
+    void subscribeStatusChange(std::function<void(const std::string&)> h) override { statusChanged = std::move(h); }
     void registerDevice(Registration r) override { registrations.push_back(std::move(r)); }
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
     void setup(const Setup&) override {}
     void subscribe(NotificationHandlers) override {}
+    // The player's answer, reported by the status-change event alone.
     void answer(const std::string& s) {
         state = s;
-        auto cb = std::move(pending);
-        if (cb) cb(s);
+        pending = false;
+        fire(s);
     }
     // The last registration reports its token as registered.
     void registered(const std::string& token) {

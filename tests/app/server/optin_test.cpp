@@ -1,5 +1,7 @@
 // The opt-in chain over the push, tracking and consent services, with the platform's
 // answers given by hand (tracking, push) or by the consent stub's settings.
+#include <algorithm>
+
 #include "fake_extensions.h"
 
 namespace servertest {
@@ -93,7 +95,77 @@ TEST_F(OptInTest, AnAnswerInTheBackgroundParksTheNextStepUntilTheReturn) {
     tracking->answer(TrackingExtension::AUTHORIZED);
     run(1100);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(push->registrations.size(), 0u) << "a refused push permission registers nothing";
+    EXPECT_EQ(push->registrations.size(), 1u) << "a refused push permission registers too";
+}
+
+// A push service whose registration notes whether the tracking question was already asked.
+struct WatchedPush : FakePush {
+    std::function<void()> registering;
+    void registerDevice(Registration r) override {
+        if (registering) registering();
+        FakePush::registerDevice(std::move(r));
+    }
+};
+
+TEST_F(OptInTest, EveryPermissionAnswerComesAsAStatusChangeAndThePushAnswerRegisters) {
+    for (const char* answer : {PushExtension::AUTHORIZED, PushExtension::DENIED}) {
+        SCOPED_TRACE(answer);
+        auto watched = std::make_shared<WatchedPush>();
+        push = watched;
+        tracking = std::make_shared<FakeTracking>();
+        bool trackingAskedFirst = false;
+        watched->registering = [&] { trackingAskedFirst = bool(tracking->pending); };
+        useFakes();
+        services();
+        optIn().call();
+        ASSERT_TRUE(push->pending);
+        ASSERT_TRUE(push->statusChanged) << "subscribed while the question is open";
+        push->answer(answer);
+        EXPECT_EQ(push->registrations.size(), 1u) << "registered whatever the answer";
+        EXPECT_TRUE(trackingAskedFirst) << "the chain goes on before the registration starts";
+        EXPECT_FALSE(push->statusChanged) << "unsubscribed by the event";
+        EXPECT_EQ(countLogged(std::string("[MyPushNotifications] requestAuthorisation() @ 承認情報更新。 authStatus: ") +
+                              answer),
+                  1);
+
+        ASSERT_TRUE(tracking->statusChanged);
+        tracking->answer(TrackingExtension::DENIED);
+        EXPECT_FALSE(tracking->statusChanged);
+        const auto& lines = runtime->log().lines();
+        auto at = [&](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+                   lines.begin();
+        };
+        auto changed = at("[MyIDFA] requestAuthorisation() @ 承認情報更新。authStatus: denied");
+        auto answered = at("[MyIDFA] requestAuthorisationCallback() @ 承認完了。authStatus: denied");
+        EXPECT_LT(changed, answered) << "the status change, then the request's answer";
+        EXPECT_LT(answered, std::ptrdiff_t(lines.size()));
+        run(1100);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+// The desktop simulations answer both questions with the status-change event, a later turn.
+TEST_F(OptInTest, TheSimulatedQuestionsAnswerWithTheStatusChangeEvent) {
+    SimulationSettings s;
+    s.push = "not_determined";
+    s.pushAnswer = "denied";
+    s.tracking = "not_determined";
+    s.trackingAnswer = "authorized";
+    SimulationSettings::setCurrent(s);
+    services();
+    optIn().call();
+    EXPECT_EQ(countLogged("承認情報更新"), 0) << "not inside the call";
+    run(1500);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"optInPush()", "optInIDFA()"}));
+    EXPECT_EQ(countLogged("[MyPushNotifications] requestAuthorisation() @ 承認情報更新。 authStatus: denied"), 1);
+    EXPECT_EQ(countLogged("[MyIDFA] requestAuthorisation() @ 承認情報更新。authStatus: authorized"), 1);
+    EXPECT_EQ(countLogged("[MyIDFA] requestAuthorisationCallback() @ 承認完了。authStatus: authorized"), 1);
+    EXPECT_EQ(countLogged("[MyPushNotifications] registerSuccessHandler() @ サービス登録成功。"), 1)
+        << "a refused push permission still registers";
+    EXPECT_FALSE(shori->pushNotification->hasAuthorisation());
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(OptInTest, ASecondCallAfterTheFlowStartedIsSkipped) {

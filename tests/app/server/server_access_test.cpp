@@ -12,6 +12,7 @@
 #include "system/ServerAccess/Api.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "system/ServerAccess/ServerAccessManager.h"
+#include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/ErrorPop.h"
 
 namespace servertest {
@@ -213,6 +214,53 @@ TEST_F(CheckInTest, TheErrorDialogOffersARetryWithTheFullNumberOfAttempts) {
     EXPECT_EQ(countLogged("[ServerAccess_API] <ERROR> error() @ IOError"), 6) << "three more attempts, still to the address it had";
     EXPECT_TRUE(client->isRequesting(Api::APP_LAUNCH));
     EXPECT_EQ(main->getChildByName("ConnectingPop"), nullptr) << "the indicator is gone once the result is known";
+}
+
+TEST_F(CheckInTest, AKeptIndicatorStaysThroughTheEndsOfRequestsUntilClosedWithoutKeep) {
+    start();
+    auto withIndicator = [this] {
+        outcome.reset();
+        client->appLaunchApiRequest([this](const std::string& r) { outcome = r; },
+                                    [this](const std::string& r, const ApiRequestInfo&) { outcome = r; }, true, false);
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }, 24 * 60));
+        run(1000);  // well past the indicator's fade-out
+    };
+    client->showConnectingPop(true);
+    auto pop = std::dynamic_pointer_cast<ConnectingPop>(main->getChildByName("ConnectingPop"));
+    ASSERT_NE(pop, nullptr);
+    withIndicator();
+    EXPECT_EQ(*outcome, ApiResult::SUCCESS);
+    EXPECT_TRUE(pop->isShown()) << "a reply does not close a kept indicator";
+    routes.setReply(kLaunch, "down", 500);
+    withIndicator();
+    EXPECT_EQ(*outcome, ApiResult::NETWORK_ERROR);
+    EXPECT_TRUE(pop->isShown()) << "nor does a failure";
+    client->closeConnectingPop();
+    run(1000);
+    EXPECT_TRUE(pop->isShown()) << "nor a close that keeps";
+    ASSERT_EQ(pop->parent(), main.get());
+
+    // A further show brings it to the top and starts nothing again: its panel stays faded in.
+    const double faded = pop->pop->alpha();
+    ASSERT_GT(faded, 0);
+    main->addChild(std::make_shared<rt::Sprite>());
+    client->showConnectingPop();
+    EXPECT_EQ(main->getChildAt(main->numChildren() - 1), pop);
+    for (int i = 0; i < 12; ++i) {
+        step();
+        EXPECT_DOUBLE_EQ(pop->pop->alpha(), faded) << "frame " << i;
+    }
+
+    client->closeConnectingPop(false);
+    run(1000);
+    EXPECT_FALSE(pop->isShown());
+    EXPECT_EQ(pop->parent(), nullptr) << "off the root once faded out";
+
+    // Released, it goes again at the end of the next request.
+    routes.setReply(kLaunch, std::nullopt);
+    client->showConnectingPop();
+    withIndicator();
+    EXPECT_EQ(pop->parent(), nullptr);
 }
 
 TEST_F(CheckInTest, WithoutAConfiguredHostNothingIsSent) {
