@@ -117,6 +117,8 @@ struct Node {
     json labels = json::object();
     std::string textValue;
     int textSize = 28;
+    bool centre = false;   // a text centred in its field
+    std::string symbol;    // the symbol a `place` line puts here
     int tileColumn = 0, tileRow = 0;  // 0: placed in the parent's own coordinates
     std::vector<Node> children;
 };
@@ -124,7 +126,8 @@ struct Node {
 // Tiles of a multi-screen scene: columns 640 apart, rows 1420 apart, each 640 x 1120 on screen.
 constexpr int kTileWidth = 640, kTileHeight = 1120, kRowPitch = 1420;
 
-const std::set<std::string> kKinds = {"picture", "switch", "tap", "drop", "anim", "ending", "text", "group", "symbol"};
+const std::set<std::string> kKinds = {"picture", "switch", "tap",  "drop",  "anim",
+                                       "ending",  "text",   "group", "symbol", "place"};
 
 void parseOptions(Node& node, const std::vector<std::string>& words, size_t from, const std::string& where) {
     for (size_t i = from; i < words.size(); ++i) {
@@ -155,6 +158,10 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
             node.fades = true;
         } else if (w == "nostart") {
             node.nostart = true;
+        } else if (w == "centre") {
+            node.centre = true;
+        } else if (w == "of") {
+            node.symbol = next();
         } else if (w == "size") {
             node.textSize = toInt(next(), where);
         } else if (w == "tile") {
@@ -209,6 +216,9 @@ void parseOptions(Node& node, const std::vector<std::string>& words, size_t from
         }
     }
     if (node.kind == "text") node.textValue = node.caption;
+    if (node.centre && node.kind != "text") fail(where, "centre is a word of a text line");
+    if ((node.kind == "place") != !node.symbol.empty())
+        fail(where, node.kind == "place" ? "place needs the symbol it puts: of SYMBOL" : "of is a word of a place line");
     if (node.tileColumn > 0) {
         node.x += kTileWidth * (node.tileColumn - 1);
         node.y += kRowPitch * (node.tileRow - 1);
@@ -426,6 +436,15 @@ json nodeJson(const Node& n, const std::string& tag, std::map<std::string, Scrip
         j["text"] = n.textValue;
         j["size"] = n.textSize;
         if (!n.color.empty()) j["color"] = n.color;
+        if (n.centre) j["align"] = "center";
+        return j;
+    }
+    if (n.kind == "place") {
+        // A clip of a symbol of its own (a clip class's drawing), placed as it is.
+        if (!n.children.empty()) fail(where, n.name + ": a placed symbol has no children here");
+        j["kind"] = "clip";
+        j["symbol"] = n.symbol;
+        place(j, n);
         return j;
     }
     if (n.kind == "group") {

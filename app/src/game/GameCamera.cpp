@@ -89,52 +89,50 @@ void GameCamera::cameraMoveLoop() {
     if (cameraMoveFlg == 1) cameraAnimHelper->play_loop();
 }
 
-void GameCamera::startPan(double x, double y, bool constantSpeed) {
+void GameCamera::startPan(Keep keep, bool constantSpeed, void (STAGE_BASE::*notice)()) {
     STAGE_BASE& st = *stage_;
-    // A shake steps from the place it started at: left running it would pull the stage back.
+    cameraMoveFlg = 1;
+    st.changeCameraMoveFlg(1);
+    st.setCameraLeftRightNo(currentLeftRightCameraNo);
+    st.setCameraUpDownNo(currentUpDownCameraNo);
+    // The stage hears of the pan while its shake still runs: it may end the shake's sound
+    // with it.
+    if (notice) (st.*notice)();
+    // A shake steps from the place it started at: left running it would pull the stage
+    // back. Ended, it leaves the stage on its resting place, whose other coordinate the
+    // pan keeps.
     st.stopShakeAnim();
+    const double x = keep == Keep::X ? st.x() : columnX(currentLeftRightCameraNo);
+    const double y = keep == Keep::Y ? st.y() : rowY(currentUpDownCameraNo);
     auto self = st.self();
     if (constantSpeed)
         cameraAnimHelper->setMoveGradually(self, x, y, st.cameraMoveSpeedFrame());
     else
         cameraAnimHelper->setMoveEasing(self, x, y, st.cameraMoveSpeed());
     cameraAnimHelper->setEndCallBack([this] { panEnd(); });
-    cameraMoveFlg = 1;
-    st.changeCameraMoveFlg(1);
-    st.setCameraLeftRightNo(currentLeftRightCameraNo);
-    st.setCameraUpDownNo(currentUpDownCameraNo);
 }
 
 void GameCamera::startMove(int button, bool moveMost) {
     if (!stage_) return;
     STAGE_BASE& st = *stage_;
-    const bool leftRight = button == ConstantTag::BUTTON_MOVE_RIGHT || button == ConstantTag::BUTTON_MOVE_LEFT;
     if (button == ConstantTag::BUTTON_MOVE_RIGHT) {
         if (currentLeftRightCameraNo >= cameraLeftRightNum) return;
         currentLeftRightCameraNo = moveMost ? cameraLeftRightNum : currentLeftRightCameraNo + 1;
+        startPan(Keep::Y, st.isCameraLeftRightConstantSpeed(), &STAGE_BASE::cameraRightMoveNotice);
     } else if (button == ConstantTag::BUTTON_MOVE_LEFT) {
         if (currentLeftRightCameraNo <= 1) return;
         currentLeftRightCameraNo = moveMost ? 1 : currentLeftRightCameraNo - 1;
+        startPan(Keep::Y, st.isCameraLeftRightConstantSpeed(), &STAGE_BASE::cameraLeftMoveNotice);
     } else if (button == ConstantTag::BUTTON_MOVE_DOWN) {
         if (currentUpDownCameraNo >= cameraUpDownNum) return;
         ++currentUpDownCameraNo;
+        startPan(Keep::X, st.isCameraUpDownConstantSpeed(), &STAGE_BASE::cameraDownMoveNotice);
     } else if (button == ConstantTag::BUTTON_MOVE_UP) {
         if (currentUpDownCameraNo <= 1) return;
         --currentUpDownCameraNo;
+        startPan(Keep::X, st.isCameraUpDownConstantSpeed(), &STAGE_BASE::cameraUpMoveNotice);
     } else {
         return;
-    }
-    // The pan keeps the stage's other coordinate: a shake must have put it back first.
-    st.stopShakeAnim();
-    if (leftRight)
-        startPan(columnX(currentLeftRightCameraNo), st.y(), st.isCameraLeftRightConstantSpeed());
-    else
-        startPan(st.x(), rowY(currentUpDownCameraNo), st.isCameraUpDownConstantSpeed());
-    switch (button) {
-        case ConstantTag::BUTTON_MOVE_RIGHT: st.cameraRightMoveNotice(); break;
-        case ConstantTag::BUTTON_MOVE_LEFT: st.cameraLeftMoveNotice(); break;
-        case ConstantTag::BUTTON_MOVE_DOWN: st.cameraDownMoveNotice(); break;
-        default: st.cameraUpMoveNotice(); break;
     }
     hideAllArrows(false);
 }
@@ -156,7 +154,7 @@ void GameCamera::serveForcedStandard() {
         return;
     currentLeftRightCameraNo = standardLeftRightCameraNo;
     currentUpDownCameraNo = standardUpDownCameraNo;
-    startPan(columnX(currentLeftRightCameraNo), rowY(currentUpDownCameraNo), false);
+    startPan(Keep::None, false, nullptr);
 }
 
 void GameCamera::serveTeleports() {

@@ -74,7 +74,11 @@ public:
     std::unique_ptr<AnimHelperManager> cameraAnimHelper;
 
 private:
-    void startPan(double x, double y, bool constantSpeed);
+    // Which of the stage's coordinates a pan keeps; the current tile gives the others.
+    enum class Keep { None, X, Y };
+    // Starts the tween to the current tile; `notice` is the stage's hook told of the pan
+    // (null for a pan without one).
+    void startPan(Keep keep, bool constantSpeed, void (STAGE_BASE::*notice)());
     void panEnd();
     void setArrow(const std::shared_ptr<rt::DisplayObjectContainer>& arrow, bool visible);
 

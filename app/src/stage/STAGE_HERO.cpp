@@ -42,7 +42,10 @@ StageScene::Rules STAGE_HERO::sceneRules() {
             // The hero's area is tested on either row: on row 1 it takes the drop and refuses it.
             .drops = {{USE_BIG_DIGGER_SH, 0, 0},
                       {USE_BIG_DIGGER_MONSTER, COLUMN_1, ROW_1},
-                      {USE_FRIENDS_PLACE, COLUMN_1, ROW_1}}};
+                      {USE_FRIENDS_PLACE, COLUMN_1, ROW_1}},
+            // The jump's end asks for the pan up as it starts the landing: the landing state
+            // reads the landing's cues only once the camera has arrived.
+            .statePans = {{"anim_shGigantificationLanding"}}};
 }
 
 using S = STAGE_HERO;

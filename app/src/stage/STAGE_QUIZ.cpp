@@ -303,6 +303,7 @@ void STAGE_QUIZ::choiceTapCheck() {
     if (rightPanel() != choicePanelNo) main->pro->quizIncorrect();
     else main->pro->resetQuizIncorrect();
     if (choicePanelNo == 0) return;
+    choicePanel = ansPanels[size_t(choicePanelNo)];
     changeAnimStat(STAT_CHOICE_ANIM);
     main->soundMaster->stopSE("SE_THINKING_TIME");
     main->soundMaster->stopFadeBGM(1000);
@@ -338,6 +339,7 @@ void STAGE_QUIZ::answerCheck() {
 
 void STAGE_QUIZ::remove() {
     dispQuestion.reset();
+    choicePanel.reset();
     stageText.reset();
     quizText.reset();
     for (auto& panel : ansPanels) {

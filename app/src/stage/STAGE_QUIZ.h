@@ -66,6 +66,7 @@ public:
     // ---- play state (public: read by tests and the headless checks) ----
     int currentQuestion = 0;  // 1 to 6; 7 once all six are answered
     int choicePanelNo = 0;    // 0 while none is chosen
+    std::shared_ptr<QuizChoicePanel> choicePanel;  // the panel chosen last
     int lastTimeIncorrect = 0;
     int isQuestionAnim = 0;
     int questionAnimStat = ANIM_FADE_IN;

@@ -144,6 +144,7 @@ TEST_F(QuizStageTest, TheWrongAnswerMarkIsSetWhileThePanelsWaitAndClearedByTheRi
     rt->input().push({rt::InputRecord::Kind::Release, 490, 720});
     ASSERT_TRUE(runUntil([&] { return quiz()->choicePanelNo != 0; }, 5));
     EXPECT_EQ(quiz()->choicePanelNo, 2);
+    EXPECT_EQ(quiz()->choicePanel.get(), &panel(2));
     EXPECT_FALSE(main->pro->isQuizInCorrect());
     EXPECT_EQ(quiz()->animStat, STAGE_QUIZ::STAT_CHOICE_ANIM);
     // Taps after the choice change nothing.
@@ -152,6 +153,7 @@ TEST_F(QuizStageTest, TheWrongAnswerMarkIsSetWhileThePanelsWaitAndClearedByTheRi
     rt->input().push({rt::InputRecord::Kind::Release, 150, 720});
     ASSERT_TRUE(runUntil([&] { return quiz()->animStat == STAGE_QUIZ::STAT_ECHOES_ANSWER; }, 200));
     EXPECT_EQ(quiz()->choicePanelNo, 2);
+    EXPECT_EQ(quiz()->choicePanel.get(), &panel(2));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The game scene's camera with a probe stage: a pan that starts while a looping shake
-// runs ends the shake, so the stage lands exactly on the tile the pan goes to.
+// runs ends the shake, so the stage lands exactly on the tile the pan goes to, and tells
+// the stage of the pan before, while the shake still runs.
 #include <gtest/gtest.h>
 
 #include "lib/ConstantTag.h"
@@ -14,6 +15,12 @@ class PanProbe : public ProbeStage {
 public:
     using STAGE_BASE::changeCameraMoveSpeedFrame;
     using STAGE_BASE::enableCameraLeftRightConstantSpeed;
+
+    bool shakingAtNotice = false;
+    void cameraRightMoveNotice() override {
+        ProbeStage::cameraRightMoveNotice();
+        shakingAtNotice = isScreenShake();
+    }
 };
 
 TEST_F(StageEnv, APanEndsARunningShakeAndLandsOnItsTile) {
@@ -36,6 +43,7 @@ TEST_F(StageEnv, APanEndsARunningShakeAndLandsOnItsTile) {
         ASSERT_NE(s->y(), 0);
 
         camera.startMove(ConstantTag::BUTTON_MOVE_RIGHT, false);
+        EXPECT_TRUE(s->shakingAtNotice) << "the notice comes while the shake runs";
         EXPECT_FALSE(s->isScreenShake());
         EXPECT_EQ(s->isShakeLoop, 0);
         // The stage goes on stepping its shake every frame, as a trap ending does.

@@ -90,7 +90,9 @@ TEST(StageSceneLint, EveryStageFollowsItsRules) {
     const StageSceneLint::Lookup lookup = [&](const std::string& name) { return assets.definition(name); };
     for (const auto* e : ClassCatalogue::get().ofKind(ClassKind::Stage)) {
         const auto& r = e->sceneRules;
-        if (r.taps.empty() && r.drops.empty() && r.labelPans.empty() && r.requiredLabels.empty()) continue;
+        if (r.taps.empty() && r.drops.empty() && r.labelPans.empty() && r.requiredLabels.empty() &&
+            r.statePans.empty())
+            continue;
         const auto* scene = assets.definition(e->symbol);
         ASSERT_TRUE(scene) << e->symbol;
         auto problems = StageSceneLint::checkRules(e->symbol, *scene, r, lookup);
@@ -107,7 +109,12 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
         {"name": "hitArea_useLow", "kind": "tapArea", "rect": [100, 1500, 100, 100]},
         {"name": "endAnim_walk", "kind": "clip", "frames": 200, "labels": {"CAMERA_MOVE_RIGHT": 50, "SE_STEP": 100, "FADE_START": 140},
          "scripts": [{"frame": 200, "do": ["stop"]}]},
-        {"name": "endAnim_placed", "kind": "clip", "symbol": "S_endAnim_placed"}]})");
+        {"name": "endAnim_placed", "kind": "clip", "symbol": "S_endAnim_placed"},
+        {"name": "anim_land", "kind": "clip", "frames": 36, "playing": false, "labels": {"ANIM_START": 1, "SHAKE_SCREEN": 12},
+         "scripts": [{"frame": 36, "do": ["stop"]}]},
+        {"name": "anim_landLate", "kind": "clip", "frames": 36, "playing": false, "labels": {"ANIM_START": 1, "SHAKE_SCREEN": 16},
+         "scripts": [{"frame": 36, "do": ["stop"]}]},
+        {"name": "anim_fromFive", "kind": "clip", "frames": 40, "labels": {"ANIM_START": 5, "FRIEND_GAZE": 20}}]})");
     const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "SE_X": 10}, "scripts": [{"frame": 90, "do": ["stop"]}]})");
     const StageSceneLint::Lookup lookup = [&](const std::string& name) -> const json* {
         return name == "S_endAnim_placed" ? &placed : nullptr;
@@ -134,6 +141,14 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
          {"STAGE_S.endAnim_placed: no label FADE_START, which the stage waits for"}},
         {"a pan label missing", {.labelPans = {{"endAnim_placed", "CAMERA_MOVE_LEFT", 36}}},
          {"STAGE_S.endAnim_placed: no label CAMERA_MOVE_LEFT"}},
+        // A state asks for a pan as it starts a clip: the next state reads the clip's cues
+        // only from the pan's last frame on.
+        {"a cue inside the pan started with its clip", {.statePans = {{"anim_land"}}},
+         {"STAGE_S.anim_land: label SHAKE_SCREEN on frame 12 falls inside the pan started with the clip of frames 1 to 16"}},
+        {"a cue on the pan's last frame", {.statePans = {{"anim_landLate"}}}, {}},
+        {"a pan of its own length, from a later start", {.statePans = {{"anim_fromFive", 20}}},
+         {"STAGE_S.anim_fromFive: label FRIEND_GAZE on frame 20 falls inside the pan started with the clip of frames 5 to 25"}},
+        {"a state pan's clip missing", {.statePans = {{"anim_none"}}}, {"STAGE_S: no clip anim_none"}},
     };
     for (const auto& c : cases) EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, c.rules, lookup), c.problems) << c.what;
 }

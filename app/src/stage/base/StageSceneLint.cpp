@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "lib/SoundMaster.h"
 
@@ -45,12 +46,19 @@ bool isPan(const std::string& label) { return label.rfind("CAMERA_MOVE", 0) == 0
 
 // Labels the stage cannot see because they fall while the pan asked for on `panFrame`
 // runs (the stage sits in its pan state from the next frame until the pan's last).
+// `pan` says which pan it is.
 void checkPanWindow(const std::string& where, const Clip& c, int panFrame, const std::string& pan, int frames,
                     std::vector<std::string>& out) {
     for (const auto& [frame, name] : c.labels)
         if (frame > panFrame && frame < panFrame + frames)
-            out.push_back(where + ": label " + name + " on frame " + std::to_string(frame) + " falls inside the pan " +
-                          pan + " of frames " + std::to_string(panFrame) + " to " + std::to_string(panFrame + frames));
+            out.push_back(where + ": label " + name + " on frame " + std::to_string(frame) + " falls inside " + pan +
+                          " of frames " + std::to_string(panFrame) + " to " + std::to_string(panFrame + frames));
+}
+
+int startFrame(const Clip& c) {
+    for (const auto& [frame, name] : c.labels)
+        if (name == "ANIM_START") return frame;
+    return 1;
 }
 
 void checkClip(const std::string& where, const json& def, bool inStage, std::vector<std::string>& out) {
@@ -60,9 +68,7 @@ void checkClip(const std::string& where, const json& def, bool inStage, std::vec
         out.push_back(where + ": starts its children by script but does not stop on its last frame " +
                       std::to_string(c.frames));
     // A stage plays its clips from "ANIM_START" (or frame 1) to where they stop.
-    int start = 1;
-    for (const auto& [frame, name] : c.labels)
-        if (name == "ANIM_START") start = frame;
+    const int start = startFrame(c);
     auto stop = std::find_if(c.stops.begin(), c.stops.end(), [&](int f) { return f >= start; });
     if (inStage && stop != c.stops.end())
         for (const auto& [frame, name] : c.labels)
@@ -78,7 +84,7 @@ void checkClip(const std::string& where, const json& def, bool inStage, std::vec
                       ", where the clip waits");
     if (inStage)
         for (const auto& [frame, name] : c.labels)
-            if (isPan(name)) checkPanWindow(where, c, frame, name, StageScene::EASED_PAN_FRAMES, out);
+            if (isPan(name)) checkPanWindow(where, c, frame, "the pan " + name, StageScene::EASED_PAN_FRAMES, out);
     for (const auto& [frame, name] : c.labels) {
         if (!SoundMaster::isEffectLabel(name)) continue;
         const bool rests = std::count(c.stops.begin(), c.stops.end(), frame) || (frame == 1 && c.startsStopped);
@@ -174,30 +180,35 @@ std::vector<std::string> checkRules(const std::string& symbol, const json& scene
     std::vector<std::string> out;
     for (const auto& t : rules.taps) checkTile(symbol, scene, t.name, t.column, t.row, out);
     for (const auto& d : rules.drops) checkTile(symbol, scene, d.name, d.column, d.row, out);
+    // The clip's timeline, or a problem when the scene has no such clip.
+    auto clipNamed = [&](const std::string& clip) -> std::optional<Clip> {
+        const json* def = clipDefinition(scene, clip, lookup);
+        if (!def) {
+            out.push_back(symbol + ": no clip " + clip);
+            return std::nullopt;
+        }
+        return read(*def);
+    };
+    auto panFrames = [](int frames) { return frames > 0 ? frames : StageScene::EASED_PAN_FRAMES; };
     for (const auto& pan : rules.labelPans) {
-        const json* def = clipDefinition(scene, pan.clip, lookup);
-        const std::string where = symbol + "." + pan.clip;
-        if (!def) {
-            out.push_back(symbol + ": no clip " + pan.clip);
+        const auto c = clipNamed(pan.clip);
+        if (!c) continue;
+        auto at = std::find_if(c->labels.begin(), c->labels.end(), [&](const auto& l) { return l.second == pan.label; });
+        if (at == c->labels.end()) {
+            out.push_back(symbol + "." + pan.clip + ": no label " + pan.label);
             continue;
         }
-        const Clip c = read(*def);
-        auto at = std::find_if(c.labels.begin(), c.labels.end(), [&](const auto& l) { return l.second == pan.label; });
-        if (at == c.labels.end()) {
-            out.push_back(where + ": no label " + pan.label);
-            continue;
-        }
-        checkPanWindow(where, c, at->first, pan.label,
-                       pan.frames > 0 ? pan.frames : StageScene::EASED_PAN_FRAMES, out);
+        checkPanWindow(symbol + "." + pan.clip, *c, at->first, "the pan " + pan.label, panFrames(pan.frames), out);
     }
+    // The state that starts the clip asks for the pan in that frame; the next state sees the
+    // clip only once the pan has ended.
+    for (const auto& pan : rules.statePans)
+        if (const auto c = clipNamed(pan.clip))
+            checkPanWindow(symbol + "." + pan.clip, *c, startFrame(*c), "the pan started with the clip",
+                           panFrames(pan.frames), out);
     for (const auto& req : rules.requiredLabels) {
-        const json* def = clipDefinition(scene, req.clip, lookup);
-        if (!def) {
-            out.push_back(symbol + ": no clip " + req.clip);
-            continue;
-        }
-        const Clip c = read(*def);
-        if (std::none_of(c.labels.begin(), c.labels.end(), [&](const auto& l) { return l.second == req.label; }))
+        const auto c = clipNamed(req.clip);
+        if (c && std::none_of(c->labels.begin(), c->labels.end(), [&](const auto& l) { return l.second == req.label; }))
             out.push_back(symbol + "." + req.clip + ": no label " + req.label + ", which the stage waits for");
     }
     return out;

@@ -13,7 +13,8 @@
 //   sits in its pan state and never sees it): an eased pan here, the declared length below.
 // With a stage class's rules (its sceneRules()), also:
 // - every tap area and drop target lies on the tile its guard names;
-// - no label falls inside a declared label pan, and every required label is there.
+// - no label falls inside a declared label pan, nor inside a pan a state asks for in the
+//   frame it starts the clip, and every required label is there.
 #include <functional>
 #include <string>
 #include <vector>

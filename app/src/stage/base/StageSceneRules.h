@@ -3,8 +3,8 @@
 // class (its tap handlers and camera guards) and the scene checks read:
 // - its tap areas with their codes and the tile on which a tap counts;
 // - its drop targets with the tile their guard names;
-// - the pans its clips ask for by label, with their length, and the labels a state
-//   needs in order to go on.
+// - the pans its clips ask for by label, and those its states ask for in the frame they
+//   start a clip, with their length, and the labels a state needs in order to go on.
 #include <string>
 #include <vector>
 
@@ -42,6 +42,13 @@ struct LabelPan {
     int frames = 0;
 };
 
+// A pan a state asks for in the frame it starts the clip (from "ANIM_START"): the next
+// state watches the clip only once the pan has ended. `frames` as for a label pan.
+struct StatePan {
+    std::string clip;
+    int frames = 0;
+};
+
 // A label the stage waits for on a clip ("FADE_START" of a two-part ending's first part).
 struct RequiredLabel {
     std::string clip, label;
@@ -52,6 +59,7 @@ struct Rules {
     std::vector<DropTarget> drops{};
     std::vector<LabelPan> labelPans{};
     std::vector<RequiredLabel> requiredLabels{};
+    std::vector<StatePan> statePans{};
 };
 
 }  // namespace StageScene
