@@ -219,14 +219,18 @@ void MainShori::deactivate(bool fromSystem) {
     main->chudanFlg = 1;
     auto* rt = rt::Runtime::current();
     if (rt && Device::isIos()) rt->platform().setKeepAwake(false);
-    addPlayTime();
-    main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
-    main->so->flush();
-    main->myClickManager->moveTimerStopAll();
+    if (main->so) {
+        addPlayTime();
+        main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
+        main->so->flush();
+    }
+    if (main->myClickManager) main->myClickManager->moveTimerStopAll();
     if (main->sceneController) main->sceneController->_chudan();
-    main->soundMaster->chudanBGM(true);
-    main->soundMaster->chudanSEAll(true);
-    main->adManager->hideAllAds();
+    if (main->soundMaster) {
+        main->soundMaster->chudanBGM(true);
+        main->soundMaster->chudanSEAll(true);
+    }
+    if (main->adManager) main->adManager->hideAllAds();
     if (analytics) analytics->onDeactivate();
     if (optIn) optIn->onDeactivate();
     if (tenjin) tenjin->onDeactivate();
@@ -257,10 +261,14 @@ void MainShori::activate(bool fromSystem) {
     if (tenjin) tenjin->onActivate();
     if (pushNotification) pushNotification->checkAuthStatusUpdate();
     if (notification) notification->cancelReservedNotifications();
-    main->soundMaster->rePlayBGM(true);
-    main->soundMaster->rePlaySEAll(true);
-    main->adManager->onActivate();
-    main->adManager->unHideAllAds();
+    if (main->soundMaster) {
+        main->soundMaster->rePlayBGM(true);
+        main->soundMaster->rePlaySEAll(true);
+    }
+    if (main->adManager) {
+        main->adManager->onActivate();
+        main->adManager->unHideAllAds();
+    }
     if (main->sceneController) main->sceneController->_active();
     if (rebootCheck()) {
         reboot(main);
@@ -278,7 +286,7 @@ void MainShori::addPlayTime() {
 }
 
 bool MainShori::rebootCheck() const {
-    if (chudanSystemFlg || !main) return false;
+    if (chudanSystemFlg || !main || !main->so) return false;
     int64_t last = wholeNumber(main->so->get("System.LastLaunch"));
     if (last == 0) return false;
     return saturatingSub(nowEpochSec(), last) >= int64_t(main->rebootMinutes) * 60;
@@ -288,17 +296,21 @@ void MainShori::reboot(Main* root) {
     if (!root) return;
     root->rebootCallback();
     chudanSystemFlg = false;
-    root->adManager->closeAllAdsAndJisha();
-    root->adManager->reset();
-    root->soundMaster->stopBGM();
-    root->soundMaster->stopSEAll();
+    if (root->adManager) {
+        root->adManager->closeAllAdsAndJisha();
+        root->adManager->reset();
+    }
+    if (root->soundMaster) {
+        root->soundMaster->stopBGM();
+        root->soundMaster->stopSEAll();
+    }
     if (root->sceneController) root->sceneController->toScene(root->titleSceneClass);
 }
 
 void MainShori::showResumeInterstitial() {
     if (chudanSystemFlg || !optIn || !optIn->optInCompleted()) return;
     AdManager* ad = main->adManager.get();
-    if (!ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan() || ad->isShownJishaZengamen()) return;
+    if (!ad || !ad->getChudanFukkiOn() || !ad->isReadyInterAdRectan() || ad->isShownJishaZengamen()) return;
     SceneController* sc = main->sceneController.get();
     if (sc && sc->loading && sc->loading->isShown()) return;
     ad->showInterAdMC(InterAdType::CHUDAN);

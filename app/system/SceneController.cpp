@@ -192,7 +192,7 @@ void SceneController::startChange() {
         loading->changeToLoading();
     main->addChild(loading);
     loading->startFadeOut();
-    main->soundMaster->sm->no_play_del_all();
+    if (main->soundMaster) main->soundMaster->sm->no_play_del_all();
     blackObiDisplay();
 }
 
@@ -392,20 +392,23 @@ void SceneController::_active() {
 
 void SceneController::blackObiDisplay() {
     if (!MainShori::kuroobiFlg) return;
-    if (!blackTopMC) {
-        auto band = [] {
+    if (blackMCAddFlg == 0) {
+        const uint32_t color = 0xFF000000u | (blackTest == 1 ? BLACK_TEST_COLOR : 0x000000u);
+        auto band = [color](std::shared_ptr<rt::Bitmap>& bmp) {
             auto mc = std::make_shared<rt::Sprite>();
-            auto bmp = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(50, 50, false, 0xFF000000));
+            bmp = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(50, 50, false, color));
             mc->addChild(bmp);
             mc->setScaleX(640.0 / 50);
             mc->setScaleY(150.0 / 50);
             return mc;
         };
-        blackTopMC = band();
-        blackBottomMC = band();
+        blackTopMC = band(blackTopB);
+        blackBottomMC = band(blackBottomB);
+        // Each band overlaps the capped visible area by one unit.
         int m = (main->displayHeight - Main::stageHeight) / 2;
         blackTopMC->setPosition(0, -m - 149);
         blackBottomMC->setPosition(0, Main::stageHeight + m - 1);
+        blackMCAddFlg = 1;
     }
     main->addChild(blackTopMC);
     main->addChild(blackBottomMC);

@@ -3,6 +3,7 @@
 // told to stop, the cover closes, the old scene is deleted and the new one built under
 // it, the backup copy is refreshed, the frame rate must settle, an interstitial may
 // play behind the closed cover, then the cover opens and the new scene starts.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,14 @@ public:
     bool cm_disp_checkFlg = false;
     int inter_hairu_flg = 0;
     int inter_hairu_cnt = 0;
+    // The black bands over what lies beyond the capped visible height: each band's clip
+    // and its bitmap, built on the first call of blackObiDisplay (blackMCAddFlg 1 then);
+    // blackTest 1 paints them in a test colour.
+    std::shared_ptr<rt::Sprite> blackTopMC, blackBottomMC;
+    std::shared_ptr<rt::Bitmap> blackTopB, blackBottomB;
+    int blackMCAddFlg = 0;
+    int blackTest = 0;
+    static constexpr uint32_t BLACK_TEST_COLOR = 0xCCFF00;
     bool debug = false;
     rt::DisplayObjectPtr statsmc;
     std::vector<SceneClass> sceneArr;
@@ -134,6 +143,5 @@ private:
     rt::ListenerId loop_ = 0;
     rt::ListenerId nowLoop_ = 0;
     std::vector<std::shared_ptr<IFScene>> alsoLeaving_;
-    std::shared_ptr<rt::Sprite> blackTopMC, blackBottomMC;
     std::shared_ptr<SaveErrorScreen> errorScreen_;
 };

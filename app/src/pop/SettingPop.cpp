@@ -17,13 +17,19 @@ SettingPop::SettingPop() : BasePop(SYMBOL, requiredNames()) {
     seSlider->checkAlreadyInstalled();
     seSlider->setTouchSe("SE_BUTTON");
     addCloseButton(part("button_close"), [this] { buttonFlg = BUTTON_CLOSE; });
-    // The drawn body takes the pointer; each handler only records its event.
+}
+
+void SettingPop::listen() {
+    if (listening_) return;
+    listening_ = true;
+    // The whole dialog, its backdrop included, takes the pointer: a drag that leaves
+    // the panel keeps its press. Each handler only records its event.
     MyClickManager& clicks = *main->myClickManager;
     clicks.addEventListenerDownUp(
-        dialogMC, [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_DOWN, e); },
+        self(), [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_DOWN, e); },
         [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_UP, e); });
-    clicks.addEventListenerMove(dialogMC, [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_MOVE, e); });
-    clicks.addEventListenerOut(dialogMC, [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_OUT, e); });
+    clicks.addEventListenerMove(self(), [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_MOVE, e); });
+    clicks.addEventListenerOut(self(), [this](rt::MouseEvent& e) { record(ConstantTag::SOUND_TOUCH_OUT, e); });
 }
 
 void SettingPop::record(int code, rt::MouseEvent& e) {
@@ -32,6 +38,7 @@ void SettingPop::record(int code, rt::MouseEvent& e) {
 }
 
 void SettingPop::popOpen() {
+    listen();
     openCommon();
     bgmSlider->refreshVol();
     seSlider->refreshVol();
@@ -100,6 +107,9 @@ bool SettingPop::playLoop() {
 }
 
 void SettingPop::remove() {
+    // The dialog's own record holds the dialog: drop it, not only its listeners.
+    if (listening_ && main) main->myClickManager->removeEventListener(self());
+    listening_ = false;
     if (bgmSlider) bgmSlider->remove();
     if (seSlider) seSlider->remove();
     bgmSlider = nullptr;

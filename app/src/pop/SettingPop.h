@@ -34,9 +34,13 @@ public:
     std::shared_ptr<SoundSeSlider> seSlider;
 
 private:
+    // The pointer listeners on the dialog itself, added on the first open (a dialog
+    // under construction has no owner to hand them).
+    void listen();
     void record(int code, rt::MouseEvent& e);
     void toggleSwitch();
     std::shared_ptr<rt::MovieClip> switch_, handler_;
+    bool listening_ = false;
     int touch_ = 0;
     rt::MouseEvent event_{rt::ev::MOUSE_DOWN};
 };

@@ -175,8 +175,11 @@ void TitleSelectScene::mainLoop() {
     const int code = buttonFlg_;
     buttonFlg_ = 0;
     title->playLoop();
+    // The state acted on decides: a page move that ends in a stamp or opening check
+    // still goes on to the dialogs and the buttons in this frame.
+    const int actedState = sceneStat;
     if (actByState()) return;
-    if (sceneStat >= STAT_SELECT_MOVE && sceneStat <= STAT_KAIHO_END_DELAY) return;
+    if (actedState >= STAT_SELECT_MOVE && actedState <= STAT_KAIHO_END_DELAY) return;
     if (headerMoveFlg) return;
     if (stepDialogs()) return;
     if (popAfterDelay > 0) {
@@ -286,9 +289,11 @@ bool TitleSelectScene::actByState() {
             }
             return true;
         case STAT_SELECT_PAGE_MOVE: {
+            // A press during a move starts the next one at once: the page that was
+            // still sliding out then goes on sliding too.
+            for (int i = 1; i <= pageMax; ++i)
+                if (SelectPageBase* p = page(i); p && p->isMove()) p->play_loop();
             SelectPageBase* pre = page(pagePreNo);
-            if (pre && pre->isMove()) pre->play_loop();
-            if (cur.isMove()) cur.play_loop();
             if ((!pre || !pre->isMove()) && !cur.isMove()) {
                 for (int i = 1; i <= pageMax; ++i)
                     if (i != pageNo) page(i)->hidePage();

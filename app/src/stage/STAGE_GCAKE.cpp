@@ -130,3 +130,8 @@ bool STAGE_GCAKE::onDrop(ItemMC& item) {
             return false;
     }
 }
+
+void STAGE_GCAKE::remove() {
+    shLoseEndAnim.reset();
+    MULTI_STAGE_BASE::remove();
+}

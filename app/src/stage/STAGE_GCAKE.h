@@ -18,6 +18,7 @@ public:
     STAGE_GCAKE();
 
     void init() override;
+    void remove() override;
 
     static constexpr int ITEM_REMOCON = 1;
     static constexpr int ITEM_CRAYON = 2;

@@ -195,3 +195,9 @@ bool STAGE_STORM::onDrop(ItemMC& item) {
         default: return false;
     }
 }
+
+void STAGE_STORM::remove() {
+    shBadEndAnim.reset();
+    dispWashingMachine.reset();
+    MULTI_STAGE_BASE::remove();
+}

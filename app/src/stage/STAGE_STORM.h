@@ -20,6 +20,7 @@ public:
     void init() override;
     void advanceMoveAnim() override;
     void cameraMoveEnd() override;
+    void remove() override;
 
     static constexpr int ITEM_TOWEL = 1, ITEM_PLUG = 2, MAX_ITEM = 2;
 

@@ -147,3 +147,8 @@ bool STAGE_ZIPLINE::goToStartGame() {
     logStage("goToStartGame() @ 出発 " + end->name());
     return true;
 }
+
+void STAGE_ZIPLINE::remove() {
+    endAnim.reset();
+    MULTI_STAGE_BASE::remove();
+}

@@ -20,6 +20,7 @@ public:
 
     void init() override;
     bool goToStartGame() override;
+    void remove() override;
 
     static constexpr int ITEM_SPRINGS = 1;
     static constexpr int ITEM_HARNESSES_ADULT = 2;

@@ -112,8 +112,7 @@ std::string BitmapUtil::makeBase64(const rt::BitmapData& source, const std::stri
     std::string f;
     for (char c : format) f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (f != "png" && f != "jpg" && f != "jpeg") throw std::invalid_argument("unsupported image format: " + format);
-    // "jpg"/"jpeg" requests get PNG bytes (see the header).
-    std::vector<uint8_t> bytes = source.encodePNG();
+    std::vector<uint8_t> bytes = f == "png" ? source.encodePNG() : source.encodeJPEG(JPEG_QUALITY);
     if (bytes.empty()) throw std::runtime_error("the bitmap could not be encoded");
     return rt::base64Encode(std::span<const uint8_t>(bytes));
 }

@@ -42,8 +42,9 @@ public:
 
     // Base64 of the encoded bitmap. Format "png", "jpg" or "jpeg" in any letter case;
     // anything else throws std::invalid_argument, and a bitmap that cannot be encoded
-    // (disposed, empty) throws std::runtime_error. "jpg" and "jpeg" give PNG bytes, as
-    // they always have here; nothing in the game asks for JPEG.
+    // (disposed, empty) throws std::runtime_error. "jpg" and "jpeg" give a baseline JPEG
+    // at the platform's default quality, the colour over black (JPEG has no alpha).
+    static constexpr int JPEG_QUALITY = 80;
     static std::string makeBase64(const rt::BitmapData& source, const std::string& format = "png");
     static std::string makeBase64FromObject(const rt::DisplayObject& object, const std::string& format = "png");
 };

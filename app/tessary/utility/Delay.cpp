@@ -71,18 +71,19 @@ void Delay::playLoop() {
     for (size_t i = 0; i < end; ++i) {
         DelayProcess* p = processes_[i].get();
         if (p->wait == 0 || p->prev) continue;
+        // The debug texts are built only when asked for: a step allocates nothing.
         if (--p->wait > 0) {
-            logDebug("[" + std::to_string(p->id) + "] 待機中: @" + std::to_string(p->wait));
+            if (isEnabledDebugLog) logDebug("[" + std::to_string(p->id) + "] 待機中: @" + std::to_string(p->wait));
             continue;
         }
-        logDebug("[" + std::to_string(p->id) + "] 処理実行");
+        if (isEnabledDebugLog) logDebug("[" + std::to_string(p->id) + "] 処理実行");
         DelayProcessPtr keep = processes_[i];
         auto fn = std::move(p->func);
         p->func = nullptr;
         if (fn) fn();
         if (disposed_) return;
         if (auto n = p->next.lock()) {
-            logDebug("[" + std::to_string(p->id) + "] 次の処理 => " + std::to_string(n->id));
+            if (isEnabledDebugLog) logDebug("[" + std::to_string(p->id) + "] 次の処理 => " + std::to_string(n->id));
             n->prev.reset();
         }
         p->next.reset();

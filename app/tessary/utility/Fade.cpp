@@ -83,7 +83,8 @@ void Fade::playLoop() {
             const std::string name = isEnabledDebugLog ? currentFade_->obj->name() : std::string();
             currentFade_->obj.reset();
             if (currentFade_->callback) {
-                logDebug("[" + std::to_string(currentFade_->id) + "] " + name + " => フェード後の処理を実行");
+                if (isEnabledDebugLog)
+                    logDebug("[" + std::to_string(currentFade_->id) + "] " + name + " => フェード後の処理を実行");
                 auto fn = std::move(currentFade_->callback);
                 currentFade_->callback = nullptr;
                 fn();

@@ -16,6 +16,7 @@
 #include "system/SaveData/SaveErrorScreen.h"
 #include "temp_runtime.h"
 #include "system/AdManager.h"
+#include "system/MainShori.h"
 #include "system/SceneController.h"
 #include "test_main.h"
 
@@ -254,6 +255,90 @@ TEST_F(Controller, SuspendAndResumeAreRelayedOnlyToTheStartedScene) {
     sc->_chudan();
     sc->_active();
     EXPECT_EQ(calls, (std::vector<std::string>{"SceneA._chudan", "SceneA._active"}));
+}
+
+TEST_F(Controller, AChangeGoesOnWithoutTheSound) {
+    main->soundMaster.reset();
+    sc->toScene(SceneClass::of<SceneA>());
+    EXPECT_GT(framesUntilStarted(), 0);
+    EXPECT_EQ(calls.back(), "SceneA._start");
+}
+
+// ---- black bands ----
+
+TEST_F(Controller, BlackBandsOverlapTheCappedHeightByOneUnitAndStayOnTop) {
+    struct Restore {
+        Main& m;
+        ~Restore() {
+            MainShori::kuroobiFlg = false;
+            m.displayHeight = Main::stageHeight;
+        }
+    } restore{*main};
+    struct Case {
+        int blackTest;
+        uint32_t colour;
+    };
+    for (const Case c : {Case{0, 0xFF000000u}, Case{1, 0xFFCCFF00u}}) {
+        SCOPED_TRACE(c.blackTest);
+        MainShori::kuroobiFlg = false;
+        auto bands = std::make_shared<SceneController>(main.get(), main->adManager, nullptr);
+        EXPECT_EQ(bands->blackMCAddFlg, 0) << "no bands while they are off";
+        EXPECT_FALSE(bands->blackTopMC);
+
+        MainShori::kuroobiFlg = true;
+        main->displayHeight = Main::displayHeightMax;  // m = (1270 - 1120) / 2 = 75
+        bands->blackTest = c.blackTest;
+        bands->blackObiDisplay();
+        EXPECT_EQ(bands->blackMCAddFlg, 1);
+        ASSERT_TRUE(bands->blackTopB && bands->blackBottomB);
+        for (const auto& b : {bands->blackTopB, bands->blackBottomB}) {
+            EXPECT_EQ(b->bitmapData()->width(), 50);
+            EXPECT_EQ(b->bitmapData()->getPixel32(25, 25), c.colour);
+        }
+        EXPECT_EQ(bands->blackTopB->parent(), bands->blackTopMC.get());
+        EXPECT_DOUBLE_EQ(bands->blackTopMC->y(), -75 - 149);
+        EXPECT_DOUBLE_EQ(bands->blackBottomMC->y(), 1120 + 75 - 1);
+        for (const auto& mc : {bands->blackTopMC, bands->blackBottomMC}) {
+            EXPECT_DOUBLE_EQ(mc->x(), 0);
+            EXPECT_DOUBLE_EQ(mc->scaleX() * 50, 640);
+            EXPECT_DOUBLE_EQ(mc->scaleY() * 50, 150);
+        }
+
+        // Every later call only brings the same two bands back to the top.
+        auto top = bands->blackTopMC;
+        main->addChild(std::make_shared<rt::Sprite>());
+        bands->blackObiDisplay();
+        EXPECT_EQ(bands->blackTopMC, top);
+        const int n = main->numChildren();
+        EXPECT_EQ(main->getChildAt(n - 2).get(), bands->blackTopMC.get());
+        EXPECT_EQ(main->getChildAt(n - 1).get(), bands->blackBottomMC.get());
+        main->removeChild(bands->blackTopMC.get());
+        main->removeChild(bands->blackBottomMC.get());
+    }
+}
+
+TEST_F(Controller, BlackBandsLieAboveTheCoverThroughAChange) {
+    struct Restore {
+        Main& m;
+        ~Restore() {
+            MainShori::kuroobiFlg = false;
+            m.displayHeight = Main::stageHeight;
+        }
+    } restore{*main};
+    MainShori::kuroobiFlg = true;
+    main->displayHeight = Main::displayHeightMax;
+    sc->toScene(SceneClass::of<SceneA>());
+    auto bandsOnTop = [&] {
+        const int n = main->numChildren();
+        return main->getChildAt(n - 2).get() == sc->blackTopMC.get() &&
+               main->getChildAt(n - 1).get() == sc->blackBottomMC.get();
+    };
+    EXPECT_TRUE(bandsOnTop()) << "at the request, above the cover";
+    for (int i = 0; i < 8; ++i) rt->runFrame();  // to the covered tick: the new scene and the cover go on top
+    ASSERT_EQ(calls, (std::vector<std::string>{"SceneA.built"}));
+    EXPECT_TRUE(bandsOnTop()) << "on the covered tick, above the new scene and the cover";
+    main->removeChild(sc->blackTopMC.get());
+    main->removeChild(sc->blackBottomMC.get());
 }
 
 // ---- the immediate interstitial ----

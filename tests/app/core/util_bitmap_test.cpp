@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "common/MyUtil.h"
 #include "rt/core/runtime.h"
@@ -104,14 +105,23 @@ TEST_F(UtilBitmapUtil, ChannelOperationsTruncateAndKeepAlpha) {
     EXPECT_EQ(BitmapUtil::silhouette(half, 0x00FF00)->getPixel32(0, 0) >> 24, 0x80u);
 }
 
-TEST_F(UtilBitmapUtil, Base64DecodesBackToTheSamePixels) {
+TEST_F(UtilBitmapUtil, Base64HoldsAPngOrAJpegByTheFormatInAnyCase) {
     rt::BitmapData src = marked();
-    for (const char* format : {"png", "PNG", "jpg", "JPEG"}) {
+    for (const char* format : {"png", "PNG", "Png"}) {
         auto bytes = rt::base64DecodeStrict(BitmapUtil::makeBase64(src, format));
         ASSERT_TRUE(bytes) << format;
         auto back = rt::BitmapData::decodePNG(*bytes);
         ASSERT_TRUE(back) << format;
         EXPECT_TRUE(back->samePixels(src)) << format;
+    }
+    const std::vector<uint8_t> jpeg = src.encodeJPEG(BitmapUtil::JPEG_QUALITY);
+    for (const char* format : {"jpg", "JPG", "jpeg", "JPEG", "Jpeg"}) {
+        auto bytes = rt::base64DecodeStrict(BitmapUtil::makeBase64(src, format));
+        ASSERT_TRUE(bytes) << format;
+        ASSERT_GT(bytes->size(), 4u) << format;
+        EXPECT_EQ((*bytes)[0], 0xFF) << format;
+        EXPECT_EQ((*bytes)[1], 0xD8) << format << ": a JPEG's start of image";
+        EXPECT_EQ(*bytes, jpeg) << format;
     }
     EXPECT_THROW(BitmapUtil::makeBase64(src, "gif"), std::invalid_argument);
     src.dispose();

@@ -179,6 +179,26 @@ TEST_F(InputDelay, StandaloneStepsOnItsOwnTickAndRaisesAfterDispose) {
     frames(2);
 }
 
+TEST_F(InputDelay, StepDebugLinesAreWrittenOnlyWithTheSwitchOn) {
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        rt->log().clear();
+        Delay d(false, debug);
+        auto first = std::make_shared<DelayProcess>(2, [] {});
+        auto last = first->chain(1, [] {});
+        d.pushProcess(last);
+        for (int i = 0; i < 4; ++i) d.playLoop();
+        const std::string a = "[Delay] [" + std::to_string(first->id) + "] ";
+        const std::vector<std::string> stepLines = {a + "待機中: @1", a + "処理実行",
+                                                    a + "次の処理 => " + std::to_string(last->id),
+                                                    "[Delay] [" + std::to_string(last->id) + "] 処理実行"};
+        for (const auto& line : stepLines) EXPECT_EQ(rt->log().contains(line), debug) << line;
+        if (!debug) {
+            EXPECT_FALSE(rt->log().contains("[Delay]"));
+        }
+    }
+}
+
 // ---- fades ----
 
 using InputFade = InputTest;

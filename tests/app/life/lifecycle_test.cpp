@@ -334,3 +334,36 @@ TEST_F(LifeStartup, NewUserMarkerWhileTheInstallBeaconHasNotSucceeded) {
         TearDown();
     }
 }
+
+TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
+    struct Case {
+        const char* what;
+        void (*drop)(Main&);
+        double awaySeconds;
+    };
+    const Case cases[] = {
+        {"pointer input", [](Main& m) { m.myClickManager.reset(); }, 60},
+        {"advertising facade", [](Main& m) { m.adManager.reset(); }, 60},
+        {"sound", [](Main& m) { m.soundMaster.reset(); }, 60},
+        // The restart stops the music and effects only when the sound exists.
+        {"sound, then a restart", [](Main& m) { m.soundMaster.reset(); }, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        launch();
+        c.drop(*main);
+        runtime->deactivate();
+        EXPECT_EQ(main->chudanFlg, 1);
+        EXPECT_EQ(runtime->stage().frameRate(), 0);
+        EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec())) << "the other steps still run";
+        EXPECT_TRUE(logged("[Main] deactivateCallback() @ アプリ中断。"));
+        away(c.awaySeconds);
+        runtime->activate();
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+        EXPECT_TRUE(logged("[Main] activateCallback() @ アプリ復帰。"));
+        EXPECT_EQ(logged(life::kRebootLine), c.awaySeconds >= 900);
+        TearDown();
+    }
+}

@@ -1,12 +1,14 @@
 // The dialogs of the select screen driven through their loops: the review prompt's
 // answers and states, the clear notice's forms, the sliders at and beyond their ends
 // and a gauge drawn without width, and the scene's choice of notices.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lib/ConstantTag.h"
 #include "pop_fixture.h"
 #include "rt/core/text_field.h"
+#include "rt/sound/sound_log.h"
 #include "src/pop/BaseSoundSlider.h"
 #include "src/pop/ClearPop.h"
 #include "src/pop/ReviewPop.h"
@@ -150,6 +152,37 @@ TEST_F(DialogsTest, SlidersShowTheStoredVolumesAndStopAtTheirEnds) {
     EXPECT_EQ(main->soundMaster->bgmVol(), 0);
     EXPECT_EQ(bgm.child<rt::TextField>("txt_vol")->text(), "0");
     pop->remove();
+}
+
+TEST_F(DialogsTest, ASliderDragThatLeavesThePanelKeepsItsPressUntilTheScreensEdge) {
+    rt::SoundLog sounds;
+    rt->sound().setLog(&sounds);
+    main->soundMaster->seVol(1);
+    auto pop = opened<SettingPop>();
+    auto& se = *pop->seSlider;
+    auto gauge = se.getChildByName("mc_gauge");
+    const auto from = gauge->localToGlobal({se.gaugeWidth() - 10, 0});
+    const auto half = gauge->localToGlobal({se.gaugeWidth() / 2, 0});
+    auto panel = pop->findByPath("mc_dialog");
+    const auto box = panel->getBounds(nullptr);
+    // Straight down from the gauge's middle, past the panel, over the dialog's backdrop.
+    const double belowPanel = panel->localToGlobal({0, box.y + box.height}).y + 100;
+    ASSERT_LT(belowPanel, Main::stageHeight);
+    auto seButtons = [&] {
+        return std::count_if(sounds.entries().begin(), sounds.entries().end(),
+                             [](const rt::SoundLog::Entry& e) { return e.line.rfind("play SE_BUTTON ", 0) == 0; });
+    };
+    rt->input().push({rt::InputRecord::Kind::Press, from.x, from.y});
+    frames(3);
+    rt->input().push({rt::InputRecord::Kind::Move, half.x, belowPanel});
+    frames(3);
+    EXPECT_DOUBLE_EQ(main->soundMaster->seVol(), 0.5) << "the move off the panel still sets the volume";
+    rt->input().push({rt::InputRecord::Kind::Release, half.x, belowPanel});
+    frames(3);
+    EXPECT_EQ(seButtons(), 1) << "the release off the panel plays the slider's sound";
+    EXPECT_EQ(se.child<rt::TextField>("txt_vol")->text(), "50");
+    pop->remove();
+    rt->sound().setLog(nullptr);
 }
 
 TEST_F(DialogsTest, AGaugeDrawnWithoutWidthLeavesTheVolumeAsItWas) {

@@ -111,6 +111,77 @@ TEST_F(SceneTest, StampThenOpeningWithTheirWaitsThenTheNewStageIsSelected) {
     EXPECT_TRUE(scene->getChildByName("button_right")->visible());
 }
 
+TEST_F(SceneTest, APageStillSlidingOutWhenTheNextMoveStartsGoesOnSliding) {
+    main->pro->enableTitleEnd();
+    start();
+    untilSelect();
+    ASSERT_EQ(scene->pageNo, 1);
+    auto& right = *scene->getChildByName("button_right");
+    frames(3);  // the buttons' double-press guard
+    tap(right);
+    ASSERT_EQ(scene->sceneStat, TitleSelectScene::STAT_SELECT_PAGE_MOVE);
+    frames(1);
+    tap(right);  // during the move: the next one starts at once
+    ASSERT_EQ(scene->pageNo, 3);
+    SelectPageBase& first = *scene->page(1);
+    ASSERT_TRUE(first.isMove()) << "page 1 has not left yet";
+    const double x = first.x();
+    frames(1);
+    EXPECT_NE(first.x(), x) << "page 1 goes on sliding out";
+    untilSelect();
+    EXPECT_FALSE(first.isMove());
+    EXPECT_FALSE(first.visible());
+    EXPECT_DOUBLE_EQ(scene->page(3)->x(), 320);
+}
+
+TEST_F(SceneTest, APressOnTheFrameAMoveEndsInAStampCheckStillActs) {
+    setStage(13, ConstantTag::STEP_CLEAR_TAIKI);  // page 3 waits for a stamp
+    main->pro->enableTitleEnd();
+    start();
+    untilSelect();
+    ASSERT_EQ(scene->pageNo, 1);
+    auto& right = *scene->getChildByName("button_right");
+    auto push = [&](rt::InputRecord::Kind kind) {
+        auto b = right.getBounds(nullptr);
+        auto c = right.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+        rt->input().push({kind, c.x, c.y});
+    };
+    frames(3);  // the buttons' double-press guard
+    // Page 1 to page 2 (nothing waits there) measures the two delays: from a release
+    // to the frame the scene acts on it, and from there to the frame the move ends.
+    push(rt::InputRecord::Kind::Press);
+    frames(1);
+    push(rt::InputRecord::Kind::Release);
+    int toAct = 0, toEnd = 0;
+    while (scene->sceneStat != TitleSelectScene::STAT_SELECT_PAGE_MOVE && toAct < 10) {
+        frames(1);
+        ++toAct;
+    }
+    while (scene->sceneStat == TitleSelectScene::STAT_SELECT_PAGE_MOVE && toEnd < 40) {
+        frames(1);
+        ++toEnd;
+    }
+    ASSERT_EQ(scene->sceneStat, TitleSelectScene::STAT_SELECT);
+    ASSERT_GT(toEnd, toAct + 1);
+    frames(3);
+
+    // Page 2 to page 3, the same move, ending in the stamp check; the next press is
+    // acted on in the very frame the move ends.
+    push(rt::InputRecord::Kind::Press);
+    frames(1);
+    push(rt::InputRecord::Kind::Release);
+    frames(toAct);
+    ASSERT_EQ(scene->pageNo, 3);
+    frames(toEnd - toAct - 1);
+    push(rt::InputRecord::Kind::Press);
+    frames(1);
+    push(rt::InputRecord::Kind::Release);
+    frames(toAct);
+    EXPECT_DOUBLE_EQ(scene->page(3)->x(), 320) << "page 3 arrived in this frame";
+    EXPECT_EQ(scene->pageNo, 4) << "the press was not dropped";
+    EXPECT_EQ(scene->sceneStat, TitleSelectScene::STAT_SELECT_PAGE_MOVE);
+}
+
 TEST_F(SceneTest, PagesAndSlotsOfStages) {
     struct Case {
         int stage, page, slot;
