@@ -1,6 +1,7 @@
 #include "system/AdManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/MyUtil.h"
 #include "Appjisha.h"
@@ -12,7 +13,9 @@
 #include "system/Ad/VideoAdResult.h"
 #include "system/MainShori.h"
 #include "system/MyAnalytics.h"
+#include "system/SaveData/SaveKeyRules.h"
 #include "system/ServerAccess/ApiHelper.h"
+#include "tessary/core/Log.h"
 #include "tessary/pop/DefaultVideoLoading.h"
 #include "tessary/utility/Device.h"
 
@@ -402,7 +405,19 @@ void AdManager::willPlayRewardedAdCallback() {
     videoPauseStart(*this);
 }
 
-void AdManager::countUp(const char* key) { setForDB(key, getFromDB(key, 0).toInt() + 1); }
+int AdManager::viewCount(const char* key) const {
+    SaveValue stored = getFromDB(key, 0);
+    if (auto n = SaveKeyRules::usableNumber(key, stored)) return *n;
+    Log::logWarning("AdManager", std::string("the saved ") + key + " holds " + std::to_string(stored.toInt()) +
+                                     ", which the game cannot use; 0 is used instead");
+    return 0;
+}
+
+// Held at the largest int rather than wrapping round to a negative count.
+void AdManager::countUp(const char* key) {
+    const int n = viewCount(key);
+    setForDB(key, n < std::numeric_limits<int>::max() ? n + 1 : n);
+}
 
 void AdManager::deliver(const std::string& result) {
     VideoCallback cb = std::move(videoFinishedCallback);
@@ -445,11 +460,11 @@ void AdManager::videoRefusedCallback() {
     deliver(VideoAdResult::FAILED);
 }
 
-int AdManager::getInterstitialViewsCount() const { return getFromDB("System.ISCount", 0).toInt(); }
+int AdManager::getInterstitialViewsCount() const { return viewCount("System.ISCount"); }
 
 void AdManager::resetInterstitialViewsCount() { setForDB("System.ISCount", 0); }
 
-int AdManager::getRewardedAdViewsCount() const { return getFromDB("System.RVCount", 0).toInt(); }
+int AdManager::getRewardedAdViewsCount() const { return viewCount("System.RVCount"); }
 
 void AdManager::resetRewardedAdViewsCount() { setForDB("System.RVCount", 0); }
 

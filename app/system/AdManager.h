@@ -198,6 +198,8 @@ private:
     void waitTimeout();
     void stopWait();
     void deliver(const std::string& result);
+    // A stored view count; 0, as on a fresh install, when the key holds none the game can use.
+    int viewCount(const char* key) const;
     void countUp(const char* key);
     static rt::Point centerOf(const rt::DisplayObject& target, double* width);
 

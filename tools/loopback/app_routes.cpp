@@ -12,6 +12,7 @@ struct AppRoutes::State {
     std::string nextUserId;
     int issued = 0;
     long long serverTime = 0;
+    std::optional<std::string> everyValue;
 };
 
 namespace {
@@ -31,11 +32,23 @@ long long serverClock(long long setTime) {
 }
 
 // The server time alone and the debug-data upload, which only the maker's diagnostics use.
-// `clock` reads the server's clock under the routes' lock.
+// `clock` reads the server's clock under the routes' lock, as text.
 template <class Route>
-void installDiagnosticRoutes(Route& route, std::function<long long()> clock) {
-    route("GET", AppRoutes::GET_TIME, [clock](const Request&) { return vars("time=" + std::to_string(clock())); });
+void installDiagnosticRoutes(Route& route, std::function<std::string()> clock) {
+    route("GET", AppRoutes::GET_TIME, [clock](const Request&) { return vars("time=" + clock()); });
     route("POST", AppRoutes::SEND_DEBUG_DATA, [](const Request&) { return vars("result=OK1"); });
+}
+
+// The four unit ids for each system, each `value` when given.
+std::string unitIds(const std::optional<std::string>& value) {
+    std::string body;
+    for (const char* os : {"and", "ios"}) {
+        for (const char* kind : {"re", "in", "ban", "rec"}) {
+            if (!body.empty()) body += '&';
+            body += std::string("max_") + kind + "_" + os + "=" + value.value_or(std::string(kind) + "-unit-" + os);
+        }
+    }
+    return body;
 }
 
 }  // namespace
@@ -63,6 +76,11 @@ void AppRoutes::setServerTime(long long epochSec) {
     state_->serverTime = epochSec;
 }
 
+void AppRoutes::setEveryValue(std::optional<std::string> value) {
+    std::lock_guard lock(state_->mutex);
+    state_->everyValue = std::move(value);
+}
+
 void AppRoutes::install(LoopbackServer& server) const {
     std::shared_ptr<State> st = state_;
     // A route whose standing reply a test may replace.
@@ -77,39 +95,49 @@ void AppRoutes::install(LoopbackServer& server) const {
         });
     };
 
-    route("GET", APP_LAUNCH, [st](const Request& r) {
+    // The standing value of every field when one is set, else `usual`; under the lock.
+    auto value = [st](const std::string& usual) { return st->everyValue.value_or(usual); };
+    route("GET", APP_LAUNCH, [st, value](const Request& r) {
         std::lock_guard lock(st->mutex);
         std::string id = r.param("qv_user_id").value_or("");
         if (id.empty()) {
             id = st->issued++ == 0 ? st->nextUserId : st->nextUserId + "-" + std::to_string(st->issued);
         }
-        return vars("result=OK1&time=" + std::to_string(serverClock(st->serverTime)) + "&qv_user_id=" + id +
-                    "&send_debug=0");
+        return vars("result=OK1&time=" + value(std::to_string(serverClock(st->serverTime))) + "&qv_user_id=" + value(id) +
+                    "&send_debug=" + value("0"));
     });
-    installDiagnosticRoutes(route, [st] {
+    installDiagnosticRoutes(route, [st, value] {
         std::lock_guard lock(st->mutex);
-        return serverClock(st->serverTime);
+        return value(std::to_string(serverClock(st->serverTime)));
     });
-    route("GET", INSTALL, [](const Request&) { return Reply{200, "OK"}; });
-    route("GET", SEND_EVENT, [](const Request&) { return Reply{200, "OK"}; });
-    route("GET", TENJIN, [](const Request&) { return Reply{200, "1"}; });
-    route("GET", SHINSEI, [](const Request&) { return vars("sinsei_v_no=0.0.0"); });
-    route("GET", GET_MAX, [](const Request&) {
-        std::string body;
-        for (const char* os : {"and", "ios"}) {
-            for (const char* kind : {"re", "in", "ban", "rec"}) {
-                if (!body.empty()) body += '&';
-                body += std::string("max_") + kind + "_" + os + "=" + kind + "-unit-" + os;
-            }
-        }
-        return vars(body);
+    // A route whose whole reply is one value.
+    auto plain = [&route, st, value](const std::string& method, const char* path, std::string usual) {
+        route(method, path, [st, value, usual](const Request&) {
+            std::lock_guard lock(st->mutex);
+            return Reply{200, value(usual)};
+        });
+    };
+    plain("GET", INSTALL, "OK");
+    plain("GET", SEND_EVENT, "OK");
+    plain("GET", TENJIN, "1");  // attribution on
+    plain("POST", PUSH_TOKEN, "OK");
+    route("GET", SHINSEI, [st, value](const Request&) {
+        std::lock_guard lock(st->mutex);
+        return vars("sinsei_v_no=" + value("0.0.0"));
     });
-    route("GET", HOUSE_AD, [](const Request&) { return html("house ad"); });
-    route("GET", APP_WALL, [](const Request&) { return html("app wall"); });
-    route("POST", PUSH_TOKEN, [](const Request&) { return Reply{200, "OK"}; });
-    for (const char* page : {"/api_v1/toiawase.php", "/api_v1/review.php", "/qv-friend", "/app_p/privacy.html"}) {
-        route("GET", page, [page](const Request&) { return html(page); });
-    }
+    route("GET", GET_MAX, [st](const Request&) {
+        std::lock_guard lock(st->mutex);
+        return vars(unitIds(st->everyValue));
+    });
+    auto page = [&route, st](const char* path, const std::string& title) {
+        route("GET", path, [st, title](const Request&) {
+            std::lock_guard lock(st->mutex);
+            return html(st->everyValue.value_or(title));
+        });
+    };
+    page(HOUSE_AD, "house ad");
+    page(APP_WALL, "app wall");
+    for (const char* p : {"/api_v1/toiawase.php", "/api_v1/review.php", "/qv-friend", "/app_p/privacy.html"}) page(p, p);
 }
 
 }  // namespace loopback

@@ -57,6 +57,12 @@ public:
     void setAllReplies(const std::string& body, int status = 200);
     // The server's clock as the check-in reports it (seconds since 1970); 0: the real clock.
     void setServerTime(long long epochSec);
+    // Every route answers its own reply with `value` (as it stands in the body) as each of
+    // the reply's values: the check-in's time, user id and debug switch (its result stays
+    // OK1), the server time, every unit id, the attribution switch, the review version,
+    // and as the whole body of the replies that are not read. nullopt: the usual replies.
+    // A reply set with setReply() goes first.
+    void setEveryValue(std::optional<std::string> value);
 
 private:
     struct State;

@@ -61,4 +61,12 @@ void serveFixed(LoopbackServer& server, const std::string& path, Reply reply) {
     for (const char* method : {"GET", "POST"}) server.handle(method, path, [reply](const Request&) { return reply; });
 }
 
+const std::vector<std::string>& hostileNumbers() {
+    static const std::vector<std::string> values = {
+        "abc", "nan", "inf", "1e300", "-1e300", "%FF%FE", "99999999999999999", "Infinity", "-Infinity",
+        "9223372036854775808", "-9223372036854775809", "0x7FFFFFFFFFFFFFFF", "4294967297", "-1", "1.5", "1e", "%20", "1800000000%00x",
+    };
+    return values;
+}
+
 }  // namespace loopback

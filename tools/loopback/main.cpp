@@ -41,7 +41,8 @@ void onSignal(int) {
 int usage(const char* argv0) {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--no-stdin] [--transfer] [--transfer-codes KEY:CHECK[,KEY:CHECK...]]\n"
-                 "       [--app] [--app-garbage] [--reply PATH BODY]... [--server-time EPOCH] [--log FILE]\n"
+                 "       [--app] [--app-garbage] [--reply PATH BODY]... [--server-time EPOCH] [--every-value VALUE]\n"
+                 "       [--log FILE]\n"
                  "       [--status PATH CODE]... [--hold PATH]... [--close PATH]... [--delay PATH MS]...\n"
                  "       [--sequence PATH STEP[,STEP...]]... [--gzip PATH BYTES]... [--stream PATH BYTES]...\n"
                  "       [--redirect PATH STATUS URL]...\n"
@@ -53,6 +54,8 @@ int usage(const char* argv0) {
                  "  --app-garbage       the same, every one answering garbage\n"
                  "  --reply PATH BODY   the app-API route PATH answers BODY (implies --app)\n"
                  "  --server-time EPOCH the server clock the check-in reports, seconds since 1970 (implies --app)\n"
+                 "  --every-value VALUE every app-API route answers its own reply with VALUE as each value\n"
+                 "                      (implies --app)\n"
                  "  --log FILE          write each request to FILE as it arrives, one line with its time\n"
                  "  --status PATH CODE  every request to PATH is answered with status CODE\n"
                  "  --hold PATH         requests to PATH are never answered (held until the client hangs up)\n"
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     bool app = false;
     bool appGarbage = false;
     std::optional<long long> serverTime;
+    std::optional<std::string> everyValue;
     std::string logFile;
     std::vector<std::pair<std::string, std::string>> codes;
     std::vector<std::pair<std::string, std::string>> replies;
@@ -152,6 +156,9 @@ int main(int argc, char** argv) {
             if (!v) return usage(argv[0]);
             app = true;
             serverTime = *v;
+        } else if (arg == "--every-value" && one) {
+            app = true;
+            everyValue = argv[++i];
         } else if (arg == "--status" && two) {
             auto code = numberIn(argv[i + 2], 100, 599);
             if (!code) return usage(argv[0]);
@@ -235,6 +242,7 @@ int main(int argc, char** argv) {
     if (appGarbage) appRoutes.setAllReplies(loopback::LoopbackServer::garbageBody());
     for (const auto& [path, body] : replies) appRoutes.setReply(path, body);
     if (serverTime) appRoutes.setServerTime(*serverTime);
+    if (everyValue) appRoutes.setEveryValue(*everyValue);
     for (const auto& [path, b] : standing) server.setStanding(path, b);
     for (const auto& [path, b] : sequence) {
         Behaviour step = b;

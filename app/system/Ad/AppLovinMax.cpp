@@ -340,7 +340,7 @@ void AppLovinMax::playRewardedAd() {
     isGiveReward = false;
     _isFinishedVideoAd = false;
     _isPlayingVideoAd = true;
-    rewardStartTime = int32_t(rt::getTimer());
+    rewardStartTime = rt::getTimer();
     extension->showRewardedAd();
 }
 

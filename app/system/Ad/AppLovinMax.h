@@ -91,7 +91,9 @@ public:
     std::unique_ptr<ApiHelper> apiHelper;
     const char* playingVideoAdType = nullptr;
     bool isGiveReward = false;
-    int32_t rewardStartTime = -1;
+    // The app clock at the start of the rewarded video, -1 when none is recorded; all 64
+    // bits of it, so that the force check holds past 2^31 ms (about 24.8 days) of clock.
+    int64_t rewardStartTime = -1;
     bool isLoadedBanner = false, isLoadedMRec = false;
     bool useHeaderBanner = false;
     double pctMrecWidth = 1;

@@ -1,6 +1,7 @@
 #include "system/SaveData/SaveKeyRules.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "lib/ConstantTag.h"
 #include "lib/Pro.h"
@@ -43,6 +44,9 @@ const std::vector<Rule>& SaveKeyRules::all() {
         {"System.SendWaitingEvents", Kind::TextList, {}, 0, -1, kMaxEvents},
         {"System.SentUniqueEvents", Kind::TextList, {}, 0, -1, kMaxEvents},
         {"System.SentUniqueStageEvents", Kind::TextList, {}, 0, -1, kMaxEvents},
+        // Videos seen: counted up to the largest int and held there.
+        {"System.ISCount", Kind::Number, {}, 0, std::numeric_limits<int>::max()},
+        {"System.RVCount", Kind::Number, {}, 0, std::numeric_limits<int>::max()},
     };
     return rules;
 }
@@ -56,6 +60,13 @@ const Rule* SaveKeyRules::find(const std::string& key) {
 bool SaveKeyRules::allows(const Rule& rule, int n) {
     if (rule.lo <= rule.hi) return n >= rule.lo && n <= rule.hi;
     return rule.allowed.empty() || std::find(rule.allowed.begin(), rule.allowed.end(), n) != rule.allowed.end();
+}
+
+std::optional<int> SaveKeyRules::usableNumber(const std::string& key, const SaveValue& v) {
+    const int n = v.toInt();
+    const Rule* r = find(key);
+    if (!r || allows(*r, n)) return n;
+    return std::nullopt;
 }
 
 SaveValueCodec::Limits SaveKeyRules::limitsFor(const std::string& key) {

@@ -42,6 +42,9 @@ public:
     static const Rule* find(const std::string& key);
     // Whether the game can use a number under this rule.
     static bool allows(const Rule& rule, int n);
+    // A stored number as the game reads it (an integer) when the key's rule allows it;
+    // nullopt when it does not. A key without a rule allows any number.
+    static std::optional<int> usableNumber(const std::string& key, const SaveValue& v);
     // The limits every list row of the key is read within.
     static SaveValueCodec::Limits limitsFor(const std::string& key);
     // Whether the game can use a stored row of the key: nullopt when it can (also for a

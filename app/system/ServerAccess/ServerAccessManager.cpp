@@ -10,6 +10,7 @@
 #include "system/MainShori.h"
 #include "system/SceneController.h"
 #include "system/ServerAccess/Api.h"
+#include "system/ServerAccess/ReplyFieldRules.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
 #include "tessary/pop/ConnectingPop.h"
 #include "tessary/pop/ErrorPop.h"
@@ -180,8 +181,9 @@ void ServerAccessManager::apiSuccessCallback(ServerAccessRequest& request) {
         if (api == Api::APP_LAUNCH) {
             appLaunchApiProcess(response);
         } else if (api == Api::GET_TIME) {
-            takeServerTime(response);
-            logInfo("サーバー時刻取得成功: " + std::to_string(_receivedServerTime));
+            takeServerTime(api, response);
+            logInfo("サーバー時刻取得成功: " +
+                    (_receivedServerTime == UNSET_TIME ? std::string("null") : std::to_string(_receivedServerTime)));
             dispatchServerTime();
         } else if (api != Api::SEND_DEBUG_DATA) {
             // Turned into invalid_response by the request.
@@ -219,21 +221,34 @@ void ServerAccessManager::removeRequest(const std::string& api) {
     request->dispose();
 }
 
-void ServerAccessManager::takeServerTime(const std::map<std::string, std::string>& response) {
-    if (auto t = nonEmpty(response, "time")) {
-        _receivedServerTime = int64_t(SaveValue(*t).toNumber());
+std::optional<int64_t> ServerAccessManager::replyNumber(const std::string& api,
+                                                        const std::map<std::string, std::string>& response,
+                                                        const char* field) {
+    auto text = nonEmpty(response, field);
+    if (!text) return std::nullopt;
+    const ReplyFieldRules::Rule* rule = ReplyFieldRules::find(api, field);
+    std::optional<int64_t> n = rule ? ReplyFieldRules::read(*rule, *text) : std::nullopt;
+    if (!n)
+        logWarning("replyNumber() @ 受信した値が使えないため無視します。Api: " + api + ", " + field + ": " +
+                   ReplyFieldRules::shown(*text));
+    return n;
+}
+
+void ServerAccessManager::takeServerTime(const std::string& api, const std::map<std::string, std::string>& response) {
+    if (auto t = replyNumber(api, response, "time")) {
+        _receivedServerTime = *t;
         _serverTimeReceivedTime = appClockMs();
     }
 }
 
 void ServerAccessManager::appLaunchApiProcess(const std::map<std::string, std::string>& response) {
     try {
-        takeServerTime(response);
+        takeServerTime(Api::APP_LAUNCH, response);
         if (auto id = nonEmpty(response, "qv_user_id")) {
             _userId = *id;
             setForDB("System.QVUserId", SaveValue(*id), true);
         }
-        if (auto debug = nonEmpty(response, "send_debug"); debug && SaveValue(*debug).toInt() == 1) _enableSendDebug = true;
+        if (replyNumber(Api::APP_LAUNCH, response, "send_debug") == 1) _enableSendDebug = true;
         auto time = serverTime();
         logInfo("appLaunchApiProcess() @ サーバー時刻: " + (time ? Str::dateFormat(time) : std::string("null")) +
                 ", ユーザーID: " + _userId.value_or("null") +

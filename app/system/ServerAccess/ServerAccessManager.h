@@ -8,7 +8,8 @@
 // `result` gives the outcome (ApiResult); the success callback gets "success", the
 // failure callback any other outcome and the ApiRequestInfo of the last attempt.
 // The launch check-in keeps the user identifier ("System.QVUserId") and the server's
-// clock, announced with ServerAccessEvent "server_time_updated".
+// clock, announced with ServerAccessEvent "server_time_updated". A reply number outside
+// its rule (ReplyFieldRules) is ignored as if absent, with a warning.
 // getTimeApiRequest(), sendDebugData() and connectionTest() exist for the maker's
 // diagnostics; nothing in the game calls them.
 #include <cstdint>
@@ -92,7 +93,11 @@ private:
                       SuccessCallback successCallback, FailureCallback failureCallback, bool useConnecting,
                       bool useErrorPop, int autoRetryLimit);
     void appLaunchApiProcess(const std::map<std::string, std::string>& response);
-    void takeServerTime(const std::map<std::string, std::string>& response);
+    // A number of the reply under its field's rule; none when the field is absent or
+    // empty, and none with a warning when its value is one the game cannot use.
+    std::optional<int64_t> replyNumber(const std::string& api, const std::map<std::string, std::string>& response,
+                                       const char* field);
+    void takeServerTime(const std::string& api, const std::map<std::string, std::string>& response);
     void dispatchServerTime();
     void removeRequest(const std::string& api);
     void openErrorPop(const std::string& label, const std::string& api);

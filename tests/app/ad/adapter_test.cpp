@@ -233,9 +233,13 @@ TEST_F(Adapter, OutcomeOfEveryEnding) {
         {"rewarded fails at 20 s", true, 20000, {{MaxEvent::DID_FAIL_TO_DISPLAY, 0}}, VideoAdResult::FINISHED, false},
         {"rewarded fails at 3 s", true, 3000, {{MaxEvent::DID_FAIL_TO_DISPLAY, 0}}, VideoAdResult::FAILED, false},
     };
+    // Each ending also on an app clock past 2^31 ms (25 days): the start of a rewarded
+    // video is kept whole, so its 15 s count as at launch.
+    for (int64_t clockAt : {int64_t(0), int64_t(25) * 24 * 3600 * 1000})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (clockAt ? ", 25 days after the start" : ""));
         startAds();
+        runtime->clock().jump(clockAt);
         results.clear();
         if (c.rewarded) {
             frames(stub().rewardedLoadDelayFrames() + 1);

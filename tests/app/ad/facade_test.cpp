@@ -3,6 +3,7 @@
 // the wait for a rewarded video.
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "Tables.h"
 #include "ad_env.h"
@@ -226,6 +227,54 @@ TEST_F(Facade, VideoCountersAndEvents) {
     EXPECT_FALSE(logged("VIDEO AD START"));
     EXPECT_FALSE(logged("動画インステ開始"));
     EXPECT_EQ(ad->getInterstitialViewsCount(), 0);
+}
+
+// A stored count at the largest int stays there; one the game cannot use counts from 0.
+TEST_F(Facade, VideoCountersSaturateAndReadNoUnusableCount) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        std::optional<SaveValue> stored;
+        int before, after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, 0, 1, false},
+        {"small", SaveValue(5), 5, 6, false},
+        {"one below the largest int", SaveValue(kMax - 1), kMax - 1, kMax, false},
+        {"the largest int", SaveValue(kMax), kMax, kMax, false},
+        {"the largest int as text", SaveValue("2147483647"), kMax, kMax, false},
+        {"negative", SaveValue(-1), 0, 1, true},
+        {"one past the largest int", SaveValue(2147483648.0), 0, 1, true},
+    };
+    for (const std::string key : {"System.ISCount", "System.RVCount"}) {
+        const bool interstitial = key == "System.ISCount";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(key + ", " + c.name);
+            store->data.clear();
+            if (c.stored) store->data[key] = *c.stored;
+            startAds();
+            results.clear();
+            auto count = [&] { return interstitial ? ad->getInterstitialViewsCount() : ad->getRewardedAdViewsCount(); };
+            EXPECT_EQ(count(), c.before);
+            if (interstitial) {
+                ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+                sdkEvent(MaxEvent::DID_HIDE, "IS-1");
+            } else {
+                frames(stub().rewardedLoadDelayFrames() + 1);
+                ad->playRewardedAd("StageHint", record());
+                sdkEvent(MaxEvent::DID_REWARD_USER, "RV-1");
+                sdkEvent(MaxEvent::DID_HIDE, "RV-1");
+                runtime->clock().jump(1000);
+                frames(2);
+            }
+            ASSERT_EQ(results, (std::vector<std::string>{VideoAdResult::FINISHED}));
+            EXPECT_EQ(count(), c.after);
+            EXPECT_EQ(store->get(key).toInt(), c.after);
+            EXPECT_EQ(logged("[AdManager] <WARNING> the saved " + key + " holds"), c.warned);
+            shutdown();
+        }
+    }
 }
 
 TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_replies.h"
 #include "server_env.h"
 #include "system/ServerAccess/Api.h"
 #include "system/ServerAccess/ServerAccessEvent.h"
@@ -179,6 +180,88 @@ TEST_F(CheckInTest, SendDebugTurnsTheFlagOnOnlyForOne) {
         checkIn();
         ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
         EXPECT_EQ(client->enableSendDebugData(), on) << reply;
+    }
+}
+
+// ---- numbers in the replies ---------------------------------------------------------
+
+TEST_F(CheckInTest, ReplyValuesThatAreNoUsableNumberAreIgnoredAsIfAbsent) {
+    constexpr const char* kTime = loopback::AppRoutes::GET_TIME;
+    const std::string warning = "<WARNING> replyNumber() @ 受信した値が使えないため無視します。Api: ";
+    auto getTime = [this] {
+        outcome.reset();
+        client->getTimeApiRequest([this](const std::string& r) { outcome = r; },
+                                  [this](const std::string& r, const ApiRequestInfo&) { outcome = r; });
+        return settle([&] { return outcome.has_value(); }) && *outcome == ApiResult::SUCCESS;
+    };
+    for (const std::string& v : loopback::hostileNumbers()) {
+        SCOPED_TRACE(v);
+        routes.setReply(kLaunch, "result=OK1&time=" + v + "&qv_user_id=U9&send_debug=" + v);
+        routes.setReply(kTime, "time=" + v);
+        start();
+        checkIn();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, ApiResult::SUCCESS);
+        EXPECT_FALSE(client->serverTime().has_value());
+        EXPECT_FALSE(client->enableSendDebugData());
+        EXPECT_EQ(store->text("System.QVUserId"), "U9") << "the rest of the reply is taken";
+        EXPECT_EQ(countLogged("[ServerAccessManager] appLaunchApiProcess() @ サーバー時刻: null, ユーザーID: U9"), 1);
+        EXPECT_EQ(countLogged(warning + "app_launch, time: "), 1);
+        EXPECT_EQ(countLogged(warning + "app_launch, send_debug: "), 1);
+        if (v == "%FF%FE") {
+            EXPECT_EQ(countLogged(warning + "app_launch, time: %FF%FE"), 1) << "bytes shown as %XX";
+        }
+
+        // The server time alone: ignored too, and a clock received before it is kept.
+        ASSERT_TRUE(getTime());
+        EXPECT_FALSE(client->serverTime().has_value());
+        EXPECT_EQ(countLogged("[ServerAccessManager] サーバー時刻取得成功: null"), 1);
+        routes.setReply(kTime, "time=1800000000");
+        ASSERT_TRUE(getTime());
+        routes.setReply(kTime, "time=" + v);
+        ASSERT_TRUE(getTime());
+        ASSERT_TRUE(client->serverTime().has_value());
+        EXPECT_NEAR(double(*client->serverTime()), 1800000000000.0, 2000);
+        EXPECT_EQ(countLogged(warning + "get_time, time: "), 2);
+        ASSERT_EQ(announced.size(), 4u);
+        EXPECT_EQ(announced[0], "null");
+        EXPECT_EQ(announced[1], "null");
+        EXPECT_EQ(announced[3].substr(0, 14), "2027-01-15 17:") << announced[3];
+    }
+}
+
+TEST_F(CheckInTest, ReplyNumbersAtTheEdgesOfTheirRules) {
+    struct Case {
+        const char* time;
+        std::optional<int64_t> takenSec;
+        const char* debug;
+        bool debugOn, debugWarned;
+    };
+    const Case cases[] = {
+        {"946684800", 946684800, "1", true, false},  // 2000-01-01T00:00:00Z, the earliest
+        {"946684799", std::nullopt, "0", false, false},
+        {"4102444799", 4102444799, "1.0", true, false},  // the last second of 2099
+        {"4102444800", std::nullopt, "2", false, true},
+        {"2147483648", 2147483648, "-0", false, false},  // past 32 bits (2038)
+        {"0", std::nullopt, "-1", false, true},
+        {"1.8e9", 1800000000, "0x1", true, false},
+        {"1800000000.5", std::nullopt, "0.5", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        routes.setReply(kLaunch, std::string("result=OK1&time=") + c.time + "&send_debug=" + c.debug);
+        start();
+        checkIn();
+        ASSERT_TRUE(settle([&] { return outcome.has_value(); }));
+        EXPECT_EQ(client->serverTime().has_value(), c.takenSec.has_value());
+        if (c.takenSec) {
+            EXPECT_NEAR(double(*client->serverTime()), double(*c.takenSec) * 1000, 1000);
+        }
+        EXPECT_EQ(countLogged("appLaunchApiProcess() @ サーバー時刻: null"), c.takenSec ? 0 : 1);
+        EXPECT_EQ(countLogged("replyNumber() @ 受信した値が使えないため無視します。Api: app_launch, time: "),
+                  c.takenSec ? 0 : 1);
+        EXPECT_EQ(client->enableSendDebugData(), c.debugOn) << c.debug;
+        EXPECT_EQ(countLogged("Api: app_launch, send_debug: "), c.debugWarned ? 1 : 0) << c.debug;
     }
 }
 

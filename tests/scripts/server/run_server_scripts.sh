@@ -5,7 +5,9 @@
 #  - offline_play.play with the server down, then answering garbage on every route;
 #  - the check-in against status 500 on every attempt (checkin_attempts.play), against a
 #    closed connection, a 500 and an answer in turn (checkin_recovers.play), and against a
-#    server that never answers (silent_server.play).
+#    server that never answers (silent_server.play);
+#  - hostile_values.play against a server whose every reply holds one value that is no
+#    usable number, a launch for each value.
 # The server writes its log as requests come, "TIME METHOD PATH QUERY" a line.
 # Usage: run_server_scripts.sh GAME LOOPBACK WORKDIR
 set -euo pipefail
@@ -88,4 +90,17 @@ stop_server
 [ "$(count "^GET $launch " "$work/silent.log")" = 3 ] || fail "silent: three check-in attempts: $(cat "$work/silent.log")"
 [ "$(count '^GET /api_v1/get_max.php ' "$work/silent.log")" -ge 4 ] || fail "silent: the units are asked for again"
 timed "$work/silent.log" || fail "silent: log lines without their time"
+# 5. Every reply holding one value that is no usable number (as it stands in the body).
+n=0
+for value in abc nan inf 1e300 -1e300 %FF%FE 99999999999999999; do
+    n=$((n + 1))
+    echo "-- every value: $value"
+    start_server "$work/hostile-$n.log" --every-value "$value"
+    export ZARVIK5_API_BASE="http://127.0.0.1:$port" ZARVIK5_PUSH_BASE="http://127.0.0.1:$port"
+    ZARVIK5_SIMULATION="$here/optin.json" play hostile_values.play "$work/hostile-$n"
+    stop_server
+    for route in app_launch.php get_max.php get_tenjin_stat.php firebase_token; do
+        [ "$(count " /[^ ]*$route " "$work/hostile-$n.log")" -ge 1 ] || fail "every value $value: $route was asked"
+    done
+done
 echo "run_server_scripts: ok"
