@@ -518,6 +518,16 @@ TEST_F(TenjinTest, SetUpAndConnectOnceBothAnswersAreIn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinOptOut", "QRVTenjinConnect"}));
 }
 
+TEST_F(TenjinTest, DisposingTheServiceDisposesTheWrappersContext) {
+    start();
+    tenjin->setOptInOut(true);
+    ASSERT_TRUE(settle([&] { return tenjin->isInitialized; }));
+    ASSERT_TRUE(TenjinExtension::service().hasContext());
+    tenjin->dispose();
+    EXPECT_TRUE(native->disposed());
+    EXPECT_FALSE(TenjinExtension::service().hasContext());
+}
+
 TEST_F(TenjinTest, TheServerSwitchDecides) {
     struct Case {
         const char* name;
