@@ -152,8 +152,16 @@ std::string describeWithoutDw(void* pc) {
 __attribute__((noinline)) std::vector<void*> captureStack(int skip) {
     void* frames[64];
     const int n = backtrace(frames, 64);
-    // Frame 0 is this function.
-    const int first = 1 + (skip > 0 ? skip : 0);
+    // The caller's frame is the one returning where this call returns: whatever comes
+    // before it is this function and, under the sanitizers, their stand-in for backtrace.
+    void* const caller = __builtin_return_address(0);
+    int first = 1;
+    for (int i = 0; i < n; ++i)
+        if (frames[i] == caller) {
+            first = i;
+            break;
+        }
+    first += skip > 0 ? skip : 0;
     return first < n ? std::vector<void*>(frames + first, frames + n) : std::vector<void*>();
 }
 
