@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
   nlohmann-json3-dev libicu-dev
+  libdw-dev  # names the frames of the debug console's stack traces
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev  # the reference compositor of bench/pixman_bench only; the game does not link it

@@ -31,8 +31,10 @@ void MyShare::shareStrImage(const std::string& message, const std::shared_ptr<rt
     try {
         extension_->share(
             message, image, url,
-            [this, alive](const std::string& outcome) {
-                if (!alive.expired()) logDebug("shareHandler() @ " + outcome);
+            [this, alive](const ShareOutcome& outcome) {
+                if (!alive.expired())
+                    logDebug("shareHandler() @ type: " + outcome.type + ", activityType: " + outcome.activityType +
+                             ", error: " + outcome.error);
             },
             closedHandler());
     } catch (const std::exception& e) {

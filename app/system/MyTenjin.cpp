@@ -107,5 +107,8 @@ void MyTenjin::dispose() {
     if (isDisposed) return;
     if (apiHelper) apiHelper->dispose();
     apiHelper.reset();
+    // Only the set-up in initialize() makes the wrapper's context; without it there is
+    // nothing to dispose, and the wrapper is not made just for that.
+    if (isInitialized) TenjinExtension::service().dispose();
     SystemBaseClass::dispose();
 }

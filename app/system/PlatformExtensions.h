@@ -161,6 +161,17 @@ public:
     virtual void dispose() = 0;
 };
 
+// What the share sheet reports as it goes: completed, cancelled or failed.
+struct ShareOutcome {
+    static constexpr const char* COMPLETED = "completed";
+    static constexpr const char* CANCELLED = "cancelled";
+    static constexpr const char* FAILED = "failed";
+
+    std::string type;
+    std::string activityType;  // where the share went, in the platform's names; empty when it went nowhere
+    std::string error;         // why it failed; empty otherwise
+};
+
 // The share sheet.
 class ShareExtension {
 public:
@@ -168,10 +179,9 @@ public:
     virtual bool isSupported() const = 0;
     virtual std::string version() const = 0;
     // Opens the sheet; may throw when it cannot be opened. `closed` comes once the sheet
-    // has gone, whatever the outcome; `outcome` first reports "completed", "cancelled"
-    // or "failed".
+    // has gone, whatever the outcome; `outcome` reports the outcome first.
     virtual void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
-                       const std::optional<std::string>& link, std::function<void(const std::string& outcome)> outcome,
+                       const std::optional<std::string>& link, std::function<void(const ShareOutcome&)> outcome,
                        std::function<void()> closed) = 0;
     // Whether the photo-sharing app Instagram is installed; a sheet without the hand-over
     // to it answers false.

@@ -89,7 +89,8 @@ start_xvfb() {
 
 # run_frozen_window BINARY FRAMES AUDIO_FILE STORAGE [TIMEOUT_S [GAME_OPTION...]]: starts the window with
 # SDL's disk audio driver writing AUDIO_FILE and waits until it froze after FRAMES frames.
-# The game's log is window.log; stderr (the debug console, SDL's own messages) is window.err.
+# The game's log is window.log; stderr (SDL's own messages; the debug console only with
+# --console) is window.err, and without --console it holds no stack frame.
 run_frozen_window() {
   local bin=$1 frames=$2 audio=$3 storage=$4 timeout=${5:-60}
   shift $(($# < 5 ? $# : 5))  # the rest are further options of the game
@@ -99,6 +100,9 @@ run_frozen_window() {
   for _ in $(seq $((timeout * 10))); do
     if grep -q "^window: frozen at frame $frames\$" "$out/window.log"; then
       check_renderer "$out/window.log"
+      if [[ " $* " != *" --console "* ]] && grep -q $'^\tat ' "$out/window.err"; then
+        fail "stack frames on the terminal without --console (see $out/window.err)"
+      fi
       return 0
     fi
     kill -0 "$window_pid" 2>/dev/null || break

@@ -132,7 +132,7 @@ std::filesystem::path SimShare::outputDir() {
 }
 
 void SimShare::share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
-                     const std::optional<std::string>& link, std::function<void(const std::string&)> outcome,
+                     const std::optional<std::string>& link, std::function<void(const ShareOutcome&)> outcome,
                      std::function<void()> closed) {
     std::filesystem::path dir = outputDir();
     std::error_code ec;
@@ -148,7 +148,7 @@ void SimShare::share(const std::string& message, const std::shared_ptr<rt::Bitma
         throw std::runtime_error("cannot write " + (dir / (stem + ".png")).string());
     Log::logInfo("SimShare", "共有を書き出しました: " + (dir / stem).string());
     later([outcome, closed] {
-        if (outcome) outcome("completed");
+        if (outcome) outcome({ShareOutcome::COMPLETED, "folder", ""});
         if (closed) closed();
     });
 }

@@ -69,7 +69,7 @@ private:
 
 // Writes each share to the output folder: share-N.txt (the message, then the link on its
 // own line; none for a picture alone) and share-N.png (the picture, when there is one),
-// then reports it completed and closed. A file handed to Instagram (installed when the
+// then reports it completed (to the activity "folder") and closed. A file handed to Instagram (installed when the
 // settings say so) is copied there as share-N.igo.
 class SimShare : public ShareExtension {
 public:
@@ -77,7 +77,7 @@ public:
     bool isSupported() const override { return supported_; }
     std::string version() const override { return "sim-1.0"; }
     void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
-               const std::optional<std::string>& link, std::function<void(const std::string&)> outcome,
+               const std::optional<std::string>& link, std::function<void(const ShareOutcome&)> outcome,
                std::function<void()> closed) override;
     bool isInstagramInstalled() const override;
     void openInInstagram(const std::filesystem::path& file, const std::string& documentType,

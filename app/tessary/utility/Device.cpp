@@ -2,9 +2,13 @@
 
 #include <exception>
 #include <regex>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "rt/core/runtime.h"
+#include "rt/sys/log.h"
+#include "rt/sys/stack_trace.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/IosHardware.h"
 
@@ -13,6 +17,7 @@ std::optional<std::string> g_os, g_manufacturer, g_osName, g_osVersion, g_hardwa
 // Cached as "yes" / "no" so that "not worked out yet" stays apart from "no".
 std::optional<std::string> g_hasNotch, g_hasDynamicIsland;
 bool g_ipad = false;
+std::optional<std::string> g_versionReadFailure;  // a test's error for the next version read
 
 // Every blank separates two words, so two blanks in a row give an empty word.
 std::vector<std::string> words(const std::string& s) {
@@ -71,6 +76,7 @@ const std::string& Device::osName() {
 std::optional<std::string> Device::osVersion() {
     if (g_osVersion) return g_osVersion;
     try {
+        if (g_versionReadFailure) throw std::runtime_error(*std::exchange(g_versionReadFailure, std::nullopt));
         size_t position = 0;  // 1-based; 0: the version is not read on this platform
         if (isIos())
             position = g_ipad ? 2 : 3;
@@ -86,7 +92,8 @@ std::optional<std::string> Device::osVersion() {
     } catch (const std::exception& e) {
         g_osVersion = "-1";
         Log::logError("Device", "OS バージョンの取得に失敗。");
-        Log::logError("Device", e.what());
+        // An exception carries no stack of its own: this is the stack of the read that failed.
+        Log::logError("Device", rt::stackTraceText());
         rt::logLine(e.what());
     }
     return g_osVersion;
@@ -154,6 +161,7 @@ void Device::resetForTest() {
     g_hasNotch.reset();
     g_hasDynamicIsland.reset();
     g_ipad = false;
+    g_versionReadFailure.reset();
 }
 
 void Device::setDescriptionsForTest(const std::string& os, const std::string& manufacturer) {
@@ -161,3 +169,5 @@ void Device::setDescriptionsForTest(const std::string& os, const std::string& ma
     g_os = os;
     g_manufacturer = manufacturer;
 }
+
+void Device::failNextVersionReadForTest(const std::string& error) { g_versionReadFailure = error; }

@@ -34,6 +34,8 @@ public:
     static void resetForTest();
     // Forgets the cached answers and takes these two descriptions in place of the runtime's.
     static void setDescriptionsForTest(const std::string& os, const std::string& manufacturer);
+    // Makes the next uncached read of the OS version raise an error with this text.
+    static void failNextVersionReadForTest(const std::string& error);
 
 private:
     // The runtime's descriptions. The runtime reports an iOS model identifier apart

@@ -26,6 +26,7 @@ Runtime::Runtime(const RuntimeOptions& options)
       previous_(g_runtime) {
     g_runtime = this;
     log_->setEcho(options.echoLog);
+    log_->setConsoleEcho(options.echoConsole);
     context_.clock.setRate(options.fps > 0 ? options.fps : 24);
     int64_t epoch = options.epochStartMs;
     if (epoch == 0) {

@@ -38,6 +38,7 @@ struct RuntimeOptions {
     int fps = 24;
     bool headless = true;
     bool echoLog = true;          // log lines to standard output
+    bool echoConsole = false;     // debug console lines (and their stack traces) to stderr
     std::string fontPath;         // empty: find the Japanese font through fontconfig
     int64_t epochStartMs = 0;     // 0: the backend's wall clock (headless: a fixed date)
     std::string timeZone;         // empty: the process zone (headless: Asia/Tokyo)

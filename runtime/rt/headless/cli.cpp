@@ -73,6 +73,8 @@ LaunchParse parseLaunchOptions(int argc, const char* const* argv) {
             flag(o.headless);
         } else if (name == "--quiet") {
             flag(o.quiet);
+        } else if (name == "--console") {
+            flag(o.console);
         } else if (name == "--help" || name == "-h") {
             flag(o.help);
         } else if (name == "--script") {
@@ -178,6 +180,8 @@ std::string launchUsage(std::string_view program) {
            "                         or share/zarvik5/assets/ of its install prefix)\n"
            "  --font FILE            the Japanese font (default: found through fontconfig)\n"
            "  --quiet                do not echo log lines on stdout\n"
+           "  --console              echo the debug console on stderr: diagnostics of the\n"
+           "                         platform layer, with their stack traces\n"
            "  --stop-after-frames N  window: freeze after N frames\n"
            "  --tap-at-frame N,X,Y   window: tap at stage point X,Y after frame N (repeatable)\n"
            "  --help, -h             this text\n";
@@ -190,6 +194,7 @@ RuntimeOptions runtimeOptions(const LaunchOptions& o) {
     r.deviceProfile = o.device;
     r.headless = o.headless;
     r.echoLog = !o.quiet;
+    r.echoConsole = o.console;
     r.fontPath = o.fontPath;
     return r;
 }

@@ -24,6 +24,7 @@ struct LaunchOptions {
     std::filesystem::path assetsDir;              // empty: the caller's default
     std::string fontPath;                         // empty: found through fontconfig
     bool quiet = false;                           // no log echo on stdout
+    bool console = false;                         // echo the debug console on stderr
     std::optional<uint64_t> stopAfterFrames;      // window build: freeze after N frames
     // Window build: taps at stage points, each pressed before frame `frame` + 1 runs and
     // released before the next, as the headless player's `tap-at` after `wait frame`,

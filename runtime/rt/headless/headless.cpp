@@ -12,6 +12,7 @@ int runHeadless(Runtime& rt, const LaunchOptions& o, ScriptPlayer& player, std::
         return 2;
     }
     rt.log().setEcho(!o.quiet);
+    rt.log().setConsoleEcho(o.console);
     if (!o.script.empty()) {
         if (auto bad = player.load(o.script)) {
             err << bad->message << '\n';

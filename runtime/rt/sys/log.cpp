@@ -1,12 +1,10 @@
 #include "rt/sys/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
-#include <cxxabi.h>
-#include <execinfo.h>
+#include "rt/sys/stack_trace.h"
 
 namespace rt {
 
@@ -20,6 +18,8 @@ void writeTo(std::FILE* out, const std::string& line) {
 }
 void toStdout(const std::string& line) { writeTo(stdout, line); }
 void toStderr(const std::string& line) { writeTo(stderr, line); }
+
+std::string frameLine(const std::string& frame) { return "\tat " + frame; }
 }  // namespace
 
 LogSink::LogSink() : previous_(g_currentSink) { g_currentSink = this; }
@@ -34,8 +34,35 @@ void LogSink::write(const std::string& line) {
 }
 
 void LogSink::writeConsole(const std::string& line) {
-    if (echo_) toStderr(line);
+    if (consoleEcho_) toStderr(line);
     if (capture_) console_.push_back(line);
+}
+
+void LogSink::writeConsoleTrace(std::vector<void*> frames) {
+    if (consoleEcho_) {
+        std::vector<std::string> named = describeFrames(frames);
+        for (const std::string& f : named) toStderr(frameLine(f));
+        if (capture_)
+            for (const std::string& f : named) console_.push_back(frameLine(f));
+        return;
+    }
+    if (!capture_ || frames.empty()) return;
+    const size_t first = console_.size();
+    for (void* pc : frames) {
+        char addr[2 + 2 * sizeof(uintptr_t) + 1];
+        std::snprintf(addr, sizeof addr, "0x%jx", static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(pc)));
+        console_.push_back(frameLine(addr));
+    }
+    pending_.push_back({first, std::move(frames)});
+}
+
+const std::vector<std::string>& LogSink::consoleLines() const {
+    for (const PendingTrace& t : pending_) {
+        std::vector<std::string> named = describeFrames(t.frames);
+        for (size_t i = 0; i < named.size(); ++i) console_[t.firstLine + i] = frameLine(named[i]);
+    }
+    pending_.clear();
+    return console_;
 }
 
 bool LogSink::contains(std::string_view text) const {
@@ -53,33 +80,13 @@ void logLine(const std::string& line) {
 }
 
 void consoleLine(const std::string& line) {
-    if (g_currentSink)
-        g_currentSink->writeConsole(line);
-    else
-        toStderr(line);
+    if (g_currentSink) g_currentSink->writeConsole(line);
 }
 
-namespace {
-// "file(mangled+0x1a) [addr]" with the function's name demangled where it can be.
-std::string readableFrame(const char* frame) {
-    std::string f = frame;
-    const size_t open = f.find('('), plus = f.find('+', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return f;
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(f.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status), &std::free);
-    if (status != 0 || !name) return f;
-    return f.substr(0, open + 1) + name.get() + f.substr(plus);
-}
-}  // namespace
-
-void consoleStackTrace() {
-    void* frames[64];
-    const int n = backtrace(frames, 64);
-    std::unique_ptr<char*, decltype(&std::free)> names(backtrace_symbols(frames, n), &std::free);
-    // Frame 0 is this function.
-    for (int i = 1; i < n; ++i)
-        consoleLine("\tat " + (names ? readableFrame(names.get()[i]) : std::string("?")));
+__attribute__((noinline)) void consoleStackTrace() {
+    LogSink* sink = g_currentSink;
+    if (!sink || !sink->wantsConsole()) return;
+    sink->writeConsoleTrace(captureStack(1));  // from the caller on
 }
 
 }  // namespace rt

@@ -7,6 +7,8 @@
 
 #include "ad_env.h"
 #include "jp/quorvane/max/MaxAdViewPosition.h"
+#include "jp/quorvane/tenjin/TenjinExtension.h"
+#include "jp/quorvane/ump/UMP.h"
 
 namespace {
 
@@ -216,24 +218,45 @@ TEST_F(Simulation, MRecBoxIsResizedAndCentred) {
     EXPECT_DOUBLE_EQ(b.y + b.height / 2, 400);
 }
 
-// No extension here is installed from a package: on every platform the version reads
-// "ERROR", with the error and the stack on the debug console and none in the game's log.
+// No extension here is installed from a package: on every platform each wrapper's version
+// reads "ERROR", with the error and the stack on the debug console and none in the game's
+// log. The frames name their functions, file and line.
 class ExtensionVersion : public AdEnv {};
 
 TEST_F(ExtensionVersion, IsAnErrorOnTheDebugConsoleOnly) {
+    struct Case {
+        const char* logged;    // the game's log line of the service that asks
+        const char* prefix;    // the wrapper's own on the console
+        const char* id;
+        const char* function;  // the frame below the shared report
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Max.extensionVersion: ERROR", "[Max] ", Max::EXTENSION_ID, "Max::extensionVersion()", "Max.cpp:"},
+        // Asked before the consent wrapper is made, whose log has no class name until then.
+        {"UMP.VERSION: ERROR", "[unknown] ", ump::UMP::EXTENSION_ID, "ump::UMP::VERSION()", "UMP.cpp:"},
+        {"MyTenjin.VERSION: 1.5.0.1, TenjinExtension: ERROR", "[TenjinExtension] ", TenjinExtension::EXTENSION_ID,
+         "TenjinExtension::extensionVersion()", "TenjinExtension.cpp:"},
+    };
     for (const char* profile : {"desktop", "ios", "android"}) {
-        SCOPED_TRACE(profile);
+        ump::Log::className = "unknown";  // as in a new process
         launchAds(profile);
         const auto& log = runtime->log();
-        EXPECT_TRUE(log.contains("Max.extensionVersion: ERROR"));
-        EXPECT_FALSE(log.contains("[Max] <ERROR>"));
         const auto& console = log.consoleLines();
-        auto it = std::find(console.begin(), console.end(),
-                            "[Max] <ERROR> getExtensionVersion() @ Error: the extension directory of jp.quorvane.Max "
-                            "is not found");
-        ASSERT_NE(it, console.end());
-        ASSERT_NE(it + 1, console.end()) << "the stack trace follows the error";
-        EXPECT_EQ((it + 1)->rfind("\tat ", 0), 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(profile) + " " + c.id);
+            EXPECT_TRUE(log.contains(c.logged));
+            EXPECT_FALSE(log.contains(std::string(c.prefix) + "<ERROR>"));
+            const std::string error = std::string(c.prefix) +
+                                      "<ERROR> getExtensionVersion() @ Error: the extension directory of " + c.id +
+                                      " is not found";
+            auto it = std::find(console.begin(), console.end(), error);
+            ASSERT_NE(it, console.end());
+            ASSERT_GE(console.end() - it, 3) << "the stack trace follows the error";
+            EXPECT_EQ(it[1].rfind("\tat quorvane::extensionVersion(", 0), 0u) << it[1];
+            EXPECT_EQ(it[2].rfind(std::string("\tat ") + c.function + " (", 0), 0u) << it[2];
+            EXPECT_NE(it[2].find(c.file), std::string::npos) << it[2];
+        }
         shutdown();
     }
 }

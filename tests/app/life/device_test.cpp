@@ -105,6 +105,25 @@ TEST_F(LifeDevice, MissingVersionIsWorkedOutAgainAndAnswersAreCached) {
     EXPECT_EQ(hw, "iphone_14_pro");
 }
 
+// A failed read answers "-1" for good and logs the failure, the stack of the read on the
+// second line, then the error's own text.
+TEST_F(LifeDevice, AFailedVersionReadLogsItsStackThenItsText) {
+    boot("ios");
+    Device::setDescriptionsForTest("iPhone OS 17.2 iPhone15,2", "iOS Apple");
+    Device::failNextVersionReadForTest("the OS text is unreadable");
+    runtime->log().clear();
+    EXPECT_EQ(Device::osVersion(), "-1");
+    EXPECT_EQ(Device::osVersion(), "-1") << "cached: no second failure";
+    const auto& lines = runtime->log().lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[Device] <ERROR> OS バージョンの取得に失敗。");
+    EXPECT_EQ(lines[1].rfind("[Device] <ERROR> at Device::osVersion() (", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("Device.cpp:"), std::string::npos) << "the test build has line tables: " << lines[1];
+    EXPECT_NE(lines[1].find("\n\tat "), std::string::npos) << "its callers follow, a frame a line";
+    EXPECT_EQ(lines[2], "the OS text is unreadable");
+    Device::resetForTest();
+}
+
 TEST_F(LifeDevice, InfoBlock) {
     boot("ios");
     runtime->log().clear();

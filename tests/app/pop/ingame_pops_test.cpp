@@ -281,11 +281,11 @@ struct RecordingShare : ShareExtension {
     bool isSupported() const override { return true; }
     std::string version() const override { return "test"; }
     void share(const std::string& message, const std::shared_ptr<rt::BitmapData>& image,
-               const std::optional<std::string>&, std::function<void(const std::string&)> outcome,
+               const std::optional<std::string>&, std::function<void(const ShareOutcome&)> outcome,
                std::function<void()> closed) override {
         messages.push_back(message);
         images.push_back(image);
-        outcome("completed");
+        outcome({ShareOutcome::COMPLETED, "test", ""});
         closed();
     }
     std::vector<std::string> messages;

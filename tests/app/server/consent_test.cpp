@@ -199,6 +199,14 @@ TEST_F(ConsentTest, WithoutANativeContextTheFormCallsAnswerAtOnce) {
     EXPECT_EQ(countLogged("Context is null."), 1);
 }
 
+TEST_F(ConsentTest, DisposingTheWrapperDisposesItsNativeContext) {
+    start("android");
+    EXPECT_EQ(service().consentStatus(), "required") << "the native side answers";
+    UMP::service().dispose();
+    EXPECT_TRUE(native->disposed());
+    EXPECT_EQ(service().consentStatus(), "unknown") << "a new wrapper finds no context";
+}
+
 TEST_F(ConsentTest, TheDesktopStubAnswersInsideTheCall) {
     boot("desktop");
     lifecycle();

@@ -203,12 +203,14 @@ TEST_F(PushSimulationTest, IncomingNotificationsAreOnlyLogged) {
 
 struct FakeShare : ShareExtension {
     bool throws = false;
+    std::function<void(const ShareOutcome&)> outcome;
     std::function<void()> closed;
     bool isSupported() const override { return true; }
     std::string version() const override { return "fake"; }
     void share(const std::string&, const std::shared_ptr<rt::BitmapData>&, const std::optional<std::string>&,
-               std::function<void(const std::string&)>, std::function<void()> c) override {
+               std::function<void(const ShareOutcome&)> o, std::function<void()> c) override {
         if (throws) throw std::runtime_error("no sheet");
+        outcome = std::move(o);
         closed = std::move(c);
     }
     bool isInstagramInstalled() const override { return true; }
@@ -237,6 +239,27 @@ TEST_F(ShareTest, TheSheetPausesTheAppUntilItClosesWithoutARestart) {
     fake->closed();
     EXPECT_EQ(main->chudanFlg, 0);
     EXPECT_EQ(countLogged("rebootCallback"), 0);
+}
+
+// Each outcome is a debug line with what the sheet gave it; only the close ends the pause.
+TEST_F(ShareTest, EachOutcomeIsADebugLineWithItsActivityAndError) {
+    start(true);
+    MyShare share(true);
+    const ShareOutcome outcomes[] = {
+        {ShareOutcome::COMPLETED, "com.example.mail", ""},
+        {ShareOutcome::CANCELLED, "", ""},
+        {ShareOutcome::FAILED, "com.example.post", "the network is down"},
+    };
+    for (const ShareOutcome& o : outcomes) {
+        share.shareStrImage("text");
+        fake->outcome(o);
+        EXPECT_EQ(main->chudanFlg, 1) << o.type << ": the sheet is still open";
+        fake->closed();
+        EXPECT_EQ(main->chudanFlg, 0) << o.type;
+    }
+    EXPECT_EQ(countLogged("[MyShare] shareHandler() @ type: completed, activityType: com.example.mail, error: "), 1);
+    EXPECT_EQ(countLogged("[MyShare] shareHandler() @ type: cancelled, activityType: , error: "), 1);
+    EXPECT_EQ(countLogged("[MyShare] shareHandler() @ type: failed, activityType: com.example.post, error: the network is down"), 1);
 }
 
 TEST_F(ShareTest, ASheetThatCannotOpenEndsThePauseAtOnce) {
@@ -516,6 +539,16 @@ TEST_F(TenjinTest, SetUpAndConnectOnceBothAnswersAreIn) {
     calls.clear();
     tenjin->setOptInOut(false);  // a later answer: set-up is not sent again, the context exists
     EXPECT_EQ(calls, (std::vector<std::string>{"QRVTenjinOptOut", "QRVTenjinConnect"}));
+}
+
+TEST_F(TenjinTest, DisposingTheServiceDisposesTheWrappersContext) {
+    start();
+    tenjin->setOptInOut(true);
+    ASSERT_TRUE(settle([&] { return tenjin->isInitialized; }));
+    ASSERT_TRUE(TenjinExtension::service().hasContext());
+    tenjin->dispose();
+    EXPECT_TRUE(native->disposed());
+    EXPECT_FALSE(TenjinExtension::service().hasContext());
 }
 
 TEST_F(TenjinTest, TheServerSwitchDecides) {

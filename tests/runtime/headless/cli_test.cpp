@@ -32,6 +32,7 @@ TEST(HeadlessCli, DefaultsWithNoArguments) {
     EXPECT_EQ(o.device, "desktop");
     EXPECT_EQ(o.maxFrames, 100000u);
     EXPECT_FALSE(o.quiet);
+    EXPECT_FALSE(o.console);
     EXPECT_FALSE(o.stopAfterFrames);
     EXPECT_FALSE(o.help);
 }
@@ -39,7 +40,7 @@ TEST(HeadlessCli, DefaultsWithNoArguments) {
 TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     auto r = parse({"--headless", "--script", "a b.script", "--seed=18446744073709551615", "--storage", "/tmp/s",
                     "--snapshots=out", "--device", "android", "--max-frames", "500", "--assets", "assets",
-                    "--font=/f.ttf", "--quiet", "--help"});
+                    "--font=/f.ttf", "--quiet", "--console", "--help"});
     ASSERT_TRUE(r.ok()) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -52,6 +53,7 @@ TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.assetsDir, "assets");
     EXPECT_EQ(o.fontPath, "/f.ttf");
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.console);
     EXPECT_TRUE(o.help);
     EXPECT_EQ(parse({"--stop-after-frames=30"}).options.stopAfterFrames, 30u);
     auto taps = parse({"--tap-at-frame=40,320,820.5", "--tap-at-frame", "80,178,288"}).options.tapsAtFrames;
@@ -65,6 +67,7 @@ TEST(HeadlessCli, ReadsEveryOptionInBothForms) {
     RuntimeOptions ro = runtimeOptions(o);
     EXPECT_EQ(ro.deviceProfile, "android");
     EXPECT_FALSE(ro.echoLog);
+    EXPECT_TRUE(ro.echoConsole);
     EXPECT_TRUE(ro.headless);
     EXPECT_EQ(ro.assetsDir, "assets");
     EXPECT_EQ(ro.storageDir, "/tmp/s");
@@ -118,7 +121,7 @@ TEST(HeadlessCli, AValueMayLookLikeAnOption) {
 TEST(HeadlessCli, UsageNamesEveryOption) {
     std::string u = launchUsage("game");
     for (const char* opt : {"--headless", "--script", "--seed", "--storage", "--snapshots", "--device", "--max-frames",
-                            "--assets", "--font", "--quiet", "--stop-after-frames", "--tap-at-frame", "--help"})
+                            "--assets", "--font", "--quiet", "--console", "--stop-after-frames", "--tap-at-frame", "--help"})
         EXPECT_NE(u.find(opt), std::string::npos) << opt;
     EXPECT_EQ(u.rfind("usage: game", 0), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "jp/quorvane/ExtensionVersion.h"
 #include "jp/quorvane/max/MaxAdViewPosition.h"
 #include "jp/quorvane/max/MaxEvent.h"
 #include "jp/quorvane/max/stub/MaxStub.h"
@@ -43,14 +44,7 @@ bool Max::isSupported() {
     return has(m, "iOS") || has(m, "Android") || has(m, "Windows");
 }
 
-std::string Max::extensionVersion() {
-    // No extension of this runtime is installed from a package, so there is no descriptor
-    // to read the version from, on the desktop or on a simulated phone.
-    rt::consoleLine("[Max] <ERROR> getExtensionVersion() @ Error: the extension directory of " +
-                    std::string(EXTENSION_ID) + " is not found");
-    rt::consoleStackTrace();
-    return "ERROR";
-}
+std::string Max::extensionVersion() { return quorvane::extensionVersion("[Max] ", EXTENSION_ID); }
 
 void Max::setup(rt::DisplayObjectContainer& stage, double stubRewardedLoadSec, double stubAdScale) {
     if (context_ || (isUseStub_ && stub_)) return;

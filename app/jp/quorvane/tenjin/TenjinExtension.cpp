@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "jp/quorvane/ExtensionVersion.h"
 #include "rt/core/runtime.h"
 #include "rt/sys/log.h"
 #include "rt/sys/native.h"
 
 namespace {
 
-void line(const std::string& text) { rt::logLine("[TenjinExtension] " + text); }
+void line(const std::string& text) { rt::consoleLine("[TenjinExtension] " + text); }
 
 }  // namespace
 
@@ -29,9 +30,7 @@ bool TenjinExtension::isSupported() {
 }
 
 std::string TenjinExtension::extensionVersion() {
-    if (!isSupported()) return "ERROR";
-    line("<ERROR> extensionVersion() @ the descriptor of " + std::string(EXTENSION_ID) + " cannot be read");
-    return "ERROR";
+    return quorvane::extensionVersion("[TenjinExtension] ", EXTENSION_ID);
 }
 
 void TenjinExtension::call(const std::string& function, const std::string& argsJson) {

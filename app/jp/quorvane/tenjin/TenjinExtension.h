@@ -1,7 +1,8 @@
 #pragma once
 // The app-side half of the attribution extension: calls only, by native function name,
 // on one context for "jp.quorvane.Tenjin". Supported on iOS and Android (the manufacturer
-// text); elsewhere every call does nothing. Lines it writes begin "[TenjinExtension] ".
+// text); elsewhere every call does nothing. Lines it writes go to the debug console and
+// begin "[TenjinExtension] ".
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
 
     static TenjinExtension& service();
     static bool isSupported();
+    // The extension's version from its descriptor, "ERROR" when it cannot be read.
     static std::string extensionVersion();
 
     // Creates the context and sets the SDK up on the first call only; later calls do nothing.

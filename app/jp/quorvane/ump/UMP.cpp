@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "jp/quorvane/ExtensionVersion.h"
 #include "jp/quorvane/ump/ConsentTables.h"
 #include "jp/quorvane/ump/stub/UMPStub.h"
 #include "rt/core/runtime.h"
@@ -12,9 +13,9 @@
 namespace ump {
 
 std::string Log::className = "unknown";
-void Log::info(const std::string& text) { rt::logLine("[" + className + "] " + text); }
-void Log::warning(const std::string& text) { rt::logLine("[" + className + "] <WARNING> " + text); }
-void Log::error(const std::string& text) { rt::logLine("[" + className + "] <ERROR> " + text); }
+void Log::info(const std::string& text) { rt::consoleLine("[" + className + "] " + text); }
+void Log::warning(const std::string& text) { rt::consoleLine("[" + className + "] <WARNING> " + text); }
+void Log::error(const std::string& text) { rt::consoleLine("[" + className + "] <ERROR> " + text); }
 
 void ConsentForm::show() { UMP::service()._show(); }
 
@@ -51,12 +52,7 @@ UMP& UMP::service() {
     return *s;
 }
 
-std::string UMP::VERSION() {
-    if (!mobile()) return "stub";
-    // The native extension's packaged descriptor is not readable on this runtime.
-    Log::error("getExtensionVersion() @ Error: the descriptor of " + std::string(EXTENSION_ID) + " cannot be read");
-    return "ERROR";
-}
+std::string UMP::VERSION() { return quorvane::extensionVersion("[" + Log::className + "] ", EXTENSION_ID); }
 
 bool UMP::isSupported() { return Device::isIos() || Device::isAndroid() || Device::isWindows(); }
 
@@ -88,6 +84,7 @@ void UMP::setup() {
 void UMP::dispose() {
     if (context_ && statusListener_) context_->removeEventListener(statusListener_);
     statusListener_ = 0;
+    if (context_) context_->dispose();
     context_.reset();
     if (stub_) stub_->dispose();
     stub_.reset();

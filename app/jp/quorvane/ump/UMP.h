@@ -21,7 +21,8 @@ namespace ump {
 
 class UMPStub;
 
-// Console lines "[UMP] text", with "<WARNING> " or "<ERROR> " before warnings and errors.
+// Debug console lines "[UMP] text", with "<WARNING> " or "<ERROR> " before warnings and
+// errors.
 struct Log {
     static std::string className;  // "unknown" until the wrapper object is made
     static void info(const std::string& text);
@@ -81,6 +82,7 @@ public:
     static constexpr const char* EXTENSION_ID = "jp.quorvane.UMP";
 
     static UMP& service();
+    // The extension's version from its descriptor, "ERROR" when it cannot be read.
     static std::string VERSION();
     static bool isSupported();
 
