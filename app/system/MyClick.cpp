@@ -73,6 +73,7 @@ void MyClick::clear() {
             if (id) obj->removeEventListener(id);
     }
     downId_ = upId_ = outId_ = overId_ = 0;
+    ++registration_;
     setFunc1 = setFunc2 = setFunc3 = setFunc4 = setFunc5 = nullptr;
     func1Flg = func2Flg = func3Flg = func4Flg = func5Flg = false;
     upAnyFlg = false;
@@ -105,10 +106,16 @@ void MyClick::queue(const ClickCallback& fn, const rt::Event& e) {
         event->localX = lp.x;
         event->localY = lp.y;
     }
-    // The queued call holds the callback, the record's object and the event's target
-    // until it has run, whatever happens to the registration meanwhile.
+    // Handlers capture their owner's raw `this`, and an owner drops its registrations
+    // before it goes (or goes with the manager, as at a relaunch): a call whose record
+    // was cleared, dropped or destroyed meanwhile does not run. While it runs it holds
+    // the record (and so its object), the callback and the event's target.
     std::shared_ptr<rt::EventDispatcher> target = e.target ? e.target->weak_from_this().lock() : nullptr;
-    ctx->timers.setTimeout(1, [fn, event, target, owner = obj]() { fn(*event); });
+    ctx->timers.setTimeout(1, [self = weak_from_this(), registration = registration_, fn, event, target]() {
+        auto record = self.lock();
+        if (!record || record->registration_ != registration) return;
+        fn(*event);
+    });
 }
 
 void MyClick::onPress(rt::Event& e) {

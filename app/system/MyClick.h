@@ -64,4 +64,7 @@ private:
     void queue(const ClickCallback& fn, const rt::Event& e);
 
     rt::ListenerId downId_ = 0, upId_ = 0, outId_ = 0, overId_ = 0, tickId_ = 0;
+    // Counts the clears: a queued call armed before the last one belongs to a
+    // registration that is gone.
+    uint64_t registration_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The one place where pointer handling is attached to display objects. Callbacks
 // never run inside the pointer event: each is queued on a 1 ms one-shot timer and
-// runs after the event's dispatch, so a callback may change the display tree freely.
+// runs after the event's dispatch, so a callback may change the display tree freely;
+// a queued call whose registration was removed, or whose manager is gone, does not run.
 // Drag reports come from a per-frame tick of the held object's record.
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "input_fixture.h"
@@ -111,7 +112,7 @@ TEST_F(InputPointerScript, ClicksComeAfterTheEventWithTargetCoordinatesAndKey) {
 TEST_F(InputPointerScript, SlideOffEndsThePressAndOnlyThenRollsOut) { play("slide_off"); }
 TEST_F(InputPointerScript, RollOverFiresWithoutPressAndBareRollOutNever) { play("hover"); }
 TEST_F(InputPointerScript, DragReportsEveryTickOnceThePointerLeftThePressPoint) { play("drag"); }
-TEST_F(InputPointerScript, UnregisteringTheSceneSilencesItsSubtreeButNotQueuedCalls) { play("unregister"); }
+TEST_F(InputPointerScript, UnregisteringTheSceneSilencesItsSubtreeAndItsQueuedCalls) { play("unregister"); }
 
 // ---- record rules ----
 
@@ -152,6 +153,62 @@ TEST_F(InputClickRecords, RemoveAllKeepsTheTargetsRecordAndDropsEverythingAttach
     pointer(rt::InputRecord::Kind::Release, 20, 20);
     frames(2);
     EXPECT_EQ(calls, 1);
+}
+
+// A handler captures its owner's raw `this`; the owner drops its registration before it
+// goes, or goes with the manager (a relaunch). A tap queued before either never runs.
+TEST_F(InputClickRecords, AQueuedCallRunsOnlyWhileItsRegistrationStands) {
+    using Change = std::function<void(std::shared_ptr<MyClickManager>&, const rt::DisplayObjectPtr&, int&)>;
+    const struct {
+        const char* name;
+        Change between;
+        int calls;
+    } cases[] = {
+        {"registration kept", [](auto&, auto&, int&) {}, 1},
+        {"record dropped", [](auto& m, auto& o, int&) { m->removeEventListener(o); }, 0},
+        {"record cleared (the target's own)", [](auto& m, auto& o, int&) { m->removeEventListenerAll(o); }, 0},
+        {"cleared and registered again",
+         [](auto& m, auto& o, int& calls) {
+             m->removeEventListenerAll(o);
+             m->addEventListener(o, [&calls](rt::MouseEvent&) { calls += 10; });
+         },
+         0},
+        {"manager gone", [](auto& m, auto&, int&) { m.reset(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto obj = clipAt(*main, "obj", 0, 0, 50, 50);
+        auto manager = std::make_shared<MyClickManager>();
+        int calls = 0;
+        manager->addEventListener(obj, [&calls](rt::MouseEvent&) { ++calls; });
+        pointer(rt::InputRecord::Kind::Press, 10, 10);
+        frames(1);
+        pointer(rt::InputRecord::Kind::Release, 10, 10);
+        frames(1);
+        ASSERT_EQ(calls, 0) << "the click is still queued";
+        c.between(manager, obj, calls);
+        frames(2);
+        EXPECT_EQ(calls, c.calls);
+        main->removeChild(obj.get());
+    }
+}
+
+// A handler may drop its own registration and the last other owner of its object while
+// it runs: the callback, the object and the event's target live until it returns.
+TEST_F(InputClickRecords, AHandlerMayDropItsOwnRegistrationAndObject) {
+    auto obj = clipAt(*main, "obj", 0, 0, 50, 50);
+    std::string seen;
+    clicks().addEventListener(obj, [&, this](rt::MouseEvent& e) {
+        main->removeChild(obj.get());
+        clicks().removeEventListener(obj);
+        obj.reset();
+        seen = static_cast<rt::DisplayObject*>(e.target)->name();
+    });
+    pointer(rt::InputRecord::Kind::Press, 10, 10);
+    pointer(rt::InputRecord::Kind::Release, 10, 10);
+    frames(2);
+    EXPECT_EQ(seen, "obj");
+    EXPECT_TRUE(clicks().myClickArr.empty());
 }
 
 TEST_F(InputClickRecords, SecondPressOrClickRegistrationIsIgnoredAndTheFirstKeepsWorking) {
