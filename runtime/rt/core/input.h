@@ -31,6 +31,14 @@ public:
     // cancelled when a handler calls preventDefault. Returns whether it was cancelled.
     bool deliverKey(const InputRecord& r);
 
+    // Forgets the press and the objects under the pointer (an application's end).
+    void reset() {
+        pressed_ = false;
+        pressTarget_.reset();
+        hoverChain_.clear();
+        lastTarget_.reset();
+    }
+
 private:
     DisplayObject* targetAt(double x, double y);
     void mouseEvent(DisplayObject* target, const char* type, double x, double y);
@@ -48,6 +56,7 @@ public:
     void push(const InputRecord& r) { records_.push_back(r); }
     bool empty() const { return records_.empty(); }
     std::deque<InputRecord> take() { return std::exchange(records_, {}); }
+    void clear() { records_.clear(); }
 
 private:
     std::deque<InputRecord> records_;

@@ -112,6 +112,19 @@ void Runtime::exiting() {
     application_->dispatchEvent(e);
 }
 
+void Runtime::endPendingWork() {
+    context_.timers.clearAll();
+    context_.ticker.clear();
+    deferred_.clear();
+    sound_->stopAll();
+    http_->abortAll();
+    files_->cancelReads();
+    input_.clear();
+    pointer_.reset();
+    stage_->setFrameRate(options_.fps);
+    active_ = true;
+}
+
 const BitmapData& Runtime::renderFrame() {
     int w = stage_->stageWidth(), h = stage_->stageHeight();
     if (!frame_ || frame_->width() != w || frame_->height() != h) frame_ = std::make_shared<BitmapData>(w, h, false);

@@ -89,6 +89,13 @@ public:
     void exiting();
     bool active() const { return active_; }
 
+    // Ends what the application left pending, as the end of its process would: timers,
+    // frame listeners, deferred calls, sounds, requests, file reads, queued input and the
+    // pointer's press; the stage's frame rate goes back to the launch rate and the app is
+    // active again. The stage, the clock, the log and the services stay, so that a test
+    // can start the application again in the same process (a relaunch).
+    void endPendingWork();
+
     // Draws the stage into the frame buffer and returns it.
     const BitmapData& renderFrame();
     const BitmapData* lastFrame() const { return frame_.get(); }

@@ -1,6 +1,7 @@
 #include "rt/sys/context.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rt {
 
@@ -31,6 +32,12 @@ TimerId TimerQueue::setInterval(int64_t delayMs, std::function<void()> fn) {
 }
 
 void TimerQueue::clear(TimerId id) { timers_.erase(id); }
+
+void TimerQueue::clearAll() {
+    // Released outside the map: a callback's last owner may disarm its own timer as it goes.
+    auto old = std::exchange(timers_, {});
+    old.clear();
+}
 
 void TimerQueue::runDue() {
     const int64_t now = clock_.nowMs();
@@ -88,8 +95,10 @@ int64_t getTimer() { return g_currentContext ? g_currentContext->clock.nowMs() :
 
 Timer::~Timer() { stop(); }
 
+bool Timer::running() const { return id_ && Context::current() && Context::current()->timers.isArmed(id_); }
+
 void Timer::start() {
-    if (id_ || !Context::current()) return;
+    if (running() || !Context::current()) return;
     id_ = Context::current()->timers.setInterval(delay_, [this] { fire(); });
 }
 

@@ -54,6 +54,8 @@ public:
     // fire at the earliest on the next call, so a 0 ms timer cannot loop forever).
     void runDue();
     size_t size() const { return timers_.size(); }
+    // Disarms every timer (an application's end); their callbacks are released.
+    void clearAll();
 
 private:
     struct T {
@@ -73,6 +75,8 @@ public:
     void add(EventDispatcher& d, ListenerId id);
     void tick();
     size_t size() const { return entries_.size(); }
+    // Forgets every listener (an application's end): none of them is ticked again.
+    void clear() { entries_.clear(); }
     static FrameTicker* current();
 
 private:
@@ -112,7 +116,7 @@ public:
     void start();
     void stop();
     void reset();
-    bool running() const { return id_ != 0; }
+    bool running() const;
     int currentCount() const { return count_; }
     int64_t delay() const { return delay_; }
     void setDelay(int64_t ms);

@@ -59,6 +59,8 @@ public:
     // the next poll). Returns how many were delivered.
     size_t poll();
     size_t pendingReads() const { return pending_.size(); }
+    // Drops the queued reads undelivered (an application's end).
+    void cancelReads() { pending_.clear(); }
 
 private:
     std::filesystem::path resolve(const std::filesystem::path& root, const std::filesystem::path& rel,

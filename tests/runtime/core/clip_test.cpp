@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "rt/core/assets.h"
 #include "rt/core/movie_clip.h"
 #include "rt/core/runtime.h"
+#include "rt/sound/sound.h"
 
 using namespace rt;
 
@@ -265,4 +268,42 @@ TEST_F(Loop, ScriptsThatChangeTheTreeDuringThePassSeeItAsItStood) {
     d->setFrameScript(1, [&ran] { ran.push_back("d1"); });
     frames(1);
     EXPECT_EQ(ran, (std::vector<std::string>{"a1", "d1", "b1"}));
+}
+
+// A relaunch in one process: nothing the application left queued runs afterwards, as
+// none of it would have outlived the application's process.
+TEST_F(Loop, EndingThePendingWorkLeavesNothingOfTheAppToRun) {
+    rt->input().push({InputRecord::Kind::Press, 10, 10});
+    frames(1);
+    ASSERT_TRUE(rt->pointer().pressed());
+    std::vector<std::string> ran;
+    auto holder = std::make_shared<Sprite>();  // kept alive, as a closure may keep an object
+    holder->addEventListener(ev::ENTER_FRAME, [&](Event&) { ran.push_back("frame"); });
+    rt->timers().setTimeout(1, [&] { ran.push_back("timeout"); });
+    auto timer = std::make_shared<Timer>(10);
+    timer->addEventListener(ev::TIMER, [&](Event&) { ran.push_back("timer"); });
+    timer->start();
+    rt->callLater([&] { ran.push_back("deferred"); });
+    std::ofstream(dir / "assets" / "a.txt") << "a";
+    rt->files().readAsync(rt->files().appPath("a.txt"), [&](auto) { ran.push_back("read"); });
+    auto channel = rt->sound().play(std::make_shared<Sound>("BGM", 10000, SoundKind::Music), 0, 5);
+    ASSERT_TRUE(channel);
+    rt->stage().addEventListener(ev::MOUSE_UP, [&](Event&) { ran.push_back("input"); });
+    rt->input().push({InputRecord::Kind::Release, 10, 10});
+    rt->stage().setFrameRate(0);
+    rt->deactivate();
+
+    rt->endPendingWork();
+    EXPECT_FALSE(rt->pointer().pressed());
+    frames(3);
+
+    EXPECT_TRUE(ran.empty()) << ran.front();
+    EXPECT_FALSE(channel->playing());
+    EXPECT_EQ(rt->stage().frameRate(), 24);
+    EXPECT_TRUE(rt->active());
+    // A timer object of the new start runs again when started.
+    EXPECT_FALSE(timer->running());
+    timer->start();
+    frames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"timer"}));
 }
