@@ -4,16 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "Main.h"
-#include "SoundDG.h"
-#include "lib/Pro.h"
+#include "headless/GameRelaunch.h"
 #include "rt/core/runtime.h"
 #include "rt/headless/script.h"
-#include "system/DataIkouPop.h"
-#include "system/MainShori.h"
-#include "system/MyAnalytics.h"
-#include "system/SaveData/BaseSaveStore.h"
-#include "system/SaveData/MySqlLite.h"
 
 namespace {
 
@@ -51,24 +44,8 @@ void ServerScriptCommands::define(rt::ScriptPlayer& player) {
     }, 0, 2);
 
     player.define("relaunch", [&player](const Args&) -> Result {
-        rt::Runtime& runtime = player.runtime();
-        Main* old = Main::getInstance();
-        if (!old) return std::string("no game is running");
-        // What an exit writes, without ending the process.
-        if (old->pro) old->pro->play_loop();
-        if (old->mainShori && old->mainShori->analytics) old->mainShori->analytics->saveQueue();
-        if (old->so) old->so->flush();
-        runtime.http().abortAll();
-        std::shared_ptr<Main> keep = old->selfAs<Main>();
-        if (keep->parent()) keep->parent()->removeChild(keep.get());
-        DataIkouPop::releaseInstance();
-        keep.reset();
-        MySqlLite::releaseAll();
-        SoundDG::main = nullptr;
-        if (Main::getInstance()) return std::string("the old game is still referenced");
-        // The random sequence runs on, as it would in a new process with its own seed.
-        auto fresh = Main::create();
-        runtime.stage().addChild(fresh);
+        if (auto failed = GameRelaunch::end(player.runtime())) return failed;
+        GameRelaunch::start(player.runtime());
         return std::nullopt;
     }, 0, 0);
 }

@@ -7,15 +7,13 @@
 #include <memory>
 
 #include "Main.h"
-#include "SoundDG.h"
+#include "headless/GameRelaunch.h"
 #include "jp/quorvane/max/Max.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
-#include "system/DataIkouPop.h"
-#include "system/SaveData/MySqlLite.h"
 #include "system/SceneController.h"
 #include "temp_runtime.h"
 
@@ -44,12 +42,9 @@ struct RootLifetime : ::testing::Test {
     }
     // What the headless relaunch does to the old root.
     void drop(std::shared_ptr<Main>& main) {
-        if (main->parent()) main->parent()->removeChild(main.get());
-        DataIkouPop::releaseInstance();
         main.reset();
-        MySqlLite::releaseAll();
-        SoundDG::main = nullptr;
-        ASSERT_EQ(Main::getInstance(), nullptr) << "the old root is still referenced";
+        auto failed = GameRelaunch::end(*rt);
+        ASSERT_FALSE(failed) << *failed;
     }
 };
 
