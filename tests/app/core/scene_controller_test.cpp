@@ -266,14 +266,17 @@ TEST_F(Controller, AChangeGoesOnWithoutTheSound) {
 
 // ---- black bands ----
 
+// The bands and the display height are process-wide: each band test puts them back.
+struct BandsRestored {
+    Main& m;
+    ~BandsRestored() {
+        MainShori::kuroobiFlg = false;
+        m.displayHeight = Main::stageHeight;
+    }
+};
+
 TEST_F(Controller, BlackBandsOverlapTheCappedHeightByOneUnitAndStayOnTop) {
-    struct Restore {
-        Main& m;
-        ~Restore() {
-            MainShori::kuroobiFlg = false;
-            m.displayHeight = Main::stageHeight;
-        }
-    } restore{*main};
+    BandsRestored restore{*main};
     struct Case {
         int blackTest;
         uint32_t colour;
@@ -318,13 +321,7 @@ TEST_F(Controller, BlackBandsOverlapTheCappedHeightByOneUnitAndStayOnTop) {
 }
 
 TEST_F(Controller, BlackBandsLieAboveTheCoverThroughAChange) {
-    struct Restore {
-        Main& m;
-        ~Restore() {
-            MainShori::kuroobiFlg = false;
-            m.displayHeight = Main::stageHeight;
-        }
-    } restore{*main};
+    BandsRestored restore{*main};
     MainShori::kuroobiFlg = true;
     main->displayHeight = Main::displayHeightMax;
     sc->toScene(SceneClass::of<SceneA>());
