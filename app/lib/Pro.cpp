@@ -33,12 +33,10 @@ std::string pad3(int n) { return Str::zeroPadding(n, 3); }
 class Usable {
 public:
     int operator()(const char* key, const SaveValue& v, int fresh) {
-        const int n = v.toInt();
-        const SaveKeyRules::Rule* r = SaveKeyRules::find(key);
-        if (!r || SaveKeyRules::allows(*r, n)) return n;
+        if (auto n = SaveKeyRules::usableNumber(key, v)) return *n;
         if (warned_.insert(key).second)
-            Log::logWarning("Pro", std::string("the saved ") + key + " holds " + std::to_string(n) + ", which the game cannot use; " +
-                                       std::to_string(fresh) + " is used instead");
+            Log::logWarning("Pro", std::string("the saved ") + key + " holds " + std::to_string(v.toInt()) +
+                                       ", which the game cannot use; " + std::to_string(fresh) + " is used instead");
         return fresh;
     }
 
