@@ -9,6 +9,7 @@
 #include "lib/Pro.h"
 #include "rt/core/text_field.h"
 #include "src/pop/InfoPop.h"
+#include "src/pop/PopLayer.h"
 #include "src/pop/SharePop.h"
 #include "src/pop/StickerPop.h"
 #include "src/scene/TitleSelectScene.h"
@@ -166,6 +167,7 @@ void StickerScene::play_loop() {
         const int no = current->stickerPopCallFlg;
         current->stickerPopCallFlg = 0;
         stickerPop_->popOpen(no);
+        PopLayer::raise(*stickerPop_);
         return;
     }
     if (pageMoveFlg != 0) {
@@ -187,20 +189,17 @@ void StickerScene::play_loop() {
 }
 
 bool StickerScene::runDialogs() {
-    if (infoPop) {
-        infoPop->playLoop();
-        if (infoPop->isOpen()) return true;
-    }
-    if (sharePop) {
-        sharePop->playLoop();
-        if (sharePop->isOpen()) return true;
-    }
-    stickerPop_->playLoop();
-    if (!stickerPop_->isOpen()) return false;
+    // The share dialog opens over the viewer and the back key's question over either:
+    // the one on top holds, and only the viewer's own requests are served here.
+    BasePop* top = PopLayer::stepTopmost(infoPop, sharePop, stickerPop_);
+    if (top != stickerPop_.get()) return top != nullptr;
     if (stickerPop_->openShareFlg != 0) {
-        if (!sharePop) sharePop = std::make_shared<SharePop>();
-        addChild(sharePop);  // on top of the viewer
+        if (!sharePop) {
+            sharePop = std::make_shared<SharePop>();
+            addChild(sharePop);
+        }
         sharePop->popOpenSticker(stickerPop_->openShareFlg);
+        PopLayer::raise(*sharePop);
         stickerPop_->openShareFlg = 0;
     }
     if (stickerPop_->moveNo != 0) {
@@ -306,6 +305,7 @@ void StickerScene::keyDown() {
     }
     if (infoPop->isOpen()) return;
     infoPop->popOpen(ConstantTag::INFO_TO_SELECT);
+    PopLayer::raise(*infoPop);
 }
 
 void StickerScene::_delete() {

@@ -38,7 +38,8 @@ public:
 
     void _start() override;
     void _delete() override;
-    // The back key: the question whether to return to the stage select.
+    // The back key: the question whether to return to the stage select, on top of the
+    // viewer or the share dialog when one is open.
     void keyDown();
 
     int pageNo = 1;

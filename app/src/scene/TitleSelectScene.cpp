@@ -10,6 +10,7 @@
 #include "src/pop/CardCompletePop.h"
 #include "src/pop/ClearPop.h"
 #include "src/pop/InfoPop.h"
+#include "src/pop/PopLayer.h"
 #include "src/pop/RegardingAdPop.h"
 #include "src/pop/ReviewPop.h"
 #include "src/pop/SettingPop.h"
@@ -331,14 +332,8 @@ void TitleSelectScene::selectTile(int n) {
 }
 
 bool TitleSelectScene::stepDialogs() {
-    // In this order; the first one open holds the frame and the ones after it wait.
-    auto holds = [](auto& pop) {
-        if (!pop) return false;
-        pop->playLoop();
-        return pop->isOpen();
-    };
-    return holds(cardCompletePop) || holds(regardingAdPop) || holds(reviewPop) || holds(clearPop) ||
-           holds(infoPop) || holds(settingPop);
+    // The back key's question opens over any of them: the one on top holds the frame.
+    return PopLayer::stepTopmost(cardCompletePop, regardingAdPop, reviewPop, clearPop, infoPop, settingPop) != nullptr;
 }
 
 template <class P>
@@ -346,7 +341,7 @@ void TitleSelectScene::openNotice(std::shared_ptr<P>& pop) {
     pop = std::make_shared<P>();
     addChild(pop);
     pop->popOpen();
-    setChildIndex(pop.get(), numChildren() - 1);
+    PopLayer::raise(*pop);
 }
 
 void TitleSelectScene::notices() {
@@ -389,6 +384,7 @@ void TitleSelectScene::buttons(int code) {
                 addChild(settingPop);
             }
             settingPop->popOpen();
+            PopLayer::raise(*settingPop);
             break;
         case BUTTON_PICTORIAL:
             m->sceneController->toScene(SceneClass::named(StickerScene::CLASS_NAME));
@@ -469,7 +465,7 @@ void TitleSelectScene::keyDown() {
     }
     if (infoPop->isOpen()) return;
     infoPop->popOpen(ConstantTag::INFO_EXIT_GAME);
-    setChildIndex(infoPop.get(), numChildren() - 1);
+    PopLayer::raise(*infoPop);
 }
 
 void TitleSelectScene::_remove() { SceneBase::_remove(); }

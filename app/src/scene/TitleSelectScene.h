@@ -47,7 +47,8 @@ public:
     void _start() override;
     void _remove() override;
     void _delete() override;
-    // The back key: the question whether to end the application, at once, in every state.
+    // The back key: the question whether to end the application, at once, in every state,
+    // on top of any dialog that is open.
     void keyDown();
 
     // The page of a stage and its slot on that page.

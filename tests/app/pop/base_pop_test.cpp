@@ -3,6 +3,7 @@
 #include "pop_fixture.h"
 #include "src/pop/BasePop.h"
 #include "src/pop/InfoPop.h"
+#include "src/pop/PopLayer.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct ProbePop : BasePop {
     }
     void popOpen() { openCommon(); }
     bool playLoop() {
+        ++steps;
         int code = takeButton();
         if (!isOpen()) return false;
         if (isAnimating()) return true;
@@ -23,6 +25,7 @@ struct ProbePop : BasePop {
     }
     std::shared_ptr<rt::DisplayObjectContainer> button(const char* n) { return part(n); }
     int yes = 0;
+    int steps = 0;
 };
 
 struct BasePopTest : poptest::PopFixture {
@@ -41,7 +44,72 @@ struct BasePopTest : poptest::PopFixture {
     }
 };
 
+// Three dialogs of one owner, stepped each frame by the owner's rule.
+struct PopLayerTest : poptest::PopFixture {
+    std::shared_ptr<rt::DisplayObjectContainer> owner = std::make_shared<rt::DisplayObjectContainer>();
+    std::shared_ptr<ProbePop> low, mid, high, unmade;
+    BasePop* held = nullptr;
+    void SetUp() override {
+        PopFixture::SetUp();
+        main->addChild(owner);
+        low = std::make_shared<ProbePop>();
+        mid = std::make_shared<ProbePop>();
+        high = std::make_shared<ProbePop>();
+        for (auto& p : {low, mid, high}) {
+            owner->addChild(p);
+            p->frameEnd();  // closed and parked, as an owner keeps a dialog it made
+        }
+        main->addEventListener(rt::ev::ENTER_FRAME,
+                               [this](rt::Event&) { held = PopLayer::stepTopmost(mid, unmade, high, low); });
+    }
+    void TearDown() override {
+        for (auto* p : {low.get(), mid.get(), high.get()}) p->remove();
+        PopFixture::TearDown();
+    }
+    void open(ProbePop& p) {
+        p.popOpen();
+        PopLayer::raise(p);
+    }
+};
+
 }  // namespace
+
+TEST_F(PopLayerTest, TheDialogOnTopIsSteppedWhicheverOpenedOverWhichAndTheOneBeneathGoesOn) {
+    frames(1);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(low->steps, 1) << "closed dialogs are all stepped while none holds";
+
+    // One opens and is raised: it holds, the closed ones above it are stepped before it.
+    open(*mid);
+    frames(14);
+    EXPECT_EQ(held, mid.get());
+    EXPECT_EQ(owner->getChildIndex(mid.get()), 2);
+    // The lowest opens over it (stepped after it in the owner's list): from then on only
+    // that one is stepped, and the one beneath waits.
+    open(*low);
+    frames(14);
+    EXPECT_EQ(held, low.get());
+    const int midSteps = mid->steps;
+    tap(*low->button("button_yes"));
+    EXPECT_EQ(low->yes, 1);
+    EXPECT_EQ(mid->steps, midSteps) << "the dialog beneath waits";
+    // Its close ends on frame 21: the one beneath holds again, as it was, and takes its taps.
+    tap(*low->button("button_no"));
+    frames(12);
+    EXPECT_FALSE(low->isOpen());
+    EXPECT_EQ(held, mid.get());
+    tap(*mid->button("button_yes"));
+    EXPECT_EQ(mid->yes, 1);
+    EXPECT_EQ(low->yes, 1);
+
+    // A dialog outside the owner's tree comes after the ones in it.
+    owner->removeChild(high.get());
+    open(*high);
+    frames(14);
+    EXPECT_EQ(held, mid.get());
+    EXPECT_TRUE(high->isOpen());
+    owner->addChild(high);
+}
 
 TEST_F(BasePopTest, OpensOnTheTimelineStandsOnFrameTenAndClosesToFrameTwentyOneParked) {
     frames(1);
