@@ -449,9 +449,9 @@ void GameScene::takePhoto() {
         if (resultPop) raise(resultPop->display());
     }
     Pro& pro = *m->pro;
-    if (!pro.cameraBmp) pro.cameraBmp = std::make_shared<rt::BitmapData>(Main::stageWidth, Main::stageHeight, false);
-    // Cleared first, so that nothing of an earlier photo shows through.
-    pro.cameraBmp->fillRect({0, 0, double(Main::stageWidth), double(Main::stageHeight)}, 0xFFFFFFFF);
+    // Opaque white at the run's first photo; later photos are drawn over the last one.
+    if (!pro.cameraBmp)
+        pro.cameraBmp = std::make_shared<rt::BitmapData>(Main::stageWidth, Main::stageHeight, false, 0xFFFFFFFF);
     const bool hasStart = gameMC && gameMC->isStartButton > 0 && button_start;
     const bool startVisible = hasStart && button_start->visible();
     if (hasStart) button_start->setVisible(false);
