@@ -89,8 +89,6 @@ void GameScene::_start() {
     headerStartPos = {mc_header->x(), mc_header->y() - HEADER_SLIDE};
     mc_header->setPosition(headerStartPos.x, headerStartPos.y);
     startHeaderMove();
-    // The quiz stage shows no banner.
-    if (stageSelectNo != ConstantTag::LAST_STAGE) m->adManager->showFooter();
     mc_tapEffectArea = child<rt::DisplayObjectContainer>("mc_tapEffectArea");
     McUtil::disableTap(mc_tapEffectArea);
     mc_header->setSettingEvent([this] { buttonFlg = ConstantTag::BUTTON_SETTING; });
@@ -114,6 +112,8 @@ void GameScene::_start() {
     serveButtonRequests();
     if (!m->pro->isStageCleared(stageSelectNo) && !m->pro->isStageClearTaiki(stageSelectNo))
         SysUtil::sendStageStartEvent(stageSelectNo, false);
+    // The banner comes last; the quiz stage shows none.
+    if (stageSelectNo != ConstantTag::LAST_STAGE) m->adManager->showFooter();
     info("_start() @ ステージ " + std::to_string(stageSelectNo) + " " + stageTag + " 開始。");
 }
 
