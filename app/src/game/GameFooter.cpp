@@ -34,15 +34,7 @@ void GameFooter::setup(rt::DisplayObjectContainer& scene, const std::shared_ptr<
     for (int i = 1; i <= SLOTS; ++i) {
         const std::string name = "mc_item" + std::to_string(i);
         auto item = ItemMC::create();
-        item->setName(name);
-        if (auto drawn = footer_->getChildByName(name)) {
-            item->setPosition(drawn->x(), drawn->y());
-            const int at = footer_->getChildIndex(drawn.get());
-            footer_->removeChild(drawn.get());
-            footer_->addChildAt(item, at);
-        } else {
-            footer_->addChild(item);
-        }
+        ItemMC::takePlaceOf(*footer_, name, item);
         item->itemHide();
         item->setDefaultSize(ITEM_BMP_SCALE);
         items[size_t(i)] = item;
