@@ -22,6 +22,12 @@ void GameFooter::setup(rt::DisplayObjectContainer& scene, const std::shared_ptr<
     stageTag_ = stageTag;
     openItemDialog_ = std::move(openItemDialog);
     if (itemFull_) {
+        // Its last frame stops it and takes it off the screen by itself, also while a
+        // full-screen advertisement holds the frame loop.
+        itemFull_->setFrameScript(itemFull_->totalFrames(), [clip = itemFull_.get()] {
+            clip->stop();
+            clip->setVisible(false);
+        });
         itemFull_->setVisible(false);
         itemFull_->gotoAndStop(itemFull_->totalFrames());
         McUtil::disableTap(itemFull_);
@@ -92,10 +98,6 @@ void GameFooter::playItemFull() {
 }
 
 void GameFooter::footerLoop() {
-    // The items-full clip stops itself on its last frame; it then leaves the screen.
-    if (itemFull_ && itemFull_->visible() && !itemFull_->isPlaying() &&
-        itemFull_->currentFrame() == itemFull_->totalFrames())
-        itemFull_->setVisible(false);
     if (footerStat == ConstantTag::FOOTER_STAT_RISING) {
         footer_->setY(footer_->y() - footerMoveSpeed);
         if (footer_->y() <= footerTopY) {
