@@ -22,6 +22,12 @@ void GameFooter::setup(rt::DisplayObjectContainer& scene, const std::shared_ptr<
     stageTag_ = stageTag;
     openItemDialog_ = std::move(openItemDialog);
     if (itemFull_) {
+        // Its last frame stops it and takes it off the screen by itself, also while a
+        // full-screen advertisement holds the frame loop.
+        itemFull_->setFrameScript(itemFull_->totalFrames(), [clip = itemFull_.get()] {
+            clip->stop();
+            clip->setVisible(false);
+        });
         itemFull_->setVisible(false);
         itemFull_->gotoAndStop(itemFull_->totalFrames());
         McUtil::disableTap(itemFull_);
@@ -34,15 +40,7 @@ void GameFooter::setup(rt::DisplayObjectContainer& scene, const std::shared_ptr<
     for (int i = 1; i <= SLOTS; ++i) {
         const std::string name = "mc_item" + std::to_string(i);
         auto item = ItemMC::create();
-        item->setName(name);
-        if (auto drawn = footer_->getChildByName(name)) {
-            item->setPosition(drawn->x(), drawn->y());
-            const int at = footer_->getChildIndex(drawn.get());
-            footer_->removeChild(drawn.get());
-            footer_->addChildAt(item, at);
-        } else {
-            footer_->addChild(item);
-        }
+        ItemMC::takePlaceOf(*footer_, name, item);
         item->itemHide();
         item->setDefaultSize(ITEM_BMP_SCALE);
         items[size_t(i)] = item;
@@ -100,10 +98,6 @@ void GameFooter::playItemFull() {
 }
 
 void GameFooter::footerLoop() {
-    // The items-full clip stops itself on its last frame; it then leaves the screen.
-    if (itemFull_ && itemFull_->visible() && !itemFull_->isPlaying() &&
-        itemFull_->currentFrame() == itemFull_->totalFrames())
-        itemFull_->setVisible(false);
     if (footerStat == ConstantTag::FOOTER_STAT_RISING) {
         footer_->setY(footer_->y() - footerMoveSpeed);
         if (footer_->y() <= footerTopY) {

@@ -25,6 +25,20 @@ ItemMC::ItemMC() {
     show(SAMPLE_BMP, 1);
 }
 
+void ItemMC::takePlaceOf(rt::DisplayObjectContainer& parent, const std::string& name,
+                         const std::shared_ptr<ItemMC>& item) {
+    item->setName(name);
+    auto drawn = parent.getChildByName(name);
+    if (!drawn) {
+        parent.addChild(item);
+        return;
+    }
+    item->setPosition(drawn->x(), drawn->y());
+    const int at = parent.getChildIndex(drawn.get());
+    parent.removeChild(drawn.get());
+    parent.addChildAt(item, at);
+}
+
 void ItemMC::show(const std::string& bitmapName, double scale) {
     if (!itemBmp_) return;
     auto picture = Main::getInstance()->bitmapDataMaster->getItemBmp(bitmapName, scale);

@@ -19,6 +19,10 @@ public:
     // Made through create(), which also registers the press handler.
     static std::shared_ptr<ItemMC> create();
     ItemMC();
+    // Puts `item`, named `name`, where `parent` has its drawn child of that name (same
+    // place and depth; the drawing, a stand-in for the item, goes), or on top when it has none.
+    static void takePlaceOf(rt::DisplayObjectContainer& parent, const std::string& name,
+                            const std::shared_ptr<ItemMC>& item);
 
     // 1 (ITEM_TAP) after a press while an item shows; the owner clears it.
     int touchFlg = 0;

@@ -1,14 +1,16 @@
 #include "src/pop/ItemGetPop.h"
 
 #include "Main.h"
-#include "lib/BitmapDataMaster.h"
 #include "lib/ConstantTag.h"
 #include "rt/core/text_field.h"
+#include "src/game/ItemMC.h"
 #include "tessary/core/Log.h"
 #include "tessary/utility/McUtil.h"
 
 ItemGetPop::ItemGetPop() : BasePop(SYMBOL, requiredNames()) {
-    itemMC = part("mc_item");
+    // The drawn mc_item is a stand-in: an item view takes its place.
+    itemMC = std::make_shared<ItemMC>();
+    ItemMC::takePlaceOf(*dialogMC, "mc_item", itemMC);
     logoMC = part<rt::MovieClip>("mc_logo");
     numberPiecesTxt = part<rt::TextField>("txt_numberPieces");
     McUtil::disableTap(itemMC);
@@ -16,8 +18,6 @@ ItemGetPop::ItemGetPop() : BasePop(SYMBOL, requiredNames()) {
     numberPiecesTxt->setMouseEnabled(false);
     numberPiecesTxt->setSelectable(false);
     numberPiecesTxt->setEmbedFonts(true);
-    itemView_ = std::make_shared<rt::Bitmap>(nullptr, true);
-    itemMC->addChild(itemView_);
     // Acts on release, not through playLoop: only an open dialog standing still closes.
     addCloseButton(part("button_close"), [this] {
         if (isOpen() && !isAnimating()) closeCommon();
@@ -29,9 +29,7 @@ void ItemGetPop::popOpen(const std::string& itemTag, int no, int numberPieces, b
     openCommon();
     Main::playSE("SE_ITEM_GET");
     itemNo = no;
-    auto picture = main->bitmapDataMaster->getItemBmp(ConstantTag::TAG_ITEM + itemTag + "_" + std::to_string(no));
-    itemView_->setBitmapData(picture);
-    if (picture) itemView_->setPosition(-picture->width() / 2.0, -picture->height() / 2.0);
+    itemMC->itemSetAndDisp(ConstantTag::TAG_ITEM + itemTag + "_" + std::to_string(no));
     numberPiecesTxt->setVisible(numberPieces > 1);
     if (numberPieces > 1) numberPiecesTxt->setText("×" + std::to_string(numberPieces));
     logoMC->gotoAndStop(combined ? ITEM_UNION : ITEM_NORMAL);
@@ -50,8 +48,7 @@ void ItemGetPop::frameEnd() {
 }
 
 void ItemGetPop::remove() {
-    if (itemMC && itemView_) itemMC->removeChild(itemView_.get());
-    itemView_ = nullptr;
+    if (itemMC) itemMC->remove();
     itemMC = nullptr;
     numberPiecesTxt = nullptr;
     logoMC = nullptr;

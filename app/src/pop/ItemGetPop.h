@@ -9,8 +9,9 @@
 
 #include "src/pop/BasePop.h"
 
+class ItemMC;
+
 namespace rt {
-class Bitmap;
 class TextField;
 }  // namespace rt
 
@@ -40,10 +41,9 @@ public:
     // The item shown, 0 when idle.
     int itemNo = 0;
     std::shared_ptr<rt::TextField> numberPiecesTxt;
-    std::shared_ptr<rt::DisplayObjectContainer> itemMC;
+    std::shared_ptr<ItemMC> itemMC;
     std::shared_ptr<rt::MovieClip> logoMC;
 
 private:
     std::function<void(int)> itemCallBack;
-    std::shared_ptr<rt::Bitmap> itemView_;
 };

@@ -89,8 +89,6 @@ void GameScene::_start() {
     headerStartPos = {mc_header->x(), mc_header->y() - HEADER_SLIDE};
     mc_header->setPosition(headerStartPos.x, headerStartPos.y);
     startHeaderMove();
-    // The quiz stage shows no banner.
-    if (stageSelectNo != ConstantTag::LAST_STAGE) m->adManager->showFooter();
     mc_tapEffectArea = child<rt::DisplayObjectContainer>("mc_tapEffectArea");
     McUtil::disableTap(mc_tapEffectArea);
     mc_header->setSettingEvent([this] { buttonFlg = ConstantTag::BUTTON_SETTING; });
@@ -114,6 +112,8 @@ void GameScene::_start() {
     serveButtonRequests();
     if (!m->pro->isStageCleared(stageSelectNo) && !m->pro->isStageClearTaiki(stageSelectNo))
         SysUtil::sendStageStartEvent(stageSelectNo, false);
+    // The banner comes last; the quiz stage shows none.
+    if (stageSelectNo != ConstantTag::LAST_STAGE) m->adManager->showFooter();
     info("_start() @ ステージ " + std::to_string(stageSelectNo) + " " + stageTag + " 開始。");
 }
 
@@ -449,9 +449,9 @@ void GameScene::takePhoto() {
         if (resultPop) raise(resultPop->display());
     }
     Pro& pro = *m->pro;
-    if (!pro.cameraBmp) pro.cameraBmp = std::make_shared<rt::BitmapData>(Main::stageWidth, Main::stageHeight, false);
-    // Cleared first, so that nothing of an earlier photo shows through.
-    pro.cameraBmp->fillRect({0, 0, double(Main::stageWidth), double(Main::stageHeight)}, 0xFFFFFFFF);
+    // Opaque white at the run's first photo; later photos are drawn over the last one.
+    if (!pro.cameraBmp)
+        pro.cameraBmp = std::make_shared<rt::BitmapData>(Main::stageWidth, Main::stageHeight, false, 0xFFFFFFFF);
     const bool hasStart = gameMC && gameMC->isStartButton > 0 && button_start;
     const bool startVisible = hasStart && button_start->visible();
     if (hasStart) button_start->setVisible(false);

@@ -372,10 +372,12 @@ bool STAGE_SHOOT::goToStartGame() {
 
 // ---- the photo ----
 
+bool STAGE_SHOOT::isSoulAtPlace(int faint, int soulItem) const { return faint && !isItemObtained(soulItem); }
+
 void STAGE_SHOOT::startCameraProcess() {
     // A friend's soul lies at his place from his knock-out until it goes into the bar.
-    if (isAkiraFaint && !isItemObtained(ITEM_AKIRA_SOUL)) hideForPhoto(itemAkiraSoul);
-    if (isYutoFaint && !isItemObtained(ITEM_YUTO_SOUL)) hideForPhoto(itemYutoSoul);
+    if (isSoulAtPlace(isAkiraFaint, ITEM_AKIRA_SOUL)) hideForPhoto(itemAkiraSoul);
+    if (isSoulAtPlace(isYutoFaint, ITEM_YUTO_SOUL)) hideForPhoto(itemYutoSoul);
     const bool akira = shPossessedSoul == SOUL_AKIRA || shPossessedSoul == SOUL_DOUBLE;
     const bool yuto = shPossessedSoul == SOUL_YUTO || shPossessedSoul == SOUL_DOUBLE;
     switch (animStat) {
@@ -400,6 +402,14 @@ void STAGE_SHOOT::startCameraProcess() {
         default:
             break;
     }
+}
+
+void STAGE_SHOOT::endCameraProcess() {
+    STAGE_BASE::endCameraProcess();
+    // The souls at the friends' places come back shown, whatever they were before: a photo
+    // during a knock-out leaves the soul at his place until the clip's end takes it into the bar.
+    if (isSoulAtPlace(isAkiraFaint, ITEM_AKIRA_SOUL)) itemAkiraSoul->setVisible(true);
+    if (isSoulAtPlace(isYutoFaint, ITEM_YUTO_SOUL)) itemYutoSoul->setVisible(true);
 }
 
 void STAGE_SHOOT::remove() {

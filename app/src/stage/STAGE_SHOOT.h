@@ -70,6 +70,7 @@ public:
     void playLoop() override { runFrame(); }
     bool goToStartGame() override;
     void startCameraProcess() override;
+    void endCameraProcess() override;
     void remove() override;
 
     // ---- play state (public: read by tests and the headless checks) ----
@@ -98,6 +99,8 @@ private:
     void hitWith(const rt::MovieClipPtr& shown, const rt::MovieClipPtr& hitClip, int target);
     void paperFanOnSh();
     void hitPaperFanEnd();
+    // A knocked-out friend whose soul has not yet gone into the bar.
+    bool isSoulAtPlace(int faint, int soulItem) const;
     void possessionEnd();
     void gageLoop();
     void reactIfStanding(int faint, const rt::MovieClipPtr& friendClip, const rt::MovieClipPtr& reaction);

@@ -1,17 +1,20 @@
 // The dialogs of the play driven through their loops: the menu's layout without hints
 // and its requests, the tutorial's fades, cues, replay and close, the item dialog's
-// count, logo and callback, and the photo dialog's copy, share text and hand-back.
+// item view, count, logo and callback, and the photo dialog's copy, share text and
+// hand-back.
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lib/BitmapDataMaster.h"
 #include "lib/ConstantTag.h"
 #include "pop_fixture.h"
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
 #include "rt/sound/sound_log.h"
+#include "src/game/ItemMC.h"
 #include "src/pop/CameraPop.h"
 #include "src/pop/HowToPlayPop.h"
 #include "src/pop/ItemGetPop.h"
@@ -236,6 +239,27 @@ TEST_F(InGamePopsTest, ItemDialogShowsCountAndLogoAnewAtEachOpening) {
     }
     EXPECT_EQ(handedBack.size(), std::size(cases));
     pop->remove();
+}
+
+TEST_F(InGamePopsTest, ItemDialogShowsTheItemThroughAnItemViewAndFreesIt) {
+    main->pro->setStageSelectNo(1);
+    auto pop = stepped<ItemGetPop>();
+    // The drawn mc_item, a frame standing in for the item, gives way to an item view.
+    auto view = std::dynamic_pointer_cast<ItemMC>(pop->findByPath("mc_dialog.mc_item"));
+    ASSERT_TRUE(view) << "mc_item is an item view";
+    EXPECT_FALSE(pop->findByPath("mc_dialog.mc_item.mc_itemFrame"));
+    EXPECT_EQ(view->y(), -10);
+    const std::string tag = main->dataTables->getStageTag(1);
+    pop->popOpen(tag, 2, 1, false);
+    EXPECT_TRUE(view->isDisp());
+    EXPECT_EQ(view->itemTag(), "ITEM_BMP_" + tag + "_2");
+    EXPECT_EQ(view->itemNo(), 2);
+    auto picture = std::dynamic_pointer_cast<rt::Bitmap>(view->getChildByName("itemBmp"));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->bitmapData());
+    EXPECT_EQ(picture->bitmapData(), main->bitmapDataMaster->getItemBmp("ITEM_BMP_" + tag + "_2"));
+    pop->remove();
+    EXPECT_EQ(view->numChildren(), 0) << "ItemMC.remove freed the picture";
 }
 
 // --- the photo dialog ---

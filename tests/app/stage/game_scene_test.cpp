@@ -1,16 +1,20 @@
 // The game scene's frame with a probe stage: what a button press does in the frame in
 // which a dialog opens or the stage ends, a pan request that waits for its frame, the
-// stage's last playLoop, the ripples, suspension.
+// stage's last playLoop, the ripples, suspension, the items-full clip under an
+// advertisement.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "ad_units.h"
+#include "rt/core/movie_clip.h"
 #include "src/game/IFGamePops.h"
 #include "src/game/StageCutIn.h"
 #include "src/game/TapMC.h"
 #include "src/scene/TitleSelectScene.h"
 #include "src/scene/GameScene.h"
 #include "stage_env.h"
+#include "system/AdManager.h"
 #include "system/ClassCatalogue.h"
 #include "system/SceneController.h"
 
@@ -235,6 +239,29 @@ TEST_F(GameSceneFrame, SuspensionPausesTheStageOnceAndTheFirstTurnAfterResumes) 
     frames(1);
     EXPECT_EQ(stage().turns, turns + 1);
     EXPECT_EQ(stage().allStopFlg(), 0);
+}
+
+TEST_F(GameSceneFrame, TheItemsFullClipLeavesTheScreenByItselfWhileAnAdvertisementHoldsTheLoop) {
+    auto full = std::dynamic_pointer_cast<rt::MovieClip>(game()->getChildByName("anim_itemFull"));
+    ASSERT_TRUE(full);
+    // Six pick-ups without the dialog in one turn: the sixth finds the bar full.
+    stage().next = [](TurnProbe& s) { s.obtainNoPopItemNos.assign(6, 1); };
+    frames(1);
+    ASSERT_TRUE(full->visible());
+    ASSERT_TRUE(full->isPlaying());
+    main->adManager->useInterAdMC(nullptr, nullptr);
+    zvtest::startAds(*main->adManager);
+    ASSERT_TRUE(main->adManager->showInterAdMC());
+    const int turns = stage().turns;
+    frames(full->totalFrames());
+    EXPECT_EQ(stage().turns, turns) << "the overlay holds the loop";
+    EXPECT_EQ(full->currentFrame(), full->totalFrames());
+    EXPECT_FALSE(full->isPlaying());
+    EXPECT_FALSE(full->visible());
+    main->adManager->closeInterAdMC();
+    frames(2);
+    EXPECT_GT(stage().turns, turns);
+    EXPECT_FALSE(full->visible());
 }
 
 }  // namespace
