@@ -97,6 +97,17 @@ TEST(StageSceneLint, EveryStageFollowsItsRules) {
     }
 }
 
+// The fixtures' scene places one script clip, S_endAnim_placed.
+StageSceneLint::Lookup placing(const json& placed) {
+    return [&placed](const std::string& name) -> const json* { return name == "S_endAnim_placed" ? &placed : nullptr; };
+}
+
+struct RulesCase {
+    const char* what;
+    StageScene::Rules rules;
+    std::vector<std::string> problems;
+};
+
 TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
     const json scene = json::parse(R"({"frames": 1, "children": [
         {"name": "hitArea_onTwo", "kind": "tapArea", "rect": [700, 100, 100, 100]},
@@ -113,15 +124,8 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
          "scripts": [{"frame": 36, "do": ["stop"]}]},
         {"name": "anim_fromFive", "kind": "clip", "frames": 40, "labels": {"ANIM_START": 5, "FRIEND_GAZE": 20}}]})");
     const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "SE_X": 10}, "scripts": [{"frame": 90, "do": ["stop"]}]})");
-    const StageSceneLint::Lookup lookup = [&](const std::string& name) -> const json* {
-        return name == "S_endAnim_placed" ? &placed : nullptr;
-    };
-    struct Case {
-        const char* what;
-        StageScene::Rules rules;
-        std::vector<std::string> problems;
-    };
-    const std::vector<Case> cases = {
+    const StageSceneLint::Lookup lookup = placing(placed);
+    const std::vector<RulesCase> cases = {
         {"areas on their tiles", {.taps = {{1, "hitArea_onTwo", 2}, {2, "hitArea_nested", 2}, {3, "hitArea_straddles"}},
                                   .drops = {{"hitArea_useLow", 1, 2}}}, {}},
         {"an area on the other tile", {.taps = {{1, "hitArea_onTwo", 1}}},
@@ -169,15 +173,8 @@ TEST(StageSceneLint, RulesFindCuesAndSoundsTheSceneLosesOrDoubles) {
     const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "STOP_SE_GULP": 40},
         "scripts": [{"frame": 90, "do": ["stop"]}],
         "children": [{"name": "anim_sip", "kind": "clip", "frames": 20, "labels": {"SE_DRINK": 2}}]})");
-    const StageSceneLint::Lookup lookup = [&](const std::string& name) -> const json* {
-        return name == "S_endAnim_placed" ? &placed : nullptr;
-    };
-    struct Case {
-        const char* what;
-        StageScene::Rules rules;
-        std::vector<std::string> problems;
-    };
-    const std::vector<Case> cases = {
+    const StageSceneLint::Lookup lookup = placing(placed);
+    const std::vector<RulesCase> cases = {
         {"a cue on the clip started with the one its state reads",
          {.requiredLabels = {{"endAnim_front", "START_ALARM"}}, .codeSounds = {{"SE_GULP"}}},
          {"STAGE_S.endAnim_front: no label START_ALARM, which its state reads; it stands on STAGE_S.endAnim_back"}},
@@ -198,10 +195,7 @@ TEST(StageSceneLint, RulesFindCuesAndSoundsTheSceneLosesOrDoubles) {
     // Without the inner clip's start, the jump's stop cue stops nothing.
     json silent = placed;
     silent["children"][0]["labels"] = json::object();
-    const StageSceneLint::Lookup silentLookup = [&](const std::string& name) -> const json* {
-        return name == "S_endAnim_placed" ? &silent : nullptr;
-    };
-    EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, {.codeSounds = {{"SE_GULP"}}}, silentLookup),
+    EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, {.codeSounds = {{"SE_GULP"}}}, placing(silent)),
               std::vector<std::string>{
                   "STAGE_S.anim_jump: label STOP_SE_DRINK on frame 8 stops SE_DRINK, which the stage never starts"});
 }
