@@ -121,6 +121,7 @@ void MySoundManager::stopSE(const std::string& name) {
     if (suspended()) return;
     MySound* s = findSE(name);
     if (!s) return;
+    if (_isTrace && s->isPlay()) Log::logInfo("MySoundManager", "stopSE() @ " + name);
     s->_stop();
     std::erase(cacheSEArray, s);
 }

@@ -43,6 +43,10 @@ StageScene::Rules STAGE_HERO::sceneRules() {
             .drops = {{USE_BIG_DIGGER_SH, 0, 0},
                       {USE_BIG_DIGGER_MONSTER, COLUMN_1, ROW_1},
                       {USE_FRIENDS_PLACE, COLUMN_1, ROW_1}},
+            // Both drinks stop their sound on their own cue; only the cue ends the monster's.
+            .requiredLabels = {{"anim_shGigantificationJump", "STOP_SE_DRINK_LOT_SLOWLY"},
+                               {"endAnim_monsterDrink", "STOP_SE_DRINK_LOT_SLOWLY"},
+                               {"endAnim_monsterDrink", "CAMERA_MOVE_DOWN"}},
             // The jump's end asks for the pan up as it starts the landing: the landing state
             // reads the landing's cues only once the camera has arrived.
             .statePans = {{"anim_shGigantificationLanding"}}};

@@ -11,7 +11,10 @@ StageScene::Rules STAGE_STORM::sceneRules() {
                      {TAP_ITEM_TOWEL, "hitArea_itemTowel", COLUMN_1, ROW_2},
                      {TAP_ITEM_PLUG, "hitArea_itemPlug", COLUMN_2, ROW_2}},
             // The cord's end reaches over both columns of row 2.
-            .drops = {{USE_PLUG, 0, ROW_2}, {USE_TOWEL_WIND_GOD, COLUMN_2, ROW_1}, {USE_TOWEL_SH, COLUMN_2, ROW_2}}};
+            .drops = {{USE_PLUG, 0, ROW_2}, {USE_TOWEL_WIND_GOD, COLUMN_2, ROW_1}, {USE_TOWEL_SH, COLUMN_2, ROW_2}},
+            // Started with a pan asked for in the same frame: the pan down to the happy hero,
+            // and the pan left to the laundromat when the plug goes in from column 2.
+            .statePans = {{"endAnim_shWindStopHappy"}, {"anim_laundryLightUp"}}};
 }
 
 using S = STAGE_STORM;

@@ -14,7 +14,11 @@ constexpr const char* USE_HEART_STATUE = "hitArea_useHeartStatue";
 constexpr const char* USE_JUMP_ROPE_VENT_L = "hitArea_useJumpRopeVentL";
 constexpr const char* USE_JUMP_ROPE_VENT_R = "hitArea_useJumpRopeVentR";
 constexpr const char* END_SWITCH_ARREST_L = "endAnim_shSwitchArrestL";
+constexpr const char* END_SWITCH_ARREST_R = "endAnim_shSwitchArrestR";
+constexpr const char* END_SWITCH_ARREST_QUICK_R = "endAnim_shSwitchArrestQuickR";
 constexpr const char* END_SENSOR_ARREST_FRONT = "endAnim_shSensorArrestFront";
+constexpr const char* END_HIDE_DESK_ARREST = "endAnim_shHideDeskArrest";
+constexpr const char* END_HIDE_CABINET_ARREST = "endAnim_shHideCabinetArrest";
 constexpr const char* END_HIDE_DUCT_ESCAPE1 = "endAnim_shHideDuctEscape1";
 constexpr const char* TEST_REWRITE_SH = "anim_testRewriteSh";
 
@@ -53,8 +57,27 @@ StageScene::Rules STAGE_TEST::sceneRules() {
                       {USE_JUMP_ROPE_VENT_R}},
             .labelPans = {{END_SWITCH_ARREST_L, "CAMERA_MOVE_RIGHT", 0},
                           {END_SENSOR_ARREST_FRONT, "CAMERA_MOVE_RIGHT", 0}},
+            // Every arrest sounds the alarm and stops the music on its own clip's cue; the
+            // sensor's second clip, started with the watched one, is never read.
             .requiredLabels = {{TEST_REWRITE_SH, "BGM_EMERGENCY"},
-                               {END_HIDE_DUCT_ESCAPE1, "FADE_START"}}};
+                               {END_HIDE_DUCT_ESCAPE1, "FADE_START"},
+                               {END_SWITCH_ARREST_L, "START_ALARM"},
+                               {END_SWITCH_ARREST_R, "START_ALARM"},
+                               {END_SWITCH_ARREST_QUICK_R, "START_ALARM"},
+                               {END_SENSOR_ARREST_FRONT, "START_ALARM"},
+                               {END_HIDE_DESK_ARREST, "START_ALARM"},
+                               {END_HIDE_CABINET_ARREST, "START_ALARM"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_SWITCH_DOWN", END_SWITCH_ARREST_L},
+                           {"SE_SWITCH_DOWN", END_SWITCH_ARREST_R},
+                           {"SE_SWITCH_DOWN", END_SWITCH_ARREST_QUICK_R},
+                           {"SE_SLIDE_DOOR_OPEN", END_SWITCH_ARREST_QUICK_R},
+                           {"SE_MOTIVATION", END_HIDE_DESK_ARREST},
+                           {"SE_MOTIVATION", END_HIDE_CABINET_ARREST},
+                           {"SE_MOTIVATION", "anim_sensorRelease"},
+                           {"SE_PAPER", TEST_REWRITE_SH},
+                           {"SE_PAPER", "anim_testRewriteShadow"},
+                           {"SE_PAPER", "anim_printCopy"}}};
 }
 
 using S = STAGE_TEST;
@@ -85,12 +108,12 @@ const StageChild<S> S::kChildren[] = {
     {"anim_shPanic", Stopped, &S::shPanic}, {"anim_printCopy", Stopped, &S::printCopy},
     {"anim_sensorRelease", Stopped, &S::sensorRelease}, {TEST_REWRITE_SH, Stopped, &S::testRewriteSh},
     {"anim_testRewriteShadow", Stopped, &S::testRewriteShadow},
-    {END_SWITCH_ARREST_L, Stopped, &S::endSwitchArrestL}, {"endAnim_shSwitchArrestR", Stopped, &S::endSwitchArrestR},
-    {"endAnim_shSwitchArrestQuickR", Stopped, &S::endSwitchArrestQuickR},
+    {END_SWITCH_ARREST_L, Stopped, &S::endSwitchArrestL}, {END_SWITCH_ARREST_R, Stopped, &S::endSwitchArrestR},
+    {END_SWITCH_ARREST_QUICK_R, Stopped, &S::endSwitchArrestQuickR},
     {"endAnim_shSensorArrestBack", Stopped, &S::endSensorArrestBack},
     {END_SENSOR_ARREST_FRONT, Stopped, &S::endSensorArrestFront},
-    {"endAnim_shHideDeskArrest", Stopped, &S::endHideDeskArrest},
-    {"endAnim_shHideCabinetArrest", Stopped, &S::endHideCabinetArrest},
+    {END_HIDE_DESK_ARREST, Stopped, &S::endHideDeskArrest},
+    {END_HIDE_CABINET_ARREST, Stopped, &S::endHideCabinetArrest},
     {END_HIDE_DUCT_ESCAPE1, Stopped, &S::endHideDuctEscape1},
     {"endAnim_shHideDuctEscape2", Stopped, &S::endHideDuctEscape2},
     // Only stopped in init: a dialog does not pause it.

@@ -52,7 +52,9 @@ StageScene::Rules STAGE_TREASURE::sceneRules() {
                           {END_CAPTURED_BASTET, "CAMERA_MOVE_RIGHT1", 25},
                           {END_CAPTURED_BASTET, "CAMERA_MOVE_RIGHT2", 52},
                           {END_ESCAPE_1, "CAMERA_MOVE_RIGHT2", 52}},
-            .requiredLabels = {{END_ESCAPE_1, "FADE_START"}}};
+            .requiredLabels = {{END_ESCAPE_1, "FADE_START"}},
+            // The nail puller's drop pulls the nails with its sound; the clip does not again.
+            .codeSounds = {{"SE_PULL_NAIL", "anim_removeWoodBoard"}}};
 }
 
 using S = STAGE_TREASURE;

@@ -115,6 +115,7 @@ const std::map<std::string, Usage>& builtins() {
         {"expect-log", {1, 1, "expect-log \"text\""}},
         {"expect-log-next", {1, 1, "expect-log-next \"text\""}},
         {"expect-no-log", {1, 1, "expect-no-log \"text\""}},
+        {"expect-no-log-next", {1, 1, "expect-no-log-next \"text\""}},
         {"expect", {2, 3, "expect PATH exists|missing|visible|hidden, or expect PATH.prop = VALUE"}},
         {"expect-frame", {1, 1, "expect-frame N"}},
         {"log", {1, 1, "log \"text\""}},
@@ -376,7 +377,8 @@ std::optional<std::string> ScriptPlayer::check(const ScriptCommand& c) const {
             return "snapshot: give a file name; the folder is --snapshots";
         return std::nullopt;
     }
-    if (n == "expect-log" || n == "expect-log-next" || n == "expect-no-log") return needText(a[0]);
+    if (n == "expect-log" || n == "expect-log-next" || n == "expect-no-log" || n == "expect-no-log-next")
+        return needText(a[0]);
     if (n == "expect") {
         if (a.size() == 2) {
             static const std::set<std::string> states = {"exists", "missing", "visible", "hidden"};
@@ -766,6 +768,14 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
     if (n == "expect-no-log") {
         const auto& lines = rt_.log().lines();
         for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(a[0]) != std::string::npos)
+                return "log line " + std::to_string(i + 1) + " contains " + inQuotes(a[0]) + ": " + inQuotes(lines[i]);
+        return std::nullopt;
+    }
+    if (n == "expect-no-log-next") {
+        // From the cursor on, which it leaves where it is: what came after the lines consumed.
+        const auto& lines = rt_.log().lines();
+        for (size_t i = std::min(logCursor_, lines.size()); i < lines.size(); ++i)
             if (lines[i].find(a[0]) != std::string::npos)
                 return "log line " + std::to_string(i + 1) + " contains " + inQuotes(a[0]) + ": " + inQuotes(lines[i]);
         return std::nullopt;

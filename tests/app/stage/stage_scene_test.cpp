@@ -83,22 +83,30 @@ TEST(StageSceneLint, EachCheckFindsItsFault) {
     }
 }
 
-// Every stage class with rules: its areas on their tiles, its label pans and labels.
+// Every stage class: its areas on their tiles, its pans, cues and sounds.
 TEST(StageSceneLint, EveryStageFollowsItsRules) {
     zvtest::TempRuntime rt(std::filesystem::path(ZV_SOURCE_DIR) / "assets");
     auto& assets = rt->assets();
     const StageSceneLint::Lookup lookup = [&](const std::string& name) { return assets.definition(name); };
+    // A stage without rules still has its stop cues checked.
     for (const auto* e : ClassCatalogue::get().ofKind(ClassKind::Stage)) {
-        const auto& r = e->sceneRules;
-        if (r.taps.empty() && r.drops.empty() && r.labelPans.empty() && r.requiredLabels.empty() &&
-            r.statePans.empty())
-            continue;
         const auto* scene = assets.definition(e->symbol);
         ASSERT_TRUE(scene) << e->symbol;
-        auto problems = StageSceneLint::checkRules(e->symbol, *scene, r, lookup);
+        auto problems = StageSceneLint::checkRules(e->symbol, *scene, e->sceneRules, lookup);
         EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     }
 }
+
+// The fixtures' scene places one script clip, S_endAnim_placed.
+StageSceneLint::Lookup placing(const json& placed) {
+    return [&placed](const std::string& name) -> const json* { return name == "S_endAnim_placed" ? &placed : nullptr; };
+}
+
+struct RulesCase {
+    const char* what;
+    StageScene::Rules rules;
+    std::vector<std::string> problems;
+};
 
 TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
     const json scene = json::parse(R"({"frames": 1, "children": [
@@ -116,15 +124,8 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
          "scripts": [{"frame": 36, "do": ["stop"]}]},
         {"name": "anim_fromFive", "kind": "clip", "frames": 40, "labels": {"ANIM_START": 5, "FRIEND_GAZE": 20}}]})");
     const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "SE_X": 10}, "scripts": [{"frame": 90, "do": ["stop"]}]})");
-    const StageSceneLint::Lookup lookup = [&](const std::string& name) -> const json* {
-        return name == "S_endAnim_placed" ? &placed : nullptr;
-    };
-    struct Case {
-        const char* what;
-        StageScene::Rules rules;
-        std::vector<std::string> problems;
-    };
-    const std::vector<Case> cases = {
+    const StageSceneLint::Lookup lookup = placing(placed);
+    const std::vector<RulesCase> cases = {
         {"areas on their tiles", {.taps = {{1, "hitArea_onTwo", 2}, {2, "hitArea_nested", 2}, {3, "hitArea_straddles"}},
                                   .drops = {{"hitArea_useLow", 1, 2}}}, {}},
         {"an area on the other tile", {.taps = {{1, "hitArea_onTwo", 1}}},
@@ -138,7 +139,7 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
         {"a label inside a declared pan", {.labelPans = {{"endAnim_walk", "CAMERA_MOVE_RIGHT", 87}}},
          {"STAGE_S.endAnim_walk: label SE_STEP on frame 100 falls inside the pan CAMERA_MOVE_RIGHT of frames 50 to 137"}},
         {"a required label missing from a placed script clip", {.requiredLabels = {{"endAnim_placed", "FADE_START"}}},
-         {"STAGE_S.endAnim_placed: no label FADE_START, which the stage waits for"}},
+         {"STAGE_S.endAnim_placed: no label FADE_START, which its state reads; it stands on STAGE_S.endAnim_walk"}},
         {"a pan label missing", {.labelPans = {{"endAnim_placed", "CAMERA_MOVE_LEFT", 36}}},
          {"STAGE_S.endAnim_placed: no label CAMERA_MOVE_LEFT"}},
         // A state asks for a pan as it starts a clip: the next state reads the clip's cues
@@ -151,6 +152,52 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
         {"a state pan's clip missing", {.statePans = {{"anim_none"}}}, {"STAGE_S: no clip anim_none"}},
     };
     for (const auto& c : cases) EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, c.rules, lookup), c.problems) << c.what;
+}
+
+// The cues and sounds a stage's states read, against the clips that carry them: a cue on a
+// clip started with the one its state reads is never seen, a stop cue needs its sound
+// started somewhere in the stage, and a sound the stage plays as it starts a clip is not
+// cued by that clip too.
+TEST(StageSceneLint, RulesFindCuesAndSoundsTheSceneLosesOrDoubles) {
+    const json scene = json::parse(R"({"frames": 1, "children": [
+        {"name": "endAnim_front", "kind": "clip", "frames": 160, "playing": false,
+         "labels": {"ANIM_START": 1, "STOP_BGM": 120}, "scripts": [{"frame": 160, "do": ["stop"]}]},
+        {"name": "endAnim_back", "kind": "clip", "frames": 200, "playing": false,
+         "labels": {"ANIM_START": 1, "START_ALARM": 10}, "scripts": [{"frame": 200, "do": ["stop"]}]},
+        {"name": "anim_jump", "kind": "clip", "frames": 30, "playing": false,
+         "labels": {"ANIM_START": 1, "STOP_SE_DRINK": 8}, "scripts": [{"frame": 30, "do": ["stop"]}]},
+        {"name": "anim_rewrite", "kind": "clip", "frames": 72, "playing": false,
+         "labels": {"ANIM_START": 1, "SE_PAPER_2": 8, "BGM_EMERGENCY": 48}, "scripts": [{"frame": 72, "do": ["stop"]}]},
+        {"name": "endAnim_placed", "kind": "clip", "symbol": "S_endAnim_placed"}]})");
+    // A script clip placed by the scene, whose inner clip starts the drink.
+    const json placed = json::parse(R"({"frames": 90, "labels": {"ANIM_START": 1, "STOP_SE_GULP": 40},
+        "scripts": [{"frame": 90, "do": ["stop"]}],
+        "children": [{"name": "anim_sip", "kind": "clip", "frames": 20, "labels": {"SE_DRINK": 2}}]})");
+    const StageSceneLint::Lookup lookup = placing(placed);
+    const std::vector<RulesCase> cases = {
+        {"a cue on the clip started with the one its state reads",
+         {.requiredLabels = {{"endAnim_front", "START_ALARM"}}, .codeSounds = {{"SE_GULP"}}},
+         {"STAGE_S.endAnim_front: no label START_ALARM, which its state reads; it stands on STAGE_S.endAnim_back"}},
+        {"a stop cue of a placed clip whose sound nothing starts", {},
+         {"STAGE_S.endAnim_placed: label STOP_SE_GULP on frame 40 stops SE_GULP, which the stage never starts"}},
+        {"cues where their states read them, a stop cue for a sound played in code",
+         {.requiredLabels = {{"endAnim_back", "START_ALARM"}, {"endAnim_front", "STOP_BGM"}},
+          .codeSounds = {{"SE_GULP"}}},
+         {}},
+        {"a sound played in code as its clip starts, cued by the clip too",
+         {.codeSounds = {{"SE_GULP"}, {"SE_PAPER", "anim_rewrite"}, {"SE_DRINK", "anim_jump"}}},
+         {"STAGE_S.anim_rewrite: label SE_PAPER_2 on frame 8 plays SE_PAPER a second time: the stage plays it as it "
+          "starts the clip"}},
+        {"a code sound's clip missing", {.codeSounds = {{"SE_GULP", "anim_none"}}}, {"STAGE_S: no clip anim_none"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, c.rules, lookup), c.problems) << c.what;
+
+    // Without the inner clip's start, the jump's stop cue stops nothing.
+    json silent = placed;
+    silent["children"][0]["labels"] = json::object();
+    EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, {.codeSounds = {{"SE_GULP"}}}, placing(silent)),
+              std::vector<std::string>{
+                  "STAGE_S.anim_jump: label STOP_SE_DRINK on frame 8 stops SE_DRINK, which the stage never starts"});
 }
 
 TEST(ScriptClip, StartsItsChildrenOnTheirFramesAndStopsOnItsLast) {

@@ -353,6 +353,23 @@ TEST_F(HeadlessLog, ExpectLogNextChecksOrder) {
                          "it appears earlier, at log line 3");
 }
 
+// expect-no-log-next looks only past the consumed lines, so a line expected once is
+// checked not to come again.
+TEST_F(HeadlessLog, ExpectNoLogNextLooksPastTheConsumedLines) {
+    rt().timers().setTimeout(50, [&] { rt().log().write("play X"); });
+    rt().timers().setTimeout(100, [&] { rt().log().write("play Y"); });
+    auto r = run("wait 10\nexpect-log-next \"play X\"\nexpect-no-log-next \"play X\"\nexpect-no-log-next \"play Y\"\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "script t.script:4: log line 2 contains \"play Y\": \"play Y\"");
+    // It leaves the cursor where it is.
+    r = run("expect-log-next \"play X\"\nexpect-no-log-next \"play X\"\nexpect-log-next \"play Y\"\n");
+    EXPECT_TRUE(r.ok) << r.message;
+
+    rt().log().write("play X");
+    r = run("expect-log-next \"play X\"\nexpect-no-log-next \"play X\"\n");
+    EXPECT_EQ(r.message, "script t.script:2: log line 3 contains \"play X\": \"play X\"");
+}
+
 TEST_F(HeadlessLog, ExpectLogAndExpectNoLog) {
     auto r = run("log \"合図 1\"\nexpect-log \"合図\"\nexpect-no-log \"エラー\"\n");
     EXPECT_TRUE(r.ok) << r.message;

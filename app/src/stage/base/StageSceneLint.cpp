@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "lib/SoundMaster.h"
 
@@ -173,6 +174,41 @@ const json* clipDefinition(const json& scene, const std::string& name, const Loo
     return p.def;
 }
 
+// A "STOP_SE_X" cue stops the sound "SE_X" (with "_N" stripped, as any sound label).
+bool isStopCue(const std::string& label) { return label.rfind("STOP_SE_", 0) == 0; }
+std::string stoppedSound(const std::string& label) { return SoundMaster::soundNameFromLabel(label.substr(5)); }
+// The sound a label starts: a sound cue that is not a stop cue.
+std::string startedSound(const std::string& label) {
+    return isStopCue(label) ? "" : SoundMaster::effectOfLabel(label);
+}
+
+struct Labelled {
+    std::string clip;  // the clip carrying it, as the problems name it
+    int frame;
+    std::string name;
+};
+
+// Every label of a scene and of the clips drawn or placed in it (script clips through
+// `lookup`), in scene order.
+void collectLabels(const std::string& where, const json& def, const Lookup& lookup, int depth,
+                   std::vector<Labelled>& out) {
+    if (depth > 8) return;
+    for (const auto& [frame, name] : read(def).labels) out.push_back({where, frame, name});
+    if (!def.contains("children") || !def["children"].is_array()) return;
+    for (const auto& child : def["children"]) {
+        if (!child.is_object()) continue;
+        const std::string kind = child.value("kind", "");
+        if (kind != "clip" && kind != "container") continue;
+        const std::string name = where + "." + child.value("name", "?");
+        if (child.contains("symbol") && child["symbol"].is_string()) {
+            if (const json* placed = lookup ? lookup(child["symbol"].get<std::string>()) : nullptr)
+                collectLabels(name, *placed, lookup, depth + 1, out);
+        } else {
+            collectLabels(name, child, lookup, depth + 1, out);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> checkRules(const std::string& symbol, const json& scene, const StageScene::Rules& rules,
@@ -206,10 +242,42 @@ std::vector<std::string> checkRules(const std::string& symbol, const json& scene
         if (const auto c = clipNamed(pan.clip))
             checkPanWindow(symbol + "." + pan.clip, *c, startFrame(*c), "the pan started with the clip",
                            panFrames(pan.frames), out);
+    std::vector<Labelled> labels;
+    collectLabels(symbol, scene, lookup, 0, labels);
     for (const auto& req : rules.requiredLabels) {
         const auto c = clipNamed(req.clip);
-        if (c && std::none_of(c->labels.begin(), c->labels.end(), [&](const auto& l) { return l.second == req.label; }))
-            out.push_back(symbol + "." + req.clip + ": no label " + req.label + ", which the stage waits for");
+        if (!c || std::any_of(c->labels.begin(), c->labels.end(), [&](const auto& l) { return l.second == req.label; }))
+            continue;
+        std::string problem = symbol + "." + req.clip + ": no label " + req.label + ", which its state reads";
+        // A cue drawn on a clip started with it (which no state reads for it) is never seen.
+        auto readThere = [&](const Labelled& l) {
+            return std::any_of(rules.requiredLabels.begin(), rules.requiredLabels.end(), [&](const auto& r) {
+                return r.label == l.name && symbol + "." + r.clip == l.clip;
+            });
+        };
+        auto elsewhere = std::find_if(labels.begin(), labels.end(),
+                                      [&](const Labelled& l) { return l.name == req.label && !readThere(l); });
+        if (elsewhere != labels.end()) problem += "; it stands on " + elsewhere->clip;
+        out.push_back(problem);
+    }
+    // A stop cue stops a sound that the stage starts, by a label or in code.
+    std::set<std::string> started;
+    for (const auto& l : labels)
+        if (const std::string sound = startedSound(l.name); !sound.empty()) started.insert(sound);
+    for (const auto& cs : rules.codeSounds) started.insert(cs.sound);
+    for (const auto& l : labels)
+        if (isStopCue(l.name) && !started.count(stoppedSound(l.name)))
+            out.push_back(l.clip + ": label " + l.name + " on frame " + std::to_string(l.frame) + " stops " +
+                          stoppedSound(l.name) + ", which the stage never starts");
+    // A sound played in code as the clip starts is not cued by that clip as well.
+    for (const auto& cs : rules.codeSounds) {
+        if (cs.clip.empty()) continue;
+        const auto c = clipNamed(cs.clip);
+        if (!c) continue;
+        for (const auto& [frame, name] : c->labels)
+            if (startedSound(name) == cs.sound)
+                out.push_back(symbol + "." + cs.clip + ": label " + name + " on frame " + std::to_string(frame) +
+                              " plays " + cs.sound + " a second time: the stage plays it as it starts the clip");
     }
     return out;
 }

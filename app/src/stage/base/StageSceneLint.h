@@ -14,7 +14,11 @@
 // With a stage class's rules (its sceneRules()), also:
 // - every tap area and drop target lies on the tile its guard names;
 // - no label falls inside a declared label pan, nor inside a pan a state asks for in the
-//   frame it starts the clip, and every required label is there.
+//   frame it starts the clip;
+// - every cue a state reads stands on the clip that state reads;
+// - a "STOP_SE_X" cue stops a sound "SE_X" that the stage starts, by a label of its scene
+//   (or of a clip it places) or in code;
+// - a sound the stage plays in code as it starts a clip is not a label of that clip too.
 #include <functional>
 #include <string>
 #include <vector>

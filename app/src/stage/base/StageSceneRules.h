@@ -4,7 +4,9 @@
 // - its tap areas with their codes and the tile on which a tap counts;
 // - its drop targets with the tile their guard names;
 // - the pans its clips ask for by label, and those its states ask for in the frame they
-//   start a clip, with their length, and the labels a state needs in order to go on.
+//   start a clip, with their length;
+// - the cues its states read on the clips they read;
+// - the sounds it plays in code, with the clip it starts in the same frame.
 #include <string>
 #include <vector>
 
@@ -49,9 +51,19 @@ struct StatePan {
     int frames = 0;
 };
 
-// A label the stage waits for on a clip ("FADE_START" of a two-part ending's first part).
+// A cue a state reads on the clip it reads: one it waits for ("FADE_START" of a two-part
+// ending's first part) or acts on ("START_ALARM" of an arrest). It must stand on that clip,
+// not on a clip started with it that no state reads.
 struct RequiredLabel {
     std::string clip, label;
+};
+
+// A sound the stage plays by name, and the clip it starts in the same frame ("" for none).
+// That clip does not cue the sound as well (it would play twice), and a "STOP_SE_" cue of
+// the stage may stop it.
+struct CodeSound {
+    std::string sound;
+    std::string clip{};
 };
 
 struct Rules {
@@ -60,6 +72,7 @@ struct Rules {
     std::vector<LabelPan> labelPans{};
     std::vector<RequiredLabel> requiredLabels{};
     std::vector<StatePan> statePans{};
+    std::vector<CodeSound> codeSounds{};
 };
 
 }  // namespace StageScene
