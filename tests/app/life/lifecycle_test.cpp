@@ -33,6 +33,17 @@ private:
     }
 };
 
+// A scene controller on the root, starting a change to the title probe.
+std::shared_ptr<SceneController> titleController(Main& main) {
+    main.titleSceneClass = SceneClass::of<TitleProbe>();
+    auto sc = std::make_shared<SceneController>(&main, main.adManager,
+                                                [](const SceneClass&, const SceneClass&) { return false; });
+    sc->registScence(main.titleSceneClass);
+    main.sceneController = sc;
+    sc->toScene(main.titleSceneClass);
+    return sc;
+}
+
 class LifeCycle : public life::LifeFixture {
 protected:
     void SetUp() override {
@@ -50,11 +61,7 @@ protected:
     }
     // A scene controller showing the title, its cover gone.
     void withTitleScene() {
-        auto sc = std::make_shared<SceneController>(main.get(), main->adManager,
-                                                    [](const SceneClass&, const SceneClass&) { return false; });
-        sc->registScence(main->titleSceneClass);
-        main->sceneController = sc;
-        sc->toScene(main->titleSceneClass);
+        auto sc = titleController(*main);
         frames(60);
         ASSERT_TRUE(sc->getStartClass() == main->titleSceneClass);
         ASSERT_FALSE(sc->loading->isShown());
@@ -372,12 +379,7 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
         SCOPED_TRACE(c.what);
         boot();
         launch();
-        main->titleSceneClass = SceneClass::of<TitleProbe>();
-        auto sc = std::make_shared<SceneController>(main.get(), main->adManager,
-                                                    [](const SceneClass&, const SceneClass&) { return false; });
-        sc->registScence(main->titleSceneClass);
-        main->sceneController = sc;
-        sc->toScene(main->titleSceneClass);
+        auto sc = titleController(*main);
         frames(60);
         ASSERT_FALSE(sc->loading->isShown());
         c.drop(*main);
