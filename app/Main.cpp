@@ -227,9 +227,11 @@ void Main::exitCallback() { Log::logInfo("Main", "exitCallback() @ アプリ終�
 
 void Main::rebootCallback() {
     Log::logInfo("Main", "rebootCallback() @ ゲーム再起動。");
-    pro->disableTitleEnd();
-    adManager->setHouchiOn(false);
-    adManager->setChudanFukkiOn(false);
+    if (pro) pro->disableTitleEnd();
+    if (adManager) {
+        adManager->setHouchiOn(false);
+        adManager->setChudanFukkiOn(false);
+    }
 }
 
 void Main::serverTimeUpdatedCallback(rt::Event& e) {
@@ -265,6 +267,10 @@ void Main::keyDown(rt::KeyboardEvent& e) {
     }
 }
 
-void Main::playSE(const std::string& name) { instance_->soundMaster->playSE(name); }
+void Main::playSE(const std::string& name) {
+    if (instance_ && instance_->soundMaster) instance_->soundMaster->playSE(name);
+}
 
-void Main::playBGM(const std::string& name) { instance_->soundMaster->playBGM(name); }
+void Main::playBGM(const std::string& name) {
+    if (instance_ && instance_->soundMaster) instance_->soundMaster->playBGM(name);
+}

@@ -340,10 +340,10 @@ void MainShori::exit() {
     // Play progress is written lazily once a frame and the volumes some frames after
     // their change: write both now, or the last frame's changes are lost.
     if (root) {
-        root->pro->play_loop();
+        if (root->pro) root->pro->play_loop();
         // The analytics queue is stored as at a suspension, before the store is written.
         if (analytics) analytics->onDeactivate();
-        root->so->flush();
+        if (root->so) root->so->flush();
     }
     SystemBaseClass::exit();
     if (notification) notification->dispose();

@@ -74,7 +74,8 @@ void MyIDFA::getIDFA(std::function<void()> callback) {
         [this, alive, answer](const std::string& error) {
             if (alive.expired()) return;
             _idfa.reset();
-            logError("getIDFA() @ IDFA 取得エラー: " + error);
+            logError("getIDFA() @ IDFA 取得エラー");
+            if (!error.empty()) logError(error);
             answer();
         });
 }

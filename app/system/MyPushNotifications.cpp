@@ -141,33 +141,40 @@ void MyPushNotifications::register_(std::function<void()> callback) {
     serviceRegistering = true;
     _registerCompletionCallback = std::move(callback);
     std::weak_ptr<int> alive = alive_;
+    // The registration's end unsubscribes all six reports: a later token change in this
+    // launch goes unseen, and errors after it are not logged.
     auto finish = [this] {
+        extension_->subscribeRegistration({});
         serviceRegistering = false;
+    };
+    auto answer = [this] {
         auto cb = std::move(_registerCompletionCallback);
         _registerCompletionCallback = nullptr;
         if (cb) cb();
     };
     PushExtension::Registration r;
     r.tokenChanged = [this, alive](const std::string& token) {
-        if (alive.expired() || !serviceRegistering) return;
+        if (alive.expired()) return;
         logDebug("registrationChangedHandler() @ トークン更新。token: " + token);
         tokenUpdateCheck(token);
     };
     r.registering = [this, alive] {
         if (!alive.expired()) logInfo("registeringHandler() @ サービス登録開始...");
     };
-    r.registered = [this, alive, finish](const std::string& token) {
-        if (alive.expired() || !serviceRegistering) return;
+    r.registered = [this, alive, finish, answer](const std::string& token) {
+        if (alive.expired()) return;
         logInfo("registerSuccessHandler() @ サービス登録成功。");
         logDebug("registerSuccessHandler() @ token: " + token);
+        finish();
         serviceRegistered = true;
         tokenUpdateCheck(token);
-        finish();
+        answer();
     };
-    r.failed = [this, alive, finish](const std::string& code, const std::string& data) {
-        if (alive.expired() || !serviceRegistering) return;
+    r.failed = [this, alive, finish, answer](const std::string& code, const std::string& data) {
+        if (alive.expired()) return;
         logError("registerFailedHandler() @ サービス登録失敗。code: " + code + ", data: " + data);
         finish();
+        answer();
     };
     r.error = [this, alive](const std::string& code, const std::string& data) {
         if (!alive.expired()) logError("errorHandler() @ エラー発生。code: " + code + ", data: " + data);
@@ -175,7 +182,8 @@ void MyPushNotifications::register_(std::function<void()> callback) {
     r.unregistered = [this, alive](const std::string& code, const std::string& data) {
         if (!alive.expired()) logError("unregisteredHandler() @ 登録解除。code: " + code + ", data: " + data);
     };
-    extension_->registerDevice(std::move(r));
+    extension_->subscribeRegistration(std::move(r));
+    extension_->registerDevice();
 }
 
 void MyPushNotifications::checkAuthStatusUpdate() {

@@ -118,8 +118,11 @@ public:
     virtual void requestPermission() = 0;
     // The permission's status-change event, subscribed as the tracking extension's.
     virtual void subscribeStatusChange(std::function<void(const std::string& status)> handler) = 0;
-    // Starts a registration; a later call replaces the reports of an earlier one.
-    virtual void registerDevice(Registration reports) = 0;
+    // The six registration events: the reports replace those subscribed before, and
+    // empty reports unsubscribe (also from inside a report).
+    virtual void subscribeRegistration(Registration reports) = 0;
+    // Starts a registration, answered by the registration events.
+    virtual void registerDevice() = 0;
     virtual bool canOpenDeviceSettings() const = 0;
     virtual void openDeviceSettings() = 0;
     // Initialises the extensions' common core and the service; incoming notifications

@@ -276,7 +276,7 @@ void SceneController::deleteLeaving() {
         auto d = displayOf(scene);
         if (deleteIt) {
             scene->_delete();
-            if (d) main->myClickManager->removeEventListenerAll(d.get());
+            if (d && main->myClickManager) main->myClickManager->removeEventListenerAll(d.get());
             if (d && autoDelFlg) tearDown(d.get());
         }
         if (d && d->parent() == main) main->removeChild(d.get());
@@ -342,7 +342,7 @@ void SceneController::openCover() {
     loading->startFadeIn([this] { opened(); });
     unregister_();
     // The transfer dialog comes back while codes are pending or an import awaits a restart.
-    if (main->so->torikomiSaikidou || main->so->get("dataikou").toInt() == 1) DataIkouPop::show();
+    if (main->so && (main->so->torikomiSaikidou || main->so->get("dataikou").toInt() == 1)) DataIkouPop::show();
     else DataIkouPop::close();
     is_start = true;
     if (targetScene) {

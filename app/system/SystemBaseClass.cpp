@@ -29,18 +29,18 @@ void SystemBaseClass::onDeactivate() {
 }
 
 SaveValue SystemBaseClass::getFromDB(const std::string& key, const SaveValue& def) const {
-    if (!main) return def;
+    if (!main || !main->so) return def;
     const SaveValue& v = main->so->get(key);
     return v.isNull() ? def : v;
 }
 
 void SystemBaseClass::setForDB(const std::string& key, const SaveValue& value, bool flush) {
-    if (!main) return;
+    if (!main || !main->so) return;
     main->so->data[key] = value;
     if (flush) main->so->flush();
 }
 
-bool SystemBaseClass::flushDB() { return main ? main->so->flush() : false; }
+bool SystemBaseClass::flushDB() { return main && main->so ? main->so->flush() : false; }
 
 void SystemBaseClass::openDeviceSettingsWith(bool canOpen, const std::function<void()>& open) {
     if (!isSupportedPlatform) {

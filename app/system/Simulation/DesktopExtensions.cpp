@@ -65,11 +65,15 @@ void SimPush::requestPermission() {
     });
 }
 
-void SimPush::registerDevice(Registration reports) {
+void SimPush::registerDevice() {
     std::string token = SimulationSettings::current().pushToken;
-    later([reports, token] {
-        if (reports.registering) reports.registering();
-        if (reports.registered) reports.registered(token);
+    std::weak_ptr<int> alive = alive_;
+    later([this, alive, token] {
+        if (alive.expired()) return;
+        // Each report is read when it is due, as a report may unsubscribe the others;
+        // copied, as it may unsubscribe itself.
+        if (auto registering = registration_.registering) registering();
+        if (auto registered = registration_.registered) registered(token);
     });
 }
 

@@ -45,7 +45,9 @@ public:
     void subscribeStatusChange(std::function<void(const std::string&)> handler) override {
         statusChanged_ = std::move(handler);
     }
-    void registerDevice(Registration reports) override;
+    void subscribeRegistration(Registration reports) override { registration_ = std::move(reports); }
+    // Reports registering, then registered with the configured token, on a later turn.
+    void registerDevice() override;
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
     void setup(const Setup& setup) override;
@@ -63,6 +65,7 @@ private:
     std::string status_;
     std::optional<Setup> setup_;
     NotificationHandlers handlers_;
+    Registration registration_;
     std::function<void(const std::string&)> statusChanged_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

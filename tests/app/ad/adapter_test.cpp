@@ -146,21 +146,32 @@ TEST_F(Adapter, TheLifecycleStartsTheSdkOnlyOnceAFetchDeliveredAnIdentifier) {
     ad->maxAd->apiSuccessHandler(adtest::kUnits);
     ASSERT_TRUE(shori->ump->canRequestAds());
     const std::string waits = "initSDK() @ スキップ: IDFA を取得できていない。";
-    const int before = countLogged(waits);
 
     shori->initAfterOptIn();
     EXPECT_FALSE(ad->maxAd->isInitializedSDK) << "no fetch has answered yet";
-    shori->idfa->getIDFA([] {});
+    int answers = 0;
+    shori->idfa->getIDFA([&] { ++answers; });
     ASSERT_TRUE(tracking->fetchFailed);
+    runtime->log().clear();
     tracking->fetchFailed("no identifier");
+    EXPECT_EQ(answers, 1) << "a failed fetch answers too";
+    EXPECT_EQ(runtime->log().lines(), (std::vector<std::string>{"[MyIDFA] <ERROR> getIDFA() @ IDFA 取得エラー",
+                                                                "[MyIDFA] <ERROR> no identifier"}))
+        << "the error's text on a line of its own";
     shori->initAfterOptIn();
     EXPECT_FALSE(ad->maxAd->isInitializedSDK) << "a failed fetch leaves the identifier null";
-    EXPECT_EQ(countLogged(waits), before + 2);
+    EXPECT_EQ(countLogged(waits), 1);
 
     shori->idfa->getIDFA([] {});
     tracking->fetched("", true);
     shori->initAfterOptIn();
     EXPECT_TRUE(ad->maxAd->isInitializedSDK) << "an empty identifier passes";
+    shori->idfa->getIDFA([] {});
+    runtime->log().clear();
+    tracking->fetchFailed("");
+    EXPECT_FALSE(shori->idfa->idfa().has_value()) << "a failure forgets the identifier an earlier fetch gave";
+    EXPECT_EQ(runtime->log().lines(), std::vector<std::string>{"[MyIDFA] <ERROR> getIDFA() @ IDFA 取得エラー"})
+        << "no line for an empty error text";
     shutdown();
     PlatformExtensions::setTracking(nullptr);
 }

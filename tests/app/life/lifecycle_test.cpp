@@ -33,6 +33,17 @@ private:
     }
 };
 
+// A scene controller on the root, starting a change to the title probe.
+std::shared_ptr<SceneController> titleController(Main& main) {
+    main.titleSceneClass = SceneClass::of<TitleProbe>();
+    auto sc = std::make_shared<SceneController>(&main, main.adManager,
+                                                [](const SceneClass&, const SceneClass&) { return false; });
+    sc->registScence(main.titleSceneClass);
+    main.sceneController = sc;
+    sc->toScene(main.titleSceneClass);
+    return sc;
+}
+
 class LifeCycle : public life::LifeFixture {
 protected:
     void SetUp() override {
@@ -50,11 +61,7 @@ protected:
     }
     // A scene controller showing the title, its cover gone.
     void withTitleScene() {
-        auto sc = std::make_shared<SceneController>(main.get(), main->adManager,
-                                                    [](const SceneClass&, const SceneClass&) { return false; });
-        sc->registScence(main->titleSceneClass);
-        main->sceneController = sc;
-        sc->toScene(main->titleSceneClass);
+        auto sc = titleController(*main);
         frames(60);
         ASSERT_TRUE(sc->getStartClass() == main->titleSceneClass);
         ASSERT_FALSE(sc->loading->isShown());
@@ -336,34 +343,76 @@ TEST_F(LifeStartup, NewUserMarkerWhileTheInstallBeaconHasNotSucceeded) {
 }
 
 TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
+    // What follows the return: nothing more, a scene change started as the select starts
+    // one (with its sound), or the application's exit.
+    enum class Then { Nothing, SceneChange, Exit };
     struct Case {
         const char* what;
         void (*drop)(Main&);
         double awaySeconds;
+        Then then = Then::Nothing;
     };
+    auto pointer = [](Main& m) { m.myClickManager.reset(); };
+    auto ads = [](Main& m) { m.adManager.reset(); };
+    auto sound = [](Main& m) { m.soundMaster.reset(); };
+    auto progress = [](Main& m) { m.pro.reset(); };
+    auto saves = [](Main& m) { m.so.reset(); };
     const Case cases[] = {
-        {"pointer input", [](Main& m) { m.myClickManager.reset(); }, 60},
-        {"advertising facade", [](Main& m) { m.adManager.reset(); }, 60},
-        {"sound", [](Main& m) { m.soundMaster.reset(); }, 60},
+        {"pointer input", pointer, 60},
+        {"advertising facade", ads, 60},
+        {"sound", sound, 60},
         // The restart stops the music and effects only when the sound exists.
-        {"sound, then a restart", [](Main& m) { m.soundMaster.reset(); }, 3600},
+        {"sound, then a restart", sound, 3600},
+        // The restart's scene change drops the leaving title's pointer registrations.
+        {"pointer input, then a restart", pointer, 3600},
+        // The restart turns the interstitials off and the title screen on through them.
+        {"advertising facade, then a restart", ads, 3600},
+        {"play progress, then a restart", progress, 3600},
+        {"sound, then a scene change", sound, 60, Then::SceneChange},
+        {"pointer input, then a scene change", pointer, 60, Then::SceneChange},
+        // Without a store nothing is remembered: no time of leaving, so no restart.
+        {"save store, then a restart and a scene change", saves, 3600, Then::SceneChange},
+        {"play progress, then the exit", progress, 60, Then::Exit},
+        {"save store, then the exit", saves, 60, Then::Exit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boot();
         launch();
+        auto sc = titleController(*main);
+        frames(60);
+        ASSERT_FALSE(sc->loading->isShown());
         c.drop(*main);
+        const bool stores = bool(main->so);
         runtime->deactivate();
         EXPECT_EQ(main->chudanFlg, 1);
         EXPECT_EQ(runtime->stage().frameRate(), 0);
-        EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec())) << "the other steps still run";
+        if (stores) {
+            EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec())) << "the other steps still run";
+        }
         EXPECT_TRUE(logged("[Main] deactivateCallback() @ アプリ中断。"));
         away(c.awaySeconds);
         runtime->activate();
         EXPECT_EQ(main->chudanFlg, 0);
         EXPECT_EQ(runtime->stage().frameRate(), 24);
         EXPECT_TRUE(logged("[Main] activateCallback() @ アプリ復帰。"));
-        EXPECT_EQ(logged(life::kRebootLine), c.awaySeconds >= 900);
+        const bool restarts = stores && c.awaySeconds >= 900;
+        EXPECT_EQ(logged(life::kRebootLine), restarts);
+        if (c.then == Then::SceneChange) {
+            sc->toScene(main->titleSceneClass);
+            Main::playSE("SE_UI_KIRIKAE");
+        }
+        if (c.then == Then::Exit) {
+            runtime->exiting();
+            EXPECT_TRUE(logged("[Main] exitCallback() @ アプリ終了。"));
+            EXPECT_TRUE(runtime->platform().exitRequested());
+        } else {
+            // The change, the restart's included, runs to its end: the title under an open cover.
+            EXPECT_EQ(sc->loading->isShown(), restarts || c.then == Then::SceneChange);
+            frames(60);
+            EXPECT_TRUE(sc->getStartClass() == main->titleSceneClass);
+            EXPECT_FALSE(sc->loading->isShown());
+        }
         TearDown();
     }
 }

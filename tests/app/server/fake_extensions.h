@@ -59,14 +59,16 @@ struct FakePush : PushExtension, StatusChangeEvent {
     bool supported = true;
     std::string state = NOT_DETERMINED;
     bool pending = false;  // a permission request waits for its answer
-    std::vector<Registration> registrations;
+    Registration subscribed;  // the registration events' reports
+    int registrations = 0;    // registrations started
     bool isSupported() const override { return supported; }
     std::string version() const override { return "fake"; }
     std::string status() const override { return state; }
     bool hasPermission() const override { return state == AUTHORIZED; }
     void requestPermission() override { pending = true; }
     void subscribeStatusChange(std::function<void(const std::string&)> h) override { statusChanged = std::move(h); }
-    void registerDevice(Registration r) override { registrations.push_back(std::move(r)); }
+    void subscribeRegistration(Registration r) override { subscribed = std::move(r); }
+    void registerDevice() override { ++registrations; }
     bool canOpenDeviceSettings() const override { return false; }
     void openDeviceSettings() override {}
     void setup(const Setup&) override {}
@@ -77,11 +79,16 @@ struct FakePush : PushExtension, StatusChangeEvent {
         pending = false;
         fire(s);
     }
-    // The last registration reports its token as registered.
+    // Each registration event as the platform fires it: to the report subscribed at
+    // that moment, a copy, so the report may unsubscribe.
+    template <typename Report, typename... Args>
+    void report(Report Registration::*which, const Args&... args) {
+        if (auto r = subscribed.*which) r(args...);
+    }
+    // The registration reports its token as registered.
     void registered(const std::string& token) {
-        auto r = registrations.back();
-        if (r.registering) r.registering();
-        if (r.registered) r.registered(token);
+        report(&Registration::registering);
+        report(&Registration::registered, token);
     }
 };
 

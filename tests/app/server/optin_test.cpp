@@ -54,7 +54,7 @@ TEST_F(OptInTest, EveryQuestionOpenIsAskedInOrderAfterTheStartTap) {
     ASSERT_TRUE(push->pending);
     push->answer(PushExtension::AUTHORIZED);
     step();
-    ASSERT_EQ(push->registrations.size(), 1u) << "registration starts after the push answer";
+    ASSERT_EQ(push->registrations, 1) << "registration starts after the push answer";
     ASSERT_TRUE(tracking->pending);
     tracking->answer(TrackingExtension::AUTHORIZED);
     run(900);  // the identifier is fetched after the answer: on the desktop 1 s later
@@ -95,15 +95,15 @@ TEST_F(OptInTest, AnAnswerInTheBackgroundParksTheNextStepUntilTheReturn) {
     tracking->answer(TrackingExtension::AUTHORIZED);
     run(1100);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(push->registrations.size(), 1u) << "a refused push permission registers too";
+    EXPECT_EQ(push->registrations, 1) << "a refused push permission registers too";
 }
 
 // A push service whose registration notes whether the tracking question was already asked.
 struct WatchedPush : FakePush {
     std::function<void()> registering;
-    void registerDevice(Registration r) override {
+    void registerDevice() override {
         if (registering) registering();
-        FakePush::registerDevice(std::move(r));
+        FakePush::registerDevice();
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(OptInTest, EveryPermissionAnswerComesAsAStatusChangeAndThePushAnswerRegis
         ASSERT_TRUE(push->pending);
         ASSERT_TRUE(push->statusChanged) << "subscribed while the question is open";
         push->answer(answer);
-        EXPECT_EQ(push->registrations.size(), 1u) << "registered whatever the answer";
+        EXPECT_EQ(push->registrations, 1) << "registered whatever the answer";
         EXPECT_TRUE(trackingAskedFirst) << "the chain goes on before the registration starts";
         EXPECT_FALSE(push->statusChanged) << "unsubscribed by the event";
         EXPECT_EQ(countLogged(std::string("[MyPushNotifications] requestAuthorisation() @ 承認情報更新。 authStatus: ") +

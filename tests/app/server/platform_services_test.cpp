@@ -27,7 +27,7 @@ protected:
     // A launch: the service set up, its registration reporting the token.
     void launchWith(const std::string& token, int64_t clockMs = 0) {
         useFakes();
-        push->registrations.clear();
+        push->registrations = 0;
         push->state = PushExtension::AUTHORIZED;
         services("android", false);
         runtime->clock().jump(clockMs);
@@ -96,7 +96,7 @@ TEST_F(PushTest, TheDevelopmentMarkerAndUnsupportedPlatforms) {
     EXPECT_EQ(uploads().back()[2], (std::pair<std::string, std::string>{"env", "production"}));
 
     push->supported = false;
-    push->registrations.clear();
+    push->registrations = 0;
     services("android", false);
     EXPECT_FALSE(pushService().isAuthorisationRequired());
     EXPECT_EQ(pushService().authorisationStatus(), "unsupported");
@@ -104,7 +104,64 @@ TEST_F(PushTest, TheDevelopmentMarkerAndUnsupportedPlatforms) {
     pushService().requestAuthorisation([&] { answered = true; });
     EXPECT_TRUE(answered);
     pushService().register_();
-    EXPECT_TRUE(push->registrations.empty());
+    EXPECT_EQ(push->registrations, 0);
+}
+
+// Success and failure both end the registration: all six reports are unsubscribed, so
+// nothing the platform reports later in the launch is heard; a failure registers again
+// at the next return to the foreground.
+TEST_F(PushTest, TheRegistrationsEndUnsubscribesAllSixReports) {
+    using R = PushExtension::Registration;
+    for (bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "registered" : "registration failed");
+        useFakes();
+        push->registrations = 0;
+        push->state = PushExtension::AUTHORIZED;
+        services("android", false);
+        runtime->log().clear();
+        int answers = 0;
+        pushService().register_([&] { ++answers; });
+        ASSERT_EQ(push->registrations, 1);
+        // While it is under way, errors and an unregistration are logged and change nothing.
+        push->report(&R::registering);
+        push->report(&R::error, std::string("E1"), std::string("d1"));
+        push->report(&R::unregistered, std::string("U1"), std::string("d1"));
+        EXPECT_EQ(countLogged("[MyPushNotifications] registeringHandler() @ サービス登録開始..."), 1);
+        EXPECT_EQ(countLogged("[MyPushNotifications] <ERROR> errorHandler() @ エラー発生。code: E1, data: d1"), 1);
+        EXPECT_EQ(countLogged("[MyPushNotifications] <ERROR> unregisteredHandler() @ 登録解除。code: U1, data: d1"), 1);
+        EXPECT_TRUE(pushService().serviceRegistering);
+        EXPECT_EQ(answers, 0);
+
+        if (succeeds) push->report(&R::registered, std::string("tok-1"));
+        else push->report(&R::failed, std::string("F1"), std::string("d1"));
+        EXPECT_FALSE(push->subscribed.tokenChanged || push->subscribed.registering || push->subscribed.registered ||
+                     push->subscribed.failed || push->subscribed.error || push->subscribed.unregistered)
+            << "all six unsubscribed";
+        EXPECT_FALSE(pushService().serviceRegistering);
+        EXPECT_EQ(pushService().serviceRegistered, succeeds);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(countLogged("registerFailedHandler() @ サービス登録失敗。code: F1, data: d1"), succeeds ? 0 : 1);
+        settle([&] { return runtime->http().pendingCount() == 0; });
+        const size_t uploaded = requestsTo(kToken).size();
+
+        // The platform goes on reporting: no one hears it.
+        const size_t lines = runtime->log().lines().size();
+        push->report(&R::tokenChanged, std::string("tok-2"));
+        push->report(&R::registering);
+        push->report(&R::registered, std::string("tok-2"));
+        push->report(&R::failed, std::string("F2"), std::string("d2"));
+        push->report(&R::error, std::string("E2"), std::string("d2"));
+        push->report(&R::unregistered, std::string("U2"), std::string("d2"));
+        settle([&] { return runtime->http().pendingCount() == 0; });
+        EXPECT_EQ(runtime->log().lines().size(), lines) << ::testing::PrintToString(runtime->log().lines());
+        EXPECT_EQ(requestsTo(kToken).size(), uploaded) << "a later token change goes unseen";
+        EXPECT_EQ(answers, 1) << "answered once";
+
+        // The next return to the foreground registers again only after a failure.
+        pushService().checkAuthStatusUpdate();
+        EXPECT_EQ(push->registrations, succeeds ? 1 : 2);
+        EXPECT_EQ(bool(push->subscribed.registered), !succeeds);
+    }
 }
 
 NotificationEvent incoming(const char* type, const std::string& state = "", bool startup = false,
