@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "Main.h"
 #include "headless/GameRelaunch.h"
