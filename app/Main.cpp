@@ -48,6 +48,8 @@ Main::Main() : domain(setting("ZARVIK5_DOMAIN")), push_domain(setting("ZARVIK5_P
 
 Main::~Main() {
     if (auto target = keyTarget_.lock()) target->removeEventListener(keyDownId_);
+    // The static sound entry registered this root.
+    if (SoundDG::main == this) SoundDG::main = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
 

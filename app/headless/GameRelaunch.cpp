@@ -1,7 +1,6 @@
 #include "headless/GameRelaunch.h"
 
 #include "Main.h"
-#include "SoundDG.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "system/DataIkouPop.h"
@@ -27,7 +26,6 @@ std::optional<std::string> end(rt::Runtime& runtime) {
     DataIkouPop::releaseInstance();
     keep.reset();
     MySqlLite::releaseAll();
-    SoundDG::main = nullptr;
     // Whatever the old game's destruction armed or started goes too.
     runtime.endPendingWork();
     if (Main::getInstance()) return std::string("the old game is still referenced");

@@ -18,9 +18,11 @@
 #include "rt/sys/log.h"
 #include "src/scene/GameScene.h"
 #include "system/AdManager.h"
+#include "system/MainShori.h"
 #include "system/SaveData/BaseSaveStore.h"
 #include "system/SceneController.h"
 #include "system/Simulation/DesktopExtensions.h"
+#include "system/Utils/SysUtil.h"
 
 void GameScriptCommands::define(rt::ScriptPlayer& player) {
     TransferScriptCommands::define(player);
@@ -88,6 +90,16 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::nullopt;
         },
         0, 0);
+    // share TEXT: the game opens the share sheet with TEXT, as a share button does (the
+    // desktop sheet writes it and closes on the next frame).
+    player.define(
+        "share",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            if (!MainShori::instance || !MainShori::instance->share) return "the game has not started";
+            SysUtil::openShare(args[0]);
+            return std::nullopt;
+        },
+        1, 1);
     // expect-shared N TEXT: the N-th share of the run (the desktop share sheet writes each
     // to share-N.txt) carried exactly TEXT.
     player.define(

@@ -83,7 +83,19 @@ MainShori::~MainShori() {
         app->removeEventListener(exitingId_);
     }
     stopSilencing();
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    // What this run set ends with it: a new game in the same process (the headless
+    // relaunch) starts without an application pause that was open at the end (a
+    // video, the share sheet) and computes its geometry afresh.
+    chudanSystemFlg = false;
+    kuroobiFlg = false;
+    STAGE_WIDTH = STAGE_HEIGHT = 0;
+    originalDisplayWidth = originalDisplayHeight = 0;
+    screenScale = 0;
+    screenResolutionX = screenResolutionY = 0;
+    vNo.clear();
+    platformVersion = "0";
 }
 
 std::string MainShori::getAppVerFromManifest() {

@@ -1,7 +1,8 @@
 // Writes a random headless-player script for a seed: the start (the title, or inside a
 // stage), then taps and drags at random points, raw presses and releases, waits, the back
-// key, suspensions with clock jumps, frame-rate changes and relaunches. The same seed
-// always gives the same script and the same device profile, on every machine (the
+// key, suspensions with clock jumps, frame-rate changes and relaunches (also during a
+// video advertisement and during the share sheet). The same seed always gives the same
+// script and the same device profile, on every machine (the
 // generator has its own random numbers, not the standard library's distributions).
 //
 //   zv_random_input SEED            the script, on stdout
@@ -80,6 +81,17 @@ void step(Random& r, std::string& out) {
     } else if (roll < 96) {
         out += std::string("jump ") + (r.next() % 2 ? "1.5" : "1000") + "\n";
     } else {
+        // A relaunch, now and then while the app's own pause holds it: a video (the SDK
+        // started on unit ids first; the interstitial shows at once, the rewarded video
+        // once it has loaded, about 5 s later) or the share sheet (the desktop one closes
+        // on the next frame, so the relaunch follows at once).
+        const std::string units = "ad-units \"max_in_and=IS-1&max_re_and=RV-1&max_in_ios=IS-1&max_re_ios=RV-1\"\n";
+        switch (r.between(0, 3)) {
+            case 1: out += units + "ad-play-interstitial Random\n"; break;
+            case 2: out += units + "ad-play-rewarded Random\nwait " + std::to_string(r.between(1, 150)) + "\n"; break;
+            case 3: out += "share \"乱数\"\n"; break;
+            default: break;
+        }
         out += "relaunch\n";
     }
 }

@@ -136,8 +136,12 @@ void AppLovinMax::initSDK() {
         logInfo("initSDK() @ SDK 初期化開始...");
     } catch (const std::exception& err) {
         isInitializingSDK = false;
-        if (extension)
+        // A wrapper set up here and left so would answer the next start (of this game or
+        // a new one in the process) as set up already, on its old state.
+        if (extension) {
             for (auto& [t, id] : listeners_) extension->removeEventListener(id);
+            extension->dispose();
+        }
         listeners_.clear();
         extension.reset();
         logError(std::string("initSDK() @ SDK 初期化失敗: ") + err.what());

@@ -5,15 +5,21 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "Main.h"
 #include "headless/GameRelaunch.h"
 #include "jp/quorvane/max/Max.h"
+#include "jp/quorvane/max/MaxEvent.h"
+#include "jp/quorvane/max/stub/MaxStub.h"
+#include "jp/quorvane/max/stub/MaxStubVideoAdView.h"
 #include "lib/Pro.h"
 #include "rt/core/runtime.h"
 #include "src/scene/GameScene.h"
 #include "src/scene/StickerScene.h"
 #include "src/scene/TitleSelectScene.h"
+#include "system/Ad/AppLovinMax.h"
+#include "system/AdManager.h"
 #include "system/SceneController.h"
 #include "temp_runtime.h"
 
@@ -82,4 +88,36 @@ TEST_F(RootLifetime, AGoneRootLeavesNoListenerOnTheStageTheApplicationOrTheMedia
     EXPECT_TRUE(again.isDefaultPrevented()) << "the new root takes the back key";
     drop(main);
     EXPECT_EQ(counts(), before);
+}
+
+// A start of the SDK that failed once the mediation wrapper was set up, then a relaunch:
+// the new game gets a wrapper of its own, whose rewarded video loads and plays above
+// the new game (the old wrapper's simulation had lost its frames and its place).
+TEST_F(RootLifetime, AFailedSdkStartLeavesNothingToTheNextGame) {
+    const char* units = "max_in_and=IS-1&max_re_and=RV-1&max_ban_and=BN-1&max_rec_and=MR-1";
+    auto main = launch();
+    frames(60);
+    ASSERT_TRUE(main->adManager->maxAd->idfa) << "the opt-in never set the advertising up";
+    // The SDK's start fails inside the wrapper, after its set-up.
+    std::shared_ptr<Max> failing = Max::servicePtr();
+    rt::ListenerId fail = failing->addEventListener(
+        MaxEvent::DID_INITIALIZE_SDK, [](rt::Event&) { throw std::runtime_error("the SDK did not start"); });
+    main->adManager->maxAd->apiSuccessHandler(units);
+    ASSERT_TRUE(rt->log().contains("initSDK() @ SDK 初期化失敗: the SDK did not start"));
+    failing->removeEventListener(fail);
+    drop(main);
+
+    main = launch();
+    frames(60);
+    main->adManager->maxAd->apiSuccessHandler(units);
+    EXPECT_NE(Max::servicePtr(), failing) << "the failed wrapper answers the new game";
+    ASSERT_TRUE(main->adManager->maxAd->isInitializedSDK);
+    frames(6 * main->fps);
+    ASSERT_TRUE(main->adManager->isReadyRewardedAd()) << "the rewarded video never loaded";
+    main->adManager->playRewardedAd("Relaunch", {});
+    MaxStub* stub = Max::service().stub();
+    ASSERT_TRUE(stub && stub->videoView() && stub->videoView()->parent()) << "no video shows";
+    EXPECT_GT(rt->stage().getChildIndex(stub->adLayer().get()), rt->stage().getChildIndex(main.get()))
+        << "the video is beneath the game";
+    drop(main);
 }

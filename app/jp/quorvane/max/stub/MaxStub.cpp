@@ -204,4 +204,8 @@ void MaxStub::dispose() {
         video_->dispose();
         video_.reset();
     }
+    // The layer goes with the stub: the next one puts its own on top of whatever the
+    // stage holds by then (a game built after this one), as native views are.
+    if (layer_ && layer_->parent()) layer_->parent()->removeChild(layer_.get());
+    layer_.reset();
 }
