@@ -765,17 +765,12 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
         return std::nullopt;
     }
     if (n == "expect-log-next") return expectLogNext(a[0]);
-    if (n == "expect-no-log") {
+    if (n == "expect-no-log" || n == "expect-no-log-next") {
+        // The whole log, or from the cursor on (which stays where it is): what came after
+        // the lines consumed.
         const auto& lines = rt_.log().lines();
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].find(a[0]) != std::string::npos)
-                return "log line " + std::to_string(i + 1) + " contains " + inQuotes(a[0]) + ": " + inQuotes(lines[i]);
-        return std::nullopt;
-    }
-    if (n == "expect-no-log-next") {
-        // From the cursor on, which it leaves where it is: what came after the lines consumed.
-        const auto& lines = rt_.log().lines();
-        for (size_t i = std::min(logCursor_, lines.size()); i < lines.size(); ++i)
+        const size_t from = n == "expect-no-log" ? 0 : std::min(logCursor_, lines.size());
+        for (size_t i = from; i < lines.size(); ++i)
             if (lines[i].find(a[0]) != std::string::npos)
                 return "log line " + std::to_string(i + 1) + " contains " + inQuotes(a[0]) + ": " + inQuotes(lines[i]);
         return std::nullopt;
