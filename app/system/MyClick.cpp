@@ -65,8 +65,26 @@ void MyClick::stopTicker() {
     tickId_ = 0;
 }
 
+void MyClick::watchRelease() {
+    if (stageUpId_) return;
+    auto* r = rt::Runtime::current();
+    if (!r) return;
+    std::weak_ptr<MyClick> self = weak_from_this();
+    stage_ = r->stage().weak_from_this();
+    stageUpId_ = r->stage().addEventListener(rt::ev::MOUSE_UP, [self](rt::Event& e) {
+        if (auto s = self.lock()) s->onReleaseElsewhere(e);
+    });
+}
+
+void MyClick::unwatchRelease() {
+    if (auto s = stage_.lock(); s && stageUpId_) s->removeEventListener(stageUpId_);
+    stageUpId_ = 0;
+    stage_.reset();
+}
+
 void MyClick::clear() {
     stopTicker();
+    unwatchRelease();
     sprite.reset();
     if (obj) {
         for (rt::ListenerId id : {downId_, upId_, outId_, overId_})
@@ -131,6 +149,7 @@ void MyClick::onPress(rt::Event& e) {
         }
     }
     down_flg = 1;
+    if (ownsPress()) watchRelease();
     applyMeido(meido);
     if (downFrameNextFlg) showFrame(2);
     if (downEventFlg && func1Flg) queue(setFunc1, e);
@@ -138,6 +157,7 @@ void MyClick::onPress(rt::Event& e) {
 
 void MyClick::onRelease(rt::Event& e) {
     stopTicker();
+    unwatchRelease();
     if (!down_flg) {
         if (upAnyFlg && func2Flg && clickFlg) queue(setFunc2, e);
         return;
@@ -148,7 +168,14 @@ void MyClick::onRelease(rt::Event& e) {
     if (func2Flg && clickFlg) queue(setFunc2, e);
 }
 
+// The release came down another branch of the tree: it ends the press all the same.
+void MyClick::onReleaseElsewhere(rt::Event& e) {
+    unwatchRelease();
+    if (down_flg) onRelease(e);
+}
+
 void MyClick::onOut(rt::Event& e) {
+    if (down_flg && ownsPress()) return;  // the drag goes on until its release
     stopTicker();
     if (!down_flg) return;
     down_flg = 0;

@@ -54,16 +54,27 @@ public:
     void applyMeido(double lightness);
     void showFrame(int frame);
 
+    // A press whose owner heard it (a press or a move callback) and hears no roll-out
+    // ends only with its release, wherever the pointer is let go.
+    bool ownsPress() const { return (func1Flg || func3Flg) && !func4Flg; }
+
 private:
     void onPress(rt::Event& e);
     void onRelease(rt::Event& e);
     void onOut(rt::Event& e);
     void onOver(rt::Event& e);
     void onTick();
+    void onReleaseElsewhere(rt::Event& e);
+    void watchRelease();
+    void unwatchRelease();
     // Arms the 1 ms timer that calls `fn` after the pointer event's dispatch.
     void queue(const ClickCallback& fn, const rt::Event& e);
 
     rt::ListenerId downId_ = 0, upId_ = 0, outId_ = 0, overId_ = 0, tickId_ = 0;
+    // The stage's release listener while an owned press is held: every release bubbles
+    // up to the stage, also one over another object, the bare stage or past its edge.
+    std::weak_ptr<rt::EventDispatcher> stage_;
+    rt::ListenerId stageUpId_ = 0;
     // Counts the clears: a queued call armed before the last one belongs to a
     // registration that is gone.
     uint64_t registration_ = 0;

@@ -193,6 +193,8 @@ void GameFooter::mouseLoop(int& mouseFlg, const rt::Point& mousePoint) {
             break;
         case ConstantTag::MOUSE_UP:
             if (!carrying()) return;
+            // The carry ends where the finger left.
+            catchItem->setPosition(mousePoint.x, mousePoint.y);
             if (stage_->hitCheck(*catchItem))
                 useCarried();
             else

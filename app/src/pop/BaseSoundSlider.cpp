@@ -45,10 +45,9 @@ void BaseSoundSlider::playLoop() {
     touch_ = 0;
     switch (touch) {
         case ConstantTag::SOUND_TOUCH_DOWN:
-            if (hitTestPoint(pressStage_.x, pressStage_.y)) {
-                pressed_ = true;
-                volFromPointer();
-            }
+            // A press elsewhere moves nothing, and it ends a press whose release was lost.
+            pressed_ = hitTestPoint(pressStage_.x, pressStage_.y);
+            if (pressed_) volFromPointer();
             break;
         case ConstantTag::SOUND_TOUCH_UP:
             if (pressed_) {

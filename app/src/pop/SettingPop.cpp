@@ -1,5 +1,8 @@
 #include "src/pop/SettingPop.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "Main.h"
 #include "lib/ConstantTag.h"
 #include "lib/Pro.h"
@@ -33,6 +36,10 @@ void SettingPop::listen() {
 }
 
 void SettingPop::record(int code, rt::MouseEvent& e) {
+    if (touch_ == ConstantTag::SOUND_TOUCH_UP && code != ConstantTag::SOUND_TOUCH_UP) {
+        upPending_ = true;
+        upEvent_ = event_;
+    }
     touch_ = code;
     event_ = e;
 }
@@ -71,11 +78,18 @@ bool SettingPop::playLoop() {
     int code = takeButton();
     int touch = touch_;
     touch_ = 0;
+    const bool upFirst = std::exchange(upPending_, false);
     if (!isOpen()) return false;
     if (isAnimating()) return true;
     if (code == BUTTON_CLOSE) closeCommon();
     bgmSlider->playLoop();
     seSlider->playLoop();
+    if (upFirst) {
+        for (BaseSoundSlider* s : std::initializer_list<BaseSoundSlider*>{bgmSlider.get(), seSlider.get()}) {
+            s->onUp(upEvent_);
+            s->playLoop();
+        }
+    }
     switch (touch) {
         case ConstantTag::SOUND_TOUCH_DOWN: {
             auto box = handler_->getBounds(nullptr);

@@ -43,4 +43,7 @@ private:
     bool listening_ = false;
     int touch_ = 0;
     rt::MouseEvent event_{rt::ev::MOUSE_DOWN};
+    // A release that a later event of the same frame replaced: the sliders hear it first.
+    bool upPending_ = false;
+    rt::MouseEvent upEvent_{rt::ev::MOUSE_UP};
 };

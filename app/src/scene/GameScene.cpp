@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <regex>
+#include <utility>
 
 #include "Main.h"
 #include "lib/AnimHelper/AnimHelperManager.h"
@@ -64,10 +65,20 @@ void GameScene::_start() {
     m->myClickManager->addEventListenerDownUp(
         self(),
         [this](rt::MouseEvent& e) {
+            if (mouseUpFresh) {
+                mouseUpPending = true;
+                mouseUpPendingOff = mouseUpOff;
+                mouseUpPoint = mousePoint;
+            }
             mouseFlg = ConstantTag::MOUSE_DOWN;
             mousePoint = {e.stageX, e.stageY - FINGER_DISPLACEMENT_VALUE};
         },
-        [this](rt::MouseEvent&) { mouseFlg = ConstantTag::MOUSE_UP; });
+        [this](rt::MouseEvent& e) {
+            mouseFlg = ConstantTag::MOUSE_UP;
+            mouseUpFresh = true;
+            mouseUpOff = e.stageX < 0 || e.stageX >= Main::stageWidth || e.stageY < 0 || e.stageY >= Main::stageHeight;
+            mousePoint = {e.stageX, e.stageY - FINGER_DISPLACEMENT_VALUE};
+        });
     m->myClickManager->addEventListenerMove(self(), [this](rt::MouseEvent& e) {
         mouseFlg = ConstantTag::MOUSE_MOVE;
         mousePoint = {e.stageX, e.stageY - FINGER_DISPLACEMENT_VALUE};
@@ -185,9 +196,28 @@ void GameScene::mainLoop() {
     cameraMoveLoop();
     bool buttonFromPan = false;
     gameLoop(frameButton, frameMoveMost, buttonFromPan);
+    // A release that the next press replaced in this frame ends its carry first, before
+    // that press picks anything up.
+    if (std::exchange(mouseUpPending, false)) endCarry(mouseUpPoint, mouseUpPendingOff);
+    mouseUpFresh = false;
     itemLoop();
-    mouseLoop();
+    if (mouseFlg == ConstantTag::MOUSE_UP) {
+        endCarry(mousePoint, mouseUpOff);
+        mouseFlg = 0;
+    } else {
+        mouseLoop();
+    }
     actOnButton(frameButton, frameMoveMost, buttonFromPan);
+}
+
+// Off the screen nothing takes the item: it goes back to its slot.
+void GameScene::endCarry(const rt::Point& at, bool offScreen) {
+    if (offScreen) {
+        footer.cancelCarry();
+        return;
+    }
+    int up = ConstantTag::MOUSE_UP;
+    footer.mouseLoop(up, at);
 }
 
 void GameScene::systemFullScreenCheck(bool& held) {

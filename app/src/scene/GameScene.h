@@ -71,6 +71,12 @@ public:
     int cameraMoveMostFlg = 0;
     int mouseFlg = 0;
     rt::Point mousePoint;
+    // A release not yet seen by the frame, and one that a later press replaced.
+    bool mouseUpFresh = false;
+    bool mouseUpOff = false;  // let go off the screen
+    bool mouseUpPending = false;
+    bool mouseUpPendingOff = false;
+    rt::Point mouseUpPoint;
     int tapFlg = 0;
     rt::Point tapPoint;
     int endDelayFlg = 0;
@@ -135,6 +141,7 @@ private:
     void cameraMoveLoop() { camera.cameraMoveLoop(); }
     void itemLoop() { footer.itemLoop(mousePoint); }
     void mouseLoop() { footer.mouseLoop(mouseFlg, mousePoint); }
+    void endCarry(const rt::Point& at, bool offScreen);
     void serveItemRequests() { footer.serveItemRequests(); }
     // At the end: the bar slides away, and an item under the finger goes back to its slot.
     void footerDownAtEnd() { footer.startFooterDown(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Main.h"
 #include "lib/ButtonManager.h"
@@ -109,6 +110,7 @@ void StickerScene::_start() {
     auto record = [this](int code, bool keepPoint) {
         return [this, code, keepPoint](rt::MouseEvent& e) {
             sliderInputFlg = code;
+            if (code == SLIDER_UP) sliderReleased_ = true;
             if (keepPoint) touch_ = {e.stageX, e.stageY};
         };
     };
@@ -154,11 +156,12 @@ void StickerScene::showArrows() {
 void StickerScene::play_loop() {
     int slider = sliderInputFlg;
     sliderInputFlg = 0;
+    // Slider input waits for no dialog and no slide, but a release still ends a drag: a
+    // press that does not move starts the jump at once and is let go during the slide,
+    // and one let go over the back key's question must not leave the drag on behind it.
+    if (std::exchange(sliderReleased_, false)) sliderInput(SLIDER_UP);
     if (runDialogs()) slider = 0;
     if (moveFlg != 0) {
-        // Slider input waits for no slide, but a release still ends a drag: a press that
-        // does not move starts the jump at once, and its release comes during the slide.
-        if (slider == SLIDER_UP) sliderInput(slider);
         stepSlide();
         return;
     }
@@ -174,7 +177,8 @@ void StickerScene::play_loop() {
         const int request = pageMoveFlg;
         pageMoveFlg = 0;
         pageMove(request);
-        if (request == BUTTON_BACK) return;
+        // A slide started here owns the frame; a jump asked for meanwhile waits for its end.
+        if (request == BUTTON_BACK || moveFlg != 0) return;
     }
     if (slider != 0) {
         sliderInput(slider);

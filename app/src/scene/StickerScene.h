@@ -76,6 +76,9 @@ private:
     double moveSpeedX = 0;
     int pageMoveFlg = 0;
     int sliderInputFlg = 0;
+    // A release since the previous frame: it ends a drag even when a later press took
+    // `sliderInputFlg`, a dialog is open or a slide runs.
+    bool sliderReleased_ = false;
     int useSliderFlg = 0;
     rt::Point touch_{0, 0};
 };

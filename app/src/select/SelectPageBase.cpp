@@ -1,5 +1,7 @@
 #include "src/select/SelectPageBase.h"
 
+#include <utility>
+
 #include "Main.h"
 #include "lib/AnimHelper/AnimHelperManager.h"
 #include "lib/ConstantTag.h"
@@ -33,6 +35,10 @@ void SelectPageBase::setPageInit(int no) {
     auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
     auto store = [this](int code) {
         return [this, code](rt::MouseEvent& e) {
+            if (code == TOUCH_DOWN && touchFlg == TOUCH_UP) {
+                touchUpPending = true;
+                touchUpPos = touchPos;
+            }
             touchFlg = code;
             touchPos = {e.stageX, e.stageY};
         };
@@ -49,6 +55,7 @@ StageFrameBase* SelectPageBase::tile(int slot) const {
 void SelectPageBase::play_loop() {
     int touch = touchFlg;
     touchFlg = 0;
+    const bool upFirst = std::exchange(touchUpPending, false);
     if (!active) return;
     if (animHelper->isMove()) {
         animHelper->play_loop();
@@ -65,6 +72,8 @@ void SelectPageBase::play_loop() {
         for (auto& t : stageFrames) any = any || t->isKaihoAnim();
         if (!any) kaihoAnimActive = 0;
     }
+    if (upFirst)
+        for (auto& t : stageFrames) t->touchUp(touchUpPos);
     if (touch == TOUCH_DOWN) {
         for (auto& t : stageFrames)
             if (t->touchDown(touchPos)) break;

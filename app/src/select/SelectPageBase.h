@@ -69,6 +69,10 @@ private:
     std::unique_ptr<AnimHelperManager> animHelper;
     int touchFlg = 0;
     rt::Point touchPos;
+    // A release that a later press of the same frame took `touchFlg` from: the tiles
+    // still hear it first, or the tile it ends would answer the next release too.
+    bool touchUpPending = false;
+    rt::Point touchUpPos;
 };
 
 // The seven drawn pages; they differ only in the tiles their drawings place.
