@@ -2,6 +2,7 @@
 // the scripts in tests/scripts/input, then the record rules the scripts cannot see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -272,4 +273,67 @@ TEST_F(InputClickRecords, LightnessTintsPressedObjectsButNeverDraggables) {
     EXPECT_DOUBLE_EQ(obj->colorTransform().blueOffset, 51);
     EXPECT_TRUE(light.downCancel(obj));
     EXPECT_FALSE(light.downCancel(obj));
+}
+
+// A press ends once. An owner that heard it (a press or a drag callback) and hears no
+// roll-out gets its release wherever the pointer is let go: over another object, over
+// the bare stage, past the stage's edge, or over a dialog that opened meanwhile. A click
+// or an owner that hears the roll-out gets nothing from a press that slid off.
+TEST_F(InputClickRecords, APressEndsOnceWhereverItIsLetGo) {
+    enum Kind { DownUp, DownUpMove, MoveOnly, Click, DownUpOut };
+    const struct {
+        const char* name;
+        Kind kind;
+        double x, y;  // where the release comes, after a slide there
+        std::vector<std::string> got;
+    } cases[] = {
+        {"drag over another object", DownUpMove, 250, 50, {"down", "move", "up"}},
+        {"drag over the bare stage", DownUpMove, 150, 400, {"down", "move", "up"}},
+        {"drag past the right edge", DownUpMove, 700, 50, {"down", "move", "up"}},
+        {"drag past the top edge", DownUpMove, 50, -30, {"down", "move", "up"}},
+        {"drag over a dialog opened meanwhile", DownUpMove, 60, 460, {"down", "move", "up"}},
+        {"press and release past the left edge", DownUp, -20, 50, {"down", "up"}},
+        {"drag alone past the bottom edge", MoveOnly, 50, 1200, {"move"}},
+        {"drag let go on itself", DownUpMove, 60, 60, {"down", "move", "up"}},
+        {"click slid off", Click, 250, 50, {}},
+        {"click let go on itself", Click, 60, 60, {"up"}},
+        {"roll-out heard", DownUpOut, 250, 50, {"down", "out"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = clipAt(*main, "scene", 0, 0, 200, 200);
+        auto other = clipAt(*main, "other", 220, 0, 100, 100);
+        std::vector<std::string> got;
+        auto note = [&got](const char* what) { return [&got, what](rt::MouseEvent&) { got.push_back(what); }; };
+        MyClickManager& m = clicks();
+        if (c.kind == Click) m.addEventListener(scene, note("up"));
+        if (c.kind == DownUp || c.kind == DownUpMove || c.kind == DownUpOut)
+            m.addEventListenerDownUp(scene, note("down"), note("up"));
+        if (c.kind == DownUpMove || c.kind == MoveOnly) m.addEventListenerMove(scene, note("move"));
+        if (c.kind == DownUpOut) m.addEventListenerOut(scene, note("out"));
+        m.addEventListener(other, note("other"));
+        pointer(rt::InputRecord::Kind::Press, 50, 50);
+        frames(1);
+        // The back key's question opens over the press.
+        auto dialog = clipAt(*main, "dialog", 0, 400, 200, 200);
+        pointer(rt::InputRecord::Kind::Move, c.x, c.y);
+        frames(1);
+        pointer(rt::InputRecord::Kind::Release, c.x, c.y);
+        frames(2);
+        // Moves come every tick while held: one is enough to know.
+        got.erase(std::unique(got.begin(), got.end()), got.end());
+        EXPECT_EQ(got, c.got);
+        EXPECT_EQ(m.find(scene.get())->down_flg, 0);
+        // A later press and release elsewhere gives the scene nothing more.
+        const size_t before = got.size();
+        pointer(rt::InputRecord::Kind::Press, 250, 50);
+        pointer(rt::InputRecord::Kind::Release, 250, 50);
+        frames(2);
+        EXPECT_EQ(got.size(), before + 1);
+        m.removeEventListener(scene);
+        m.removeEventListener(other);
+        main->removeChild(scene.get());
+        main->removeChild(other.get());
+        main->removeChild(dialog.get());
+    }
 }
