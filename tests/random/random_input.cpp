@@ -1,9 +1,10 @@
 // Writes a random headless-player script for a seed: the start (the title, or inside a
-// stage), then taps and drags at random points, raw presses and releases, waits, the back
-// key, suspensions with clock jumps, frame-rate changes and relaunches (also during a
-// video advertisement and during the share sheet). The same seed always gives the same
-// script and the same device profile, on every machine (the
-// generator has its own random numbers, not the standard library's distributions).
+// stage), then taps and drags at random points, raw presses and releases (also let go
+// past an edge of the stage, and a release with the next press between two frames),
+// waits, the back key, suspensions with clock jumps, frame-rate changes and relaunches
+// (also during a video advertisement and during the share sheet). The same seed always
+// gives the same script and the same device profile, on every machine (the generator has
+// its own random numbers, not the standard library's distributions).
 //
 //   zv_random_input SEED            the script, on stdout
 //   zv_random_input SEED --device   the device profile the script is played on
@@ -52,6 +53,29 @@ std::string pointWord(Random& r) {
     return std::to_string(r.between(0, 639)) + "," + std::to_string(r.between(0, 1119));
 }
 
+// A point past one of the stage's four edges (a finger that slid off the screen).
+std::string offStage(Random& r) {
+    switch (r.between(0, 3)) {
+        case 0: return std::to_string(r.between(-80, -1)) + " " + std::to_string(r.between(0, 1119));
+        case 1: return std::to_string(r.between(640, 720)) + " " + std::to_string(r.between(0, 1119));
+        case 2: return std::to_string(r.between(0, 639)) + " " + std::to_string(r.between(-80, -1));
+        default: return std::to_string(r.between(0, 639)) + " " + std::to_string(r.between(1120, 1200));
+    }
+}
+
+// A press that ends where its handler may not hear it: let go past an edge, or its
+// release and the next press reaching the game between two of its frames (queued
+// while it is suspended).
+void letGo(Random& r, std::string& out) {
+    out += "press " + point(r) + "\nmove " + point(r) + "\n";
+    if (r.next() % 2) {
+        const std::string off = offStage(r);
+        out += "move " + off + "\nrelease " + off + "\n";
+    } else {
+        out += "deactivate\nrelease " + point(r) + "\npress " + point(r) + "\nactivate\n";
+    }
+}
+
 void step(Random& r, std::string& out) {
     const int roll = r.between(0, 99);
     if (roll < 34) {
@@ -61,7 +85,10 @@ void step(Random& r, std::string& out) {
     } else if (roll < 54) {
         // Raw records, which may leave a press open or release what was never pressed.
         static const char* kinds[] = {"press", "move", "release"};
-        out += std::string(r.pick(kinds)) + " " + point(r) + "\n";
+        if (r.next() % 4 == 0)
+            letGo(r, out);
+        else
+            out += std::string(r.pick(kinds)) + " " + point(r) + "\n";
     } else if (roll < 76) {
         static const int shortWaits[] = {1, 2, 3, 5, 8, 12, 24, 36};
         out += "wait " + std::to_string(r.next() % 4 ? r.pick(shortWaits) : r.between(48, 240)) + "\n";
