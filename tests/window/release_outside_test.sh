@@ -43,14 +43,7 @@ EOF_SEED
   fail "the headless run that prepares the save failed (log: $out/seed.log)"
 
 # ---- the window ---------------------------------------------------------------------------
-DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$tmp/audio.raw \
-  "$game" --storage "$storage" --tap-at-frame 40,320,820 >"$out/window.log" 2>"$out/window.err" &
-window_pid=$!
-for _ in $(seq 300); do
-  grep -qF "[Main] appStartCallback() @ アプリ起動。" "$out/window.log" && break
-  kill -0 "$window_pid" 2>/dev/null || fail "the window ended early (log: $out/window.log)"
-  sleep 0.1
-done
+start_window "$game" "$out" "[Main] appStartCallback() @ アプリ起動。" --storage "$storage" --tap-at-frame 40,320,820
 # The title's start comes after frame 40; the select page has slid in a second later.
 sleep 5
 

@@ -173,16 +173,25 @@ start_resting_window() {
       ;;
     *) fail "no resting screen '$screen' (title, stage)" ;;
   esac
+  start_window "$bin" "$logs" "$line" "${args[@]}"
+  sleep "$settle_s"
+}
+
+# start_window BINARY LOGDIR LINE [GAME_OPTION...]: starts the window, running on, with
+# the options given and waits until its log (LOGDIR/window.log) shows LINE; sets
+# `window_pid`.
+start_window() {
+  local bin=$1 logs=$2 line=$3
+  shift 3
   DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$tmp/audio.raw \
-    "$bin" "${args[@]}" >"$logs/window.log" 2>&1 &
+    "$bin" "$@" >"$logs/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq 600); do
     grep -qF "$line" "$logs/window.log" && break
     kill -0 "$window_pid" 2>/dev/null || fail "the window ended early (log: $logs/window.log)"
     sleep 0.1
   done
-  grep -qF "$line" "$logs/window.log" || fail "the window never reached the $screen (log: $logs/window.log)"
-  sleep "$settle_s"
+  grep -qF "$line" "$logs/window.log" || fail "the window never logged \"$line\" (log: $logs/window.log)"
 }
 
 # renderer_line LOG: the way the window drew, as it logged it.
