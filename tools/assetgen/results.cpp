@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "caption_fit.h"
+
 #include "results/endings.h"
 
 using json = nlohmann::ordered_json;
@@ -159,9 +161,9 @@ json panel(double w, double h, const std::string& color = "#FFFFFF") {
 // ---- character clips ----
 
 json characterClip(const StageRow& s, bool good, int n) {
-    json body = picture("mc_char", rect(-90, -110, 180, 220), good ? hue(s.no, 0.45) : "#8FA3BF",
-                        s.title + "\n" + (good ? "クリア" : "バッド") + std::to_string(n), 22,
-                        good ? "#553311" : "#FFFFFF");
+    const std::string caption = s.title + "\n" + (good ? "クリア" : "バッド") + std::to_string(n);
+    json body = picture("mc_char", rect(-90, -110, 180, 220), good ? hue(s.no, 0.45) : "#8FA3BF", caption,
+                        assetgen::fittedCaptionSize(caption, 180, 220, 22), good ? "#553311" : "#FFFFFF");
     // A hop for a good ending, a slump for a bad one, looping.
     body["keys"] = good ? json::array({{{"frame", 1}, {"y", 0}}, {{"frame", 7}, {"y", -24}}, {{"frame", 13}, {"y", 0}},
                                        {{"frame", 24}, {"y", 0}}})
@@ -455,7 +457,8 @@ json bitmaps(const std::vector<StageRow>& stages, const std::vector<CardRow>& ca
     for (auto& s : stages) stageNo[s.tag] = s.no;
     for (auto& c : cards)
         out["STICKER_BMP_" + c.tag + "_" + std::to_string(c.local)] =
-            bmp(240, 240, hue(stageNo[c.tag], c.type == "GOOD" ? 0.5 : 0.3), c.title, 30);
+            bmp(240, 240, hue(stageNo[c.tag], c.type == "GOOD" ? 0.5 : 0.3), c.title,
+                assetgen::fittedCaptionSize(c.title, 240, 240, 30));
     const char* rarityColor[] = {"", "#C9A27E", "#E8C547", "#B99CF2"};
     for (int r = 1; r <= 3; ++r) {
         out["STICKER_EDGE_" + std::to_string(r)] = bmp(146, 146, rarityColor[r]);
