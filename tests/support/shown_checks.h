@@ -4,6 +4,7 @@
 // buttons of the screens that show the rectangle advertisement. Each returns its
 // problems, one line each naming the file and the object.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "rt/core/assets.h"
 #include "rt/core/runtime.h"
 #include "rt/core/text_field.h"
+#include "rt/raster/bitmap_data.h"
 #include "rt/text/caption.h"
 
 namespace zvtest {
@@ -263,6 +265,57 @@ inline std::vector<std::string> latinWordProblems(rt::Runtime& runtime, const st
         }
     }
     return out;
+}
+
+// The buttons of a screen shown with the rectangle advertisement that lie under the
+// advertisement's drawn frame `mc_adFrame`. Buttons in `neverShown` are left out; those in
+// `raised` are checked where drawn and `raise` higher too, where the code may move them.
+inline std::vector<std::string> buttonsUnderAdFrame(rt::Runtime& runtime, const std::string& symbol,
+                                                    const std::set<std::string>& neverShown = {},
+                                                    const std::set<std::string>& raised = {}, double raise = 0) {
+    std::vector<std::string> out;
+    auto screen = runtime.assets().createClip(symbol);
+    if (!screen) return {symbol + ": cannot be built"};
+    auto frame = screen->getChildByName("mc_adFrame");
+    if (!frame) return {symbol + ": has no mc_adFrame"};
+    const rt::Rect under = frame->getBounds(screen.get());
+    for (int i = 0; i < screen->numChildren(); ++i) {
+        auto b = screen->getChildAt(i);
+        const std::string name = b->name();
+        if (name.rfind("button_", 0) != 0 || neverShown.count(name)) continue;
+        rt::Rect r = b->getBounds(screen.get());
+        auto check = [&](const rt::Rect& at, const std::string& where) {
+            if (!at.intersected(under).isEmpty())
+                out.push_back(symbol + "." + name + where + " lies under mc_adFrame (y " + std::to_string(int(under.y)) +
+                              " to " + std::to_string(int(under.y + under.height)) + ")");
+        };
+        check(r, "");
+        if (raised.count(name)) {
+            r.y -= raise;
+            check(r, " raised by " + std::to_string(int(raise)));
+        }
+    }
+    return out;
+}
+
+// Whether the picture drawn for sharing is what the screen shows of `shown`: the object
+// drawn from the top-left corner of its own bounds, pixel for pixel. Empty when it is.
+inline std::string sharedPictureDiffers(const rt::DisplayObject& shown, const rt::BitmapData& shared) {
+    const rt::Rect b = shown.getBounds(&shown);
+    const int w = int(std::ceil(b.width)), h = int(std::ceil(b.height));
+    if (shared.width() != w || shared.height() != h)
+        return "the shared picture is " + std::to_string(shared.width()) + " x " + std::to_string(shared.height()) +
+               ", the screen shows " + std::to_string(w) + " x " + std::to_string(h);
+    rt::BitmapData screen(w, h, false, 0xFFFFFFFF);
+    rt::Rect clip{0, 0, double(w), double(h)};
+    rt::drawInto(screen, shown, rt::Matrix{1, 0, 0, 1, -b.x, -b.y}, {}, &clip, true);
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (screen.getPixel32(x, y) != shared.getPixel32(x, y) && differ++ == 0) firstX = x, firstY = y;
+    if (differ == 0) return {};
+    return std::to_string(differ) + " pixels of the shared picture differ from the screen, the first at (" +
+           std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
 }
 
 }  // namespace zvtest

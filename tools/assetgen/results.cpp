@@ -209,7 +209,8 @@ json titleLogoBad() {
 
 // The failure background: its body hides on frame 1 and shows from frame 2.
 json titleLogoBad2() {
-    json cloud = picture("mc_cloud", rect(-280, -200, 560, 400), "#B8C4D6");
+    // Below the title "回避失敗…", so that its edge does not cross it.
+    json cloud = picture("mc_cloud", rect(-280, -140, 560, 315), "#B8C4D6");
     return {{"frames", 95},
             {"labels", {{"ANIM_START", 2}}},
             {"scripts", json::array({{{"frame", 1}, {"do", json::array({"stop", {{"hide", "mc_body"}}})}},
@@ -224,6 +225,9 @@ json titleLogoBad2() {
 // ---- result layouts ----
 
 json resultLayout(bool good) {
+    // Without hints the BAD result raises select and retry by 70: its card row and
+    // advertisement frame stand 80 higher, so that the raised buttons stay clear of the frame.
+    const int lift = good ? 0 : 80;
     json children = json::array();
     json bg = container("mc_backGround", json::array({picture("mc_fill", rect(0, 0, 640, 1120), good ? "#FFF4D6" : "#DCE4F0")}));
     children.push_back(bg);
@@ -235,7 +239,7 @@ json resultLayout(bool good) {
                          62, 62);
     json newMark = pulse("anim_new", picture("mc_newMark", rect(-34, -16, 68, 32), "#FF5566", "NEW", 20, "#FFFFFF"), 16,
                          -50, -78);
-    children.push_back(container("mc_collection", json::array({symbolAt("mc_sticker", "StickerMC"), newMark, num}), 160, 650));
+    children.push_back(container("mc_collection", json::array({symbolAt("mc_sticker", "StickerMC"), newMark, num}), 160, 650 - lift));
     json frame1 = container("mc_exist", json::array({picture("mc_plate", rect(-175, -85, 350, 170), "#FFFFFF", ""),
                                                      text("txt_label", rect(-165, -75, 220, 34), 22, "のこりカード", "#335577", "left"),
                                                      text("txt_unit", rect(100, 20, 60, 40), 24, "枚", "#335577", "left")}));
@@ -248,18 +252,18 @@ json resultLayout(bool good) {
     children.push_back({{"name", "mc_sealStatusFrame"},
                         {"kind", "clip"},
                         {"x", 445},
-                        {"y", 650},
+                        {"y", 650 - lift},
                         {"frames", 2},
                         {"playing", false},
                         {"children", json::array({frame1, frame2, symbolAt("mc_sealStatus", "CardAcquisitionInfo", -150, -20),
                                                   remaining})}});
     children.push_back(container("mc_adFrame", json::array({picture("mc_plate", rect(-170, -140, 340, 280), "#FFFFFF",
                                                                      "広告", 18, "#AAAAAA")}),
-                                 320, 890));
+                                 320, 890 - lift));
     // The advertisement is placed on the placeholder's origin moved by half its size, so
     // the placeholder is drawn from its top-left corner: 300 x 250 centred in the frame,
     // clear of the buttons below it.
-    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(0, 0, 300, 250), "#EEEEEE")}), 170, 765);
+    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(0, 0, 300, 250), "#EEEEEE")}), 170, 765 - lift);
     dummy["visible"] = false;
     children.push_back(dummy);
     if (good) {

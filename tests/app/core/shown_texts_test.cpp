@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "shown_checks.h"
+#include "src/pop/ResultBasePop.h"
 #include "temp_runtime.h"
 
 namespace {
@@ -32,7 +34,7 @@ std::string lines(const std::vector<std::string>& problems) {
     return out;
 }
 
-[[maybe_unused]] bool mentions(const std::vector<std::string>& problems, const std::string& part) {
+bool mentions(const std::vector<std::string>& problems, const std::string& part) {
     for (const auto& p : problems)
         if (p.find(part) != std::string::npos) return true;
     return false;
@@ -50,7 +52,63 @@ TEST_F(ShownData, EveryCharacterIsInTheFont) {
     EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 
+// Select and retry of the BAD result move up by the raise when the stage has no hints;
+// the last-retry button is never shown.
+TEST_F(ShownData, NoResultButtonLiesUnderTheAdvertisementFrame) {
+    auto problems = zvtest::buttonsUnderAdFrame(*shipped, "ResultGoodPop");
+    auto bad = zvtest::buttonsUnderAdFrame(*shipped, "ResultBadPop", {"button_lastRetry"}, {"button_select", "button_retry"},
+                                           ResultBasePop::NO_HINT_BUTTON_RAISE);
+    problems.insert(problems.end(), bad.begin(), bad.end());
+    EXPECT_TRUE(problems.empty()) << lines(problems);
+}
+
 TEST_F(ShownData, EveryWordAPlayerReadsIsJapanese) {
     auto problems = zvtest::latinWordProblems(*shipped, kLatinWords, kStageCaptionsSkip);
     EXPECT_TRUE(problems.empty()) << lines(problems);
+}
+
+// The fixture holds one of each fault beside texts that pass.
+struct ShownFixture : ::testing::Test {
+    zvtest::TempRuntime fixture{kFixture / "assets"};
+};
+
+TEST_F(ShownFixture, TextsThatDoNotFitAreFound) {
+    auto problems = zvtest::textFitProblems(*fixture);
+    const char* expected[] = {
+        // A text wrapped where it has no break, on a frame other than the first.
+        "ShownFaults.txt_wraps: \"回避クイズクリアおめでとう！ / ボーナスステージまで、カードあ / と\" breaks",
+        // A one-line field wider than its box: its end is cut.
+        "ShownFaults.txt_cut: \"しばらく操作がなかったので広告を表示しています\" is ",
+        "ShownFaults.button_menu.mc_face: caption \"メ / ニュー\" breaks",
+        "ITEM_BMP_WRAPS: caption \"レイン / コート\" breaks",
+        "ITEM_BMP_EDGE: caption \"釣り竿\" reaches the edge of its 120 x 120 picture",
+    };
+    for (const char* e : expected) EXPECT_TRUE(mentions(problems, e)) << e << lines(problems);
+    EXPECT_EQ(problems.size(), std::size(expected)) << lines(problems);
+}
+
+TEST_F(ShownFixture, CharactersOutsideTheFontAreFound) {
+    auto problems = zvtest::missingGlyphProblems(*fixture);
+    ASSERT_EQ(problems.size(), 1u) << lines(problems);
+    EXPECT_TRUE(mentions(problems, "ShownFaults.mc_finger: \"☝\"")) << lines(problems);
+}
+
+TEST_F(ShownFixture, LatinWordsAreFoundOutsideTheAllowedOnes) {
+    auto problems = zvtest::latinWordProblems(*fixture, kLatinWords);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "symbols/ShownFaults.json: ShownFaults.txt_english: \"Loading\" in \"Loading the video...\" is not Japanese",
+                            "symbols/ShownFaults.json: ShownFaults.txt_english: \"the\" in \"Loading the video...\" is not Japanese",
+                            "symbols/ShownFaults.json: ShownFaults.txt_english: \"video\" in \"Loading the video...\" is not Japanese",
+                        }));
+    // The skipped folder leaves its files out, and only them.
+    EXPECT_EQ(zvtest::latinWordProblems(*fixture, kLatinWords, "symbols").size(), 0u);
+    EXPECT_EQ(zvtest::latinWordProblems(*fixture, kLatinWords, "symbols/Shown").size(), 3u);
+}
+
+TEST_F(ShownFixture, ButtonsUnderTheAdvertisementFrameAreFound) {
+    auto problems = zvtest::buttonsUnderAdFrame(*fixture, "AdFrameFault", {"button_hidden"}, {"button_raised"}, 70);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "AdFrameFault.button_raised raised by 70 lies under mc_adFrame (y 750 to 1030)",
+                            "AdFrameFault.button_under lies under mc_adFrame (y 750 to 1030)",
+                        }));
 }
