@@ -327,11 +327,12 @@ json albumScene() {
     json bar = picture("mc_headerBar", rect(0, 0, 640, 112), "#335577", "シール帳", 34, "#FFFFFF");
     bar["outline"] = false;
     json header = container("mc_header", json::array({bar, button("button_back", 70, 56, 110, 64, "もどる", "#FF9966")}));
+    // 40 high, so that at its complete y of 187 it ends above the "No." line of the first row.
     json rate = container("mc_collectionRate",
-                          json::array({picture("mc_plate", rect(0, 0, 240, 56), "#FFFFFF"),
-                                       text("txt_stickerPossession", rect(10, 8, 100, 40), 30, "0", "#FF6633", "right"),
-                                       text("txt_slash", rect(110, 8, 20, 40), 30, "/", "#553311"),
-                                       text("txt_stickerMax", rect(130, 8, 100, 40), 30, "0", "#553311", "left")}),
+                          json::array({picture("mc_plate", rect(0, 0, 240, 40), "#FFFFFF"),
+                                       text("txt_stickerPossession", rect(10, 2, 100, 36), 28, "0", "#FF6633", "right"),
+                                       text("txt_slash", rect(108, 2, 24, 36), 28, "/", "#553311"),
+                                       text("txt_stickerMax", rect(130, 2, 100, 36), 28, "0", "#553311", "left")}),
                           380, 130);
     json explanatory = text("mc_compExplanatoryText", rect(20, 132, 350, 56), 20, "全部集めると\nいいことがあるかも？", "#553311", "left");
     json complete = container("mc_complete", json::array({picture("mc_mark", rect(20, 124, 340, 60), "#FFD84D", "コンプリート！", 30, "#FF6633")}));
@@ -373,7 +374,8 @@ json hintFrame() {
     hint["html"] = "ヒント";
     return {{"frames", 1},
             {"children", json::array({picture("mc_plate", rect(-180, -240, 360, 480), "#F4F0E6"),
-                                      picture("mc_question", rect(-70, -190, 140, 120), "#DDD6C8", "？", 64, "#FFFFFF"),
+                                      // Between the number above and the stage line below.
+                                      picture("mc_question", rect(-60, -192, 120, 84), "#DDD6C8", "？", 56, "#FFFFFF"),
                                       text("text_no", rect(-60, -228, 120, 30), 22, "No.000", "#553311", "left"),
                                       text("text_title", rect(-170, -100, 340, 36), 24, "ステージ", "#335577"), hint})}};
 }
@@ -381,7 +383,9 @@ json hintFrame() {
 // ---- dialogs ----
 
 json stickerPop() {
-    json bgShort = picture("mc_short", rect(-200, -260, 400, 520), "#FFFFFF");
+    // The short face holds a hint view at the dialog's y 0 (20 below mc_bg's origin) with
+    // 30 to spare above and below.
+    json bgShort = picture("mc_short", rect(-200, -250, 400, 540), "#FFFFFF");
     bgShort["present"] = json::array({1});
     json bgLong = picture("mc_long", rect(-200, -260, 400, 640), "#FFFFFF");
     bgLong["present"] = json::array({2});
