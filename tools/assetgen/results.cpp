@@ -377,7 +377,8 @@ json hintFrame() {
                                       // Between the number above and the stage line below.
                                       picture("mc_question", rect(-60, -192, 120, 84), "#DDD6C8", "？", 56, "#FFFFFF"),
                                       text("text_no", rect(-60, -228, 120, 30), 22, "No.000", "#553311", "left"),
-                                      text("text_title", rect(-170, -100, 340, 36), 24, "ステージ", "#335577"), hint})}};
+                                      // Sized for the longest stage line, "ステージ３２ お誕生日パーティー".
+                                      text("text_title", rect(-170, -100, 340, 36), 20, "ステージ", "#335577"), hint})}};
 }
 
 // ---- dialogs ----
