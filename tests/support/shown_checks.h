@@ -19,6 +19,7 @@
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
 #include "rt/text/caption.h"
+#include "rt/text/format.h"
 
 namespace zvtest {
 
@@ -81,38 +82,9 @@ inline void walk(rt::AssetLibrary& assets, const nlohmann::json& node, const std
         for (const auto& c : node["children"]) walk(assets, c, file, path + "." + c.value("name", "?"), out);
 }
 
-inline std::vector<char32_t> codepoints(const std::string& s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-        for (int k = 1; k < n && i + size_t(k) < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-        out.push_back(cp);
-        i += size_t(n);
-    }
-    return out;
-}
+inline std::u32string codepoints(const std::string& s) { return rt::text::decodeUtf8(s); }
 
-inline std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
+inline std::string utf8(char32_t cp) { return rt::text::encodeUtf8(std::u32string(1, cp)); }
 
 inline int hardLines(const std::string& text) { return 1 + int(std::count(text.begin(), text.end(), '\n')); }
 
