@@ -278,7 +278,8 @@ inline std::string sharedPictureDiffers(const rt::DisplayObject& shown, const rt
     if (shared.width() != w || shared.height() != h)
         return "the shared picture is " + std::to_string(shared.width()) + " x " + std::to_string(shared.height()) +
                ", the screen shows " + std::to_string(w) + " x " + std::to_string(h);
-    rt::BitmapData screen(w, h, false, 0xFFFFFFFF);
+    // On the shared picture's own ground: white, or clear for a transparent one.
+    rt::BitmapData screen(w, h, shared.transparent(), shared.transparent() ? 0 : 0xFFFFFFFF);
     rt::Rect clip{0, 0, double(w), double(h)};
     rt::drawInto(screen, shown, rt::Matrix{1, 0, 0, 1, -b.x, -b.y}, {}, &clip, true);
     int differ = 0, firstX = -1, firstY = -1;
