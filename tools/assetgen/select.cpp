@@ -181,7 +181,8 @@ json tile(const Stage& s, bool big) {
                         {"y", -hh + 8},
                         {"children", json::array({picture("mc_notClearBadge", rect(0, 0, 80, 28), "#FF9900",
                                                           "未クリア", 15)})}});
-    children.push_back(newMark(-hw + 50, -hh + 40));
+    // Beside the number plate, not over it.
+    children.push_back(newMark(-hw + 112, -hh + 25));
     children.push_back({{"name", "mc_selectFrame"},
                         {"kind", "container"},
                         {"children", json::array({picture("mc_selectLine", rect(-hw - 6, -hh - 6, size.w + 12, 6), "#FFD400"),
