@@ -215,7 +215,10 @@ void MyUtil::_insta_kidou() { SysUtil::openUrl("instagram://app"); }
 
 std::string MyUtil::shareLinkTail() {
     Main* main = Main::getInstance();
-    return "\nアプリ→https://" + main->domain + "/" + main->scheme + "\n#" + main->appName;
+    // Without a host there is no address to give: the link line is left out, as the
+    // buttons that open the maker's pages open nothing then.
+    std::string link = main->domain.empty() ? "" : "\nアプリ→https://" + main->domain + "/" + main->scheme;
+    return link + "\n#" + main->appName;
 }
 
 void MyUtil::setShare(rt::TextField& field, const std::string& text) {

@@ -69,8 +69,8 @@ public:
     static void _fb_kidou();
     static void _insta_kidou();
     static void setShare(rt::TextField& field, const std::string& text);
-    // The end of every share text: a line break, "アプリ→" and the store-redirect link,
-    // a line break and "#" with the app's name.
+    // The end of every share text: a line break, "アプリ→" and the store-redirect link
+    // (left out when no host is configured), a line break and "#" with the app's name.
     static std::string shareLinkTail();
     static void copyShare(const rt::TextField& field);
     static void _line_friend();

@@ -81,7 +81,9 @@ void MyShare::shareInstagram(const std::shared_ptr<rt::BitmapData>& image) {
 
 void MyShare::_send_for_image(const std::string& message, const std::shared_ptr<rt::BitmapData>& image) {
     Main* m = Main::getInstance();
-    shareStrImage(m->appName + "\n" + message + "\nアプリ→https://" + m->domain + "/" + m->scheme, image);
+    std::string text = m->appName + "\n" + message;
+    if (!m->domain.empty()) text += "\nアプリ→https://" + m->domain + "/" + m->scheme;
+    shareStrImage(text, image);
 }
 
 void MyShare::_send_for_movie() { logWarning("_send_for_movie() @ 現在この機能は使われていません"); }

@@ -76,7 +76,7 @@ json dialog(json body, int bodyFrames = 1) {
 
 json infoPop() {
     auto q = [](const char* name, const char* value, int frame) {
-        json t = text(name, rect(-230, -120, 460, 100), 32, value);
+        json t = text(name, rect(-230, -120, 460, 100), 28, value);
         t["present"] = json::array({frame});
         return t;
     };
@@ -89,12 +89,12 @@ json infoPop() {
 }
 
 json clearPop() {
-    json form1 = container("clearPop1", json::array({text("txt_message", rect(-240, -170, 480, 110), 30,
+    json form1 = container("clearPop1", json::array({text("txt_message", rect(-240, -170, 480, 110), 28,
                                                          "回避クイズクリアおめでとう！\nボーナスステージまで、カードあと"),
                                                     text("nokoriText", rect(-100, -50, 200, 70), 56, "0", "#E04020"),
-                                                    text("txt_unit", rect(-240, 20, 480, 50), 30, "枚あつめよう！"),
+                                                    text("txt_unit", rect(-240, 20, 480, 50), 28, "枚あつめよう！"),
                                                     button("okBtn", 0, 140, 200, 80, "OK", "#FF9966")}));
-    json form2 = container("clearPop2", json::array({text("txt_message", rect(-240, -170, 480, 180), 30,
+    json form2 = container("clearPop2", json::array({text("txt_message", rect(-240, -170, 480, 180), 28,
                                                          "回避クイズクリアおめでとう！\nカードが100枚あつまったので、\nボーナスステージが開放されたよ！"),
                                                     button("okBtn", 0, 140, 200, 80, "OK", "#FF9966")}));
     return dialog(json::array({panel(540, 440), form1, form2}));
@@ -200,14 +200,16 @@ json cardCompletePop() {
         confetti.push_back(c);
     }
     json anim = {{"name", "anim_confetti"}, {"kind", "clip"}, {"frames", 36}, {"children", confetti}};
+    // The certificate is drawn centred on its origin: the share picture is it shifted by
+    // half its size.
     json cert = container("mc_certificateFrame",
-                          json::array({picture("mc_paper", rect(-220, -250, 440, 440), "#FFF8E0"),
-                                       text("txt_head", rect(-200, -230, 400, 50), 36, "表彰状", "#AA7700"),
-                                       text("txt_body", rect(-200, -160, 400, 110), 26,
+                          json::array({picture("mc_paper", rect(-220, -220, 440, 440), "#FFF8E0"),
+                                       text("txt_head", rect(-200, -200, 400, 50), 36, "表彰状", "#AA7700"),
+                                       text("txt_body", rect(-200, -130, 400, 110), 26,
                                             "あなたはすべてのカードを\nあつめました。", "#553311"),
-                                       text("txt_completeNum", rect(-120, -40, 240, 80), 60, "0", "#E04020"),
-                                       text("txt_unit", rect(-200, 50, 400, 50), 28, "枚コンプリート！", "#553311")}),
-                          0, -40);
+                                       text("txt_completeNum", rect(-120, -10, 240, 80), 60, "0", "#E04020"),
+                                       text("txt_unit", rect(-200, 80, 400, 50), 28, "枚コンプリート！", "#553311")}),
+                          0, -70);
     return dialog(json::array({panel(560, 720), anim, cert,
                                button("button_share", -140, 260, 220, 70, "シェア", "#55AAEE"),
                                button("button_toTitle", 140, 260, 220, 70, "タイトルへ", "#FF9966"),
@@ -229,7 +231,7 @@ json menuPop() {
 // code, with sound cues on labels and OK and replay on the last frame.
 json howToPlayPop() {
     auto step = [](const char* name, const char* caption, int first, int last) {
-        json t = text(name, rect(60, 180, 520, 90), 34, caption, "#335577");
+        json t = text(name, rect(40, 180, 560, 90), 32, caption, "#335577");
         t["present"] = json::array({json::array({first, last})});
         return t;
     };
@@ -239,7 +241,7 @@ json howToPlayPop() {
     json item = picture("mc_itemSample", rect(380, 620, 90, 90), "#88CCFF", "アイテム", 20);
     item["present"] = json::array({json::array({100, 230})});
     json bar = picture("mc_itemBar", rect(60, 860, 520, 110), "#EEEEEE", "アイテム欄", 24, "#888888");
-    json finger = picture("mc_finger", rect(-20, -20, 40, 40), "#FF8855", "☝", 26);
+    json finger = picture("mc_finger", rect(-20, -20, 40, 40), "#FF8855", "指", 24);
     finger["keys"] = json::array({{{"frame", 2}, {"x", 320}, {"y", 1000}},
                                   {{"frame", 60}, {"x", 420}, {"y", 660}},
                                   {{"frame", 120}, {"x", 420}, {"y", 660}},
@@ -271,8 +273,8 @@ json howToPlayPop() {
                                       step("txt_step2", "アイテムを見つけたらタップ", 100, 199),
                                       step("txt_step3", "アイテム欄から使いたい所へドラッグ", 200, 319),
                                       step("txt_step4", "うまく回避できればクリア！", 320, 409), room, item, bar,
-                                      finger, pop, button("button_ok", 200, 1040, 240, 80, "OK", "#FF9966"),
-                                      button("button_replay", 440, 1040, 240, 80, "もう一度", "#66AADD"),
+                                      finger, pop, button("button_ok", 200, 1040, 220, 80, "OK", "#FF9966"),
+                                      button("button_replay", 440, 1040, 220, 80, "もう一度", "#66AADD"),
                                       button("button_close", 590, 50, 64, 64, "×", "#888888")})}};
 }
 
@@ -282,13 +284,14 @@ json itemGetPop() {
         l["present"] = json::array({frame});
         return l;
     };
-    json logoMC = {{"name", "mc_logo"}, {"kind", "clip"}, {"y", -170}, {"frames", 2}, {"playing", false},
+    // Laid out for the 300 x 300 item pictures: logo above, count at the lower right.
+    json logoMC = {{"name", "mc_logo"}, {"kind", "clip"}, {"y", -250}, {"frames", 2}, {"playing", false},
                    {"children", json::array({logo("mc_get", "アイテムゲット！", "#FF9933", 1),
                                              logo("mc_union", "アイテム合成！", "#CC66FF", 2)})}};
-    return dialog(json::array({panel(500, 520), logoMC,
-                               container("mc_item", json::array({picture("mc_itemFrame", rect(-80, -80, 160, 160), "#F4F4F4")}), 0, -10),
-                               text("txt_numberPieces", rect(90, 30, 140, 60), 44, "×2", "#E04020", "left"),
-                               button("button_close", 0, 180, 220, 70, "とじる", "#AAAAAA")}));
+    return dialog(json::array({panel(540, 660), logoMC,
+                               container("mc_item", json::array({picture("mc_itemFrame", rect(-160, -160, 320, 320), "#F4F4F4")}), 0, -30),
+                               text("txt_numberPieces", rect(165, 70, 100, 60), 44, "×2", "#E04020", "left"),
+                               button("button_close", 0, 260, 220, 70, "とじる", "#AAAAAA")}));
 }
 
 json cameraPop() {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "caption_fit.h"
+
 namespace {
 
 constexpr int kPanelSide = 240;
@@ -48,12 +50,13 @@ int main(int argc, char** argv) {
         ++q;
         const char* captions[] = {question.left, question.right};
         for (int p = 1; p <= 2; ++p) {
+            const std::string caption = std::string(p == 1 ? "Ａ\u3000" : "Ｂ\u3000") + captions[p - 1];
             out["BMP_QUIZ_" + std::to_string(q) + "_" + std::to_string(p)] = {
                 {"w", kPanelSide},
                 {"h", kPanelSide},
                 {"color", p == 1 ? "#FFE7A8" : "#BFE3FF"},
-                {"caption", std::string(p == 1 ? "Ａ\u3000" : "Ｂ\u3000") + captions[p - 1]},
-                {"captionSize", 30},
+                {"caption", caption},
+                {"captionSize", assetgen::fittedCaptionSize(caption, kPanelSide, kPanelSide, 30)},
             };
         }
     }

@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "caption_fit.h"
+
 #include "results/endings.h"
 
 using json = nlohmann::ordered_json;
@@ -159,9 +161,9 @@ json panel(double w, double h, const std::string& color = "#FFFFFF") {
 // ---- character clips ----
 
 json characterClip(const StageRow& s, bool good, int n) {
-    json body = picture("mc_char", rect(-90, -110, 180, 220), good ? hue(s.no, 0.45) : "#8FA3BF",
-                        s.title + "\n" + (good ? "クリア" : "バッド") + std::to_string(n), 22,
-                        good ? "#553311" : "#FFFFFF");
+    const std::string caption = s.title + "\n" + (good ? "クリア" : "バッド") + std::to_string(n);
+    json body = picture("mc_char", rect(-90, -110, 180, 220), good ? hue(s.no, 0.45) : "#8FA3BF", caption,
+                        assetgen::fittedCaptionSize(caption, 180, 220, 22), good ? "#553311" : "#FFFFFF");
     // A hop for a good ending, a slump for a bad one, looping.
     body["keys"] = good ? json::array({{{"frame", 1}, {"y", 0}}, {{"frame", 7}, {"y", -24}}, {{"frame", 13}, {"y", 0}},
                                        {{"frame", 24}, {"y", 0}}})
@@ -207,7 +209,8 @@ json titleLogoBad() {
 
 // The failure background: its body hides on frame 1 and shows from frame 2.
 json titleLogoBad2() {
-    json cloud = picture("mc_cloud", rect(-280, -200, 560, 400), "#B8C4D6");
+    // Below the title "回避失敗…", so that its edge does not cross it.
+    json cloud = picture("mc_cloud", rect(-280, -140, 560, 315), "#B8C4D6");
     return {{"frames", 95},
             {"labels", {{"ANIM_START", 2}}},
             {"scripts", json::array({{{"frame", 1}, {"do", json::array({"stop", {{"hide", "mc_body"}}})}},
@@ -222,6 +225,9 @@ json titleLogoBad2() {
 // ---- result layouts ----
 
 json resultLayout(bool good) {
+    // Without hints the BAD result raises select and retry by 70: its card row and
+    // advertisement frame stand 80 higher, so that the raised buttons stay clear of the frame.
+    const int lift = good ? 0 : 80;
     json children = json::array();
     json bg = container("mc_backGround", json::array({picture("mc_fill", rect(0, 0, 640, 1120), good ? "#FFF4D6" : "#DCE4F0")}));
     children.push_back(bg);
@@ -233,7 +239,7 @@ json resultLayout(bool good) {
                          62, 62);
     json newMark = pulse("anim_new", picture("mc_newMark", rect(-34, -16, 68, 32), "#FF5566", "NEW", 20, "#FFFFFF"), 16,
                          -50, -78);
-    children.push_back(container("mc_collection", json::array({symbolAt("mc_sticker", "StickerMC"), newMark, num}), 160, 650));
+    children.push_back(container("mc_collection", json::array({symbolAt("mc_sticker", "StickerMC"), newMark, num}), 160, 650 - lift));
     json frame1 = container("mc_exist", json::array({picture("mc_plate", rect(-175, -85, 350, 170), "#FFFFFF", ""),
                                                      text("txt_label", rect(-165, -75, 220, 34), 22, "のこりカード", "#335577", "left"),
                                                      text("txt_unit", rect(100, 20, 60, 40), 24, "枚", "#335577", "left")}));
@@ -246,18 +252,18 @@ json resultLayout(bool good) {
     children.push_back({{"name", "mc_sealStatusFrame"},
                         {"kind", "clip"},
                         {"x", 445},
-                        {"y", 650},
+                        {"y", 650 - lift},
                         {"frames", 2},
                         {"playing", false},
                         {"children", json::array({frame1, frame2, symbolAt("mc_sealStatus", "CardAcquisitionInfo", -150, -20),
                                                   remaining})}});
     children.push_back(container("mc_adFrame", json::array({picture("mc_plate", rect(-170, -140, 340, 280), "#FFFFFF",
                                                                      "広告", 18, "#AAAAAA")}),
-                                 320, 890));
+                                 320, 890 - lift));
     // The advertisement is placed on the placeholder's origin moved by half its size, so
     // the placeholder is drawn from its top-left corner: 300 x 250 centred in the frame,
     // clear of the buttons below it.
-    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(0, 0, 300, 250), "#EEEEEE")}), 170, 765);
+    json dummy = container("mc_adDummy", json::array({picture("mc_area", rect(0, 0, 300, 250), "#EEEEEE")}), 170, 765 - lift);
     dummy["visible"] = false;
     children.push_back(dummy);
     if (good) {
@@ -321,11 +327,12 @@ json albumScene() {
     json bar = picture("mc_headerBar", rect(0, 0, 640, 112), "#335577", "シール帳", 34, "#FFFFFF");
     bar["outline"] = false;
     json header = container("mc_header", json::array({bar, button("button_back", 70, 56, 110, 64, "もどる", "#FF9966")}));
+    // 40 high, so that at its complete y of 187 it ends above the "No." line of the first row.
     json rate = container("mc_collectionRate",
-                          json::array({picture("mc_plate", rect(0, 0, 240, 56), "#FFFFFF"),
-                                       text("txt_stickerPossession", rect(10, 8, 100, 40), 30, "0", "#FF6633", "right"),
-                                       text("txt_slash", rect(110, 8, 20, 40), 30, "/", "#553311"),
-                                       text("txt_stickerMax", rect(130, 8, 100, 40), 30, "0", "#553311", "left")}),
+                          json::array({picture("mc_plate", rect(0, 0, 240, 40), "#FFFFFF"),
+                                       text("txt_stickerPossession", rect(10, 2, 100, 36), 28, "0", "#FF6633", "right"),
+                                       text("txt_slash", rect(108, 2, 24, 36), 28, "/", "#553311"),
+                                       text("txt_stickerMax", rect(130, 2, 100, 36), 28, "0", "#553311", "left")}),
                           380, 130);
     json explanatory = text("mc_compExplanatoryText", rect(20, 132, 350, 56), 20, "全部集めると\nいいことがあるかも？", "#553311", "left");
     json complete = container("mc_complete", json::array({picture("mc_mark", rect(20, 124, 340, 60), "#FFD84D", "コンプリート！", 30, "#FF6633")}));
@@ -367,15 +374,19 @@ json hintFrame() {
     hint["html"] = "ヒント";
     return {{"frames", 1},
             {"children", json::array({picture("mc_plate", rect(-180, -240, 360, 480), "#F4F0E6"),
-                                      picture("mc_question", rect(-70, -190, 140, 120), "#DDD6C8", "？", 64, "#FFFFFF"),
+                                      // Between the number above and the stage line below.
+                                      picture("mc_question", rect(-60, -192, 120, 84), "#DDD6C8", "？", 56, "#FFFFFF"),
                                       text("text_no", rect(-60, -228, 120, 30), 22, "No.000", "#553311", "left"),
-                                      text("text_title", rect(-170, -100, 340, 36), 24, "ステージ", "#335577"), hint})}};
+                                      // Sized for the longest stage line, "ステージ３２ お誕生日パーティー".
+                                      text("text_title", rect(-170, -100, 340, 36), 20, "ステージ", "#335577"), hint})}};
 }
 
 // ---- dialogs ----
 
 json stickerPop() {
-    json bgShort = picture("mc_short", rect(-200, -260, 400, 520), "#FFFFFF");
+    // The short face holds a hint view at the dialog's y 0 (20 below mc_bg's origin) with
+    // 30 to spare above and below.
+    json bgShort = picture("mc_short", rect(-200, -250, 400, 540), "#FFFFFF");
     bgShort["present"] = json::array({1});
     json bgLong = picture("mc_long", rect(-200, -260, 400, 640), "#FFFFFF");
     bgLong["present"] = json::array({2});
@@ -455,7 +466,8 @@ json bitmaps(const std::vector<StageRow>& stages, const std::vector<CardRow>& ca
     for (auto& s : stages) stageNo[s.tag] = s.no;
     for (auto& c : cards)
         out["STICKER_BMP_" + c.tag + "_" + std::to_string(c.local)] =
-            bmp(240, 240, hue(stageNo[c.tag], c.type == "GOOD" ? 0.5 : 0.3), c.title, 30);
+            bmp(240, 240, hue(stageNo[c.tag], c.type == "GOOD" ? 0.5 : 0.3), c.title,
+                assetgen::fittedCaptionSize(c.title, 240, 240, 30));
     const char* rarityColor[] = {"", "#C9A27E", "#E8C547", "#B99CF2"};
     for (int r = 1; r <= 3; ++r) {
         out["STICKER_EDGE_" + std::to_string(r)] = bmp(146, 146, rarityColor[r]);

@@ -135,6 +135,26 @@ json tile(const Stage& s, bool big) {
                         {"y", -hh + 14 + pic.h / 2},
                         {"children", json::array({picture("mc_framePlaceholder",
                                                           rect(-pic.w / 2, -pic.h / 2, pic.w, pic.h), "#CCCCCC")})}});
+    if (big) {
+        // The frame change: the cleared picture grows in and stays on the last frame, over
+        // the picture and below the number plate, the stamp and the card strip.
+        children.push_back(
+            {{"name", "anim_clearFrameChange"},
+             {"kind", "clip"},
+             {"y", -hh + 14 + pic.h / 2},
+             {"frames", 16},
+             {"labels", {{"ANIM_START", 2}}},
+             {"scripts", json::array({{{"frame", 1}, {"do", json::array({"stop"})}},
+                                      {{"frame", 16}, {"do", json::array({"stop"})}}})},
+             {"children", json::array({{{"name", "mc_frame"},
+                                        {"kind", "container"},
+                                        {"keys", json::array({{{"frame", 1}, {"scaleX", 0.2}, {"scaleY", 0.2}, {"alpha", 0}},
+                                                              {{"frame", 12}, {"scaleX", 1.1}, {"scaleY", 1.1}, {"alpha", 1}},
+                                                              {{"frame", 16}, {"scaleX", 1}, {"scaleY", 1}, {"alpha", 1}}})},
+                                        {"children", json::array({picture("mc_frameChangePlaceholder",
+                                                                          rect(-pic.w / 2, -pic.h / 2, pic.w, pic.h),
+                                                                          "#FFD700")})}}})}});
+    }
     children.push_back({{"name", "mc_stageNo"},
                         {"kind", "container"},
                         {"x", -hw + 8},
@@ -161,7 +181,8 @@ json tile(const Stage& s, bool big) {
                         {"y", -hh + 8},
                         {"children", json::array({picture("mc_notClearBadge", rect(0, 0, 80, 28), "#FF9900",
                                                           "未クリア", 15)})}});
-    children.push_back(newMark(-hw + 50, -hh + 40));
+    // Beside the number plate, not over it.
+    children.push_back(newMark(-hw + 112, -hh + 25));
     children.push_back({{"name", "mc_selectFrame"},
                         {"kind", "container"},
                         {"children", json::array({picture("mc_selectLine", rect(-hw - 6, -hh - 6, size.w + 12, 6), "#FFD400"),
@@ -171,25 +192,6 @@ json tile(const Stage& s, bool big) {
     children.push_back({{"name", "hitArea_touch"}, {"kind", "tapArea"}, {"rect", rect(-hw, -hh, size.w, size.h)}});
     children.push_back(
         {{"name", "mc_cardFrame"}, {"kind", "clip"}, {"symbol", "CardAcquisitionInfo"}, {"x", -hw + 14}, {"y", hh - 26}});
-    if (big) {
-        // The frame change: the cleared picture grows in and stays on the last frame.
-        children.push_back(
-            {{"name", "anim_clearFrameChange"},
-             {"kind", "clip"},
-             {"y", -hh + 14 + pic.h / 2},
-             {"frames", 16},
-             {"labels", {{"ANIM_START", 2}}},
-             {"scripts", json::array({{{"frame", 1}, {"do", json::array({"stop"})}},
-                                      {{"frame", 16}, {"do", json::array({"stop"})}}})},
-             {"children", json::array({{{"name", "mc_frame"},
-                                        {"kind", "container"},
-                                        {"keys", json::array({{{"frame", 1}, {"scaleX", 0.2}, {"scaleY", 0.2}, {"alpha", 0}},
-                                                              {{"frame", 12}, {"scaleX", 1.1}, {"scaleY", 1.1}, {"alpha", 1}},
-                                                              {{"frame", 16}, {"scaleX", 1}, {"scaleY", 1}, {"alpha", 1}}})},
-                                        {"children", json::array({picture("mc_frameChangePlaceholder",
-                                                                          rect(-pic.w / 2, -pic.h / 2, pic.w, pic.h),
-                                                                          "#FFD700")})}}})}});
-    }
     if (s.tag == "SECRET") {
         auto cond = [&](const char* name, double y, const std::string& what) {
             json off = picture("mc_notAchieved", rect(0, 0, 360, 44), "#777777", "□ " + what, 22);

@@ -28,6 +28,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "caption_fit.h"
+
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
@@ -296,7 +298,10 @@ Stage readStage(const fs::path& file) {
             if (b.w <= 0 || b.h <= 0) fail(where, "bitmap " + ws[1] + " needs a size WxH");
             if (stage.bitmaps.contains(ws[1])) fail(where, "a second bitmap named " + ws[1]);
             json desc = {{"w", b.w}, {"h", b.h}, {"color", b.color.empty() ? "#E0E0E0" : b.color}};
-            if (!b.caption.empty()) desc.update({{"caption", b.caption}, {"captionSize", b.textSize}, {"captionColor", "#333333"}});
+            if (!b.caption.empty())
+                desc.update({{"caption", b.caption},
+                             {"captionSize", assetgen::fittedCaptionSize(b.caption, b.w, b.h, int(b.textSize))},
+                             {"captionColor", "#333333"}});
             stage.bitmaps[ws[1]] = desc;
             continue;
         }
@@ -560,7 +565,7 @@ void write(const fs::path& file, const json& j) {
 }
 
 // The cut-in's icon of every stage in the stage table: a tile of the stage's own hue
-// with its tag.
+// with its title.
 json cutInIcons() {
     std::ifstream in(fs::path(ZV_TEXTFILE_DIR) / "StageData.txt", std::ios::binary);
     if (!in) fail("StageData.txt", "cannot be read");
@@ -584,8 +589,9 @@ json cutInIcons() {
         else r = 1, b = x;
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
-        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[1]},
-                                                 {"captionSize", 30}, {"captionColor", "#333333"}};
+        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[2]},
+                                                 {"captionSize", assetgen::fittedCaptionSize(cells[2], 260, 180, 30)},
+                                                 {"captionColor", "#333333"}};
     }
     return icons;
 }

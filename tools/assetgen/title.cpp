@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                   {"children", json::array({startFace})}};
     auto trophy = [](const char* name, double x, const char* caption, const char* color) {
         return json{{"name", name}, {"kind", "container"}, {"x", x}, {"y", 40},
-                    {"children", json::array({picture("mc_trophy", json::array({-50, 0, 100, 110}), color, caption, 20)})}};
+                    {"children", json::array({picture("mc_trophy", json::array({-50, 0, 100, 110}), color, caption, 17)})}};
     };
     auto button = [](const char* name, double x, double y, double w, const char* caption, const char* color) {
         return json{{"name", name}, {"kind", "clip"}, {"x", x}, {"y", y},

@@ -5,8 +5,6 @@
 
 namespace rt::text {
 
-namespace {
-
 Layout captionLayout(FontLibrary& fonts, const Rect& box, const std::string& utf8, double size, uint32_t argb) {
     TextFormat f;
     f.size = size;
@@ -19,6 +17,8 @@ Layout captionLayout(FontLibrary& fonts, const Rect& box, const std::string& utf
     o.emptyFormat = f;
     return layoutText(fonts, StyledText::fromPlain(utf8, f), o);
 }
+
+namespace {
 
 Matrix toBox(const Rect& box, const Layout& l) {
     return Matrix::translation(box.x, box.y + (box.height - l.textHeight) / 2);

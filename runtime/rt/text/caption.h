@@ -5,6 +5,7 @@
 
 #include "rt/geom.h"
 #include "rt/text/font.h"
+#include "rt/text/layout.h"
 
 namespace rt {
 class BitmapData;
@@ -18,6 +19,9 @@ namespace rt::text {
 // current FontLibrary; with neither it draws nothing.
 void drawCaption(BitmapData& dst, const Rect& box, const std::string& utf8, double size, uint32_t argb,
                  const Matrix& m, const ColorTransform& ct, const Rect* clip, FontLibrary* fonts = nullptr);
+
+// The lines drawCaption lays out for the text in a box of that width.
+Layout captionLayout(FontLibrary& fonts, const Rect& box, const std::string& utf8, double size, uint32_t argb);
 
 // Where drawCaption with the same text may paint, in the box's space (empty when it
 // paints nothing).

@@ -208,6 +208,12 @@ FontMetrics FontLibrary::metrics(int face, double sizePx) const {
     return {f.ascent * px, f.descent * px};
 }
 
+bool FontLibrary::hasGlyph(int face, char32_t cp) const {
+    if (face < 0 || size_t(face) >= impl_->faces.size()) face = 0;
+    return FT_Get_Char_Index(impl_->faces[size_t(face)].face, FT_ULong(cp)) != 0 ||
+           FT_Get_Char_Index(impl_->faces[0].face, FT_ULong(cp)) != 0;
+}
+
 double FontLibrary::advance(int face, char32_t cp, double sizePx, bool bold) {
     return entry(face, cp, sizePx, bold, false).advance;
 }

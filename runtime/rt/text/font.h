@@ -71,6 +71,10 @@ public:
     // The face for a format's font name; unknown names (and "") give the default face 0.
     int resolveFace(const std::string& name) const;
 
+    // Whether the face, or the default face it falls back to, has a glyph for `cp`
+    // (otherwise the character draws as the font's missing-glyph box).
+    bool hasGlyph(int face, char32_t cp) const;
+
     // Sizes are in pixels and kept to 1/64 px; they are clamped to 1..2048.
     FontMetrics metrics(int face, double sizePx) const;
     // Advance only (no rendering); the glyph is cached either way.

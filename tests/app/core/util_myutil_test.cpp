@@ -95,6 +95,12 @@ TEST_F(UtilMyUtil, ShareTextAndClipboard) {
     EXPECT_EQ(runtime->platform().clipboardText(), field.text());
 }
 
+TEST_F(UtilMyUtil, ShareLinkTailLeavesTheLinkOutWithoutAHost) {
+    EXPECT_EQ(MyUtil::shareLinkTail(), "\nアプリ→https://app.example.test/qv-zarvik5\n#Zarvik5");
+    main->domain.clear();
+    EXPECT_EQ(MyUtil::shareLinkTail(), "\n#Zarvik5");
+}
+
 TEST_F(UtilMyUtil, ElapsedTimeIsNeverNegative) {
     const int64_t now = runtime->clock().epochMs();
     EXPECT_EQ(MyUtil::getElapsedTime(now - 1500), 1500);

@@ -248,7 +248,7 @@ TEST_F(InGamePopsTest, ItemDialogShowsTheItemThroughAnItemViewAndFreesIt) {
     auto view = std::dynamic_pointer_cast<ItemMC>(pop->findByPath("mc_dialog.mc_item"));
     ASSERT_TRUE(view) << "mc_item is an item view";
     EXPECT_FALSE(pop->findByPath("mc_dialog.mc_item.mc_itemFrame"));
-    EXPECT_EQ(view->y(), -10);
+    EXPECT_EQ(view->y(), -30);
     const std::string tag = main->dataTables->getStageTag(1);
     pop->popOpen(tag, 2, 1, false);
     EXPECT_TRUE(view->isDisp());

@@ -66,6 +66,7 @@ TEST_F(SceneTest, StoreReviewModeOpensOnlyTheCertificate) {
     for (int n = 1; n <= main->pro->stickerMax(); ++n) main->pro->forceStickerStat(n, ConstantTag::STICKER_STEP_KAIHO);
     main->adManager->setSinsaMode(true);
     main->pro->enableTitleEnd();
+    main->domain = "example.test";
     start();
     untilSelect();
     frames(2);
@@ -73,7 +74,7 @@ TEST_F(SceneTest, StoreReviewModeOpensOnlyTheCertificate) {
     EXPECT_TRUE(scene->cardCompletePop->isOpen());
     EXPECT_TRUE(main->pro->isStickerComplete());
     EXPECT_NE(scene->cardCompletePop->shareMessage.find("あなたは131枚\n"), std::string::npos);
-    EXPECT_NE(scene->cardCompletePop->shareMessage.find("よろしくね！\n\nアプリ→https://"), std::string::npos);
+    EXPECT_NE(scene->cardCompletePop->shareMessage.find("よろしくね！\n\nアプリ→https://example.test/"), std::string::npos);
     frames(10);
     scene->cardCompletePop->closeCommon();
     frames(40);

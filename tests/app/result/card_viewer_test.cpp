@@ -7,6 +7,7 @@
 #include "lib/Pro.h"
 #include "rt/core/text_field.h"
 #include "rt/raster/bitmap_data.h"
+#include "shown_checks.h"
 #include "src/pop/SharePop.h"
 #include "src/pop/StickerPop.h"
 #include "src/sticker/HintFrameMC.h"
@@ -127,6 +128,15 @@ TEST_F(ShareDialog, ACardShareNamesTheCardsOwnStageAndKeepsItsFirstPictureSize) 
     EXPECT_EQ(picture->height(), h);
     // The second share pictures the second card only.
     EXPECT_NE(picture->getPixel32(w / 2, h / 2), centre);
+}
+
+TEST_F(ShareDialog, ACardSharedIsTheCardOnScreen) {
+    playStage(RAIN);
+    own(1);
+    pop->popOpenSticker(1);
+    auto view = pop->findByPath("mc_dialog.mc_stickerShare");
+    ASSERT_TRUE(view && pop->stickerPicture());
+    EXPECT_EQ(zvtest::sharedPictureDiffers(*view, *pop->stickerPicture()), "");
 }
 
 }  // namespace

@@ -138,6 +138,19 @@ TEST_F(TextFont, SizesAreClampedNotRejected) {
     EXPECT_EQ(sizeKey(1e9), sizeKey(2048));
 }
 
+// What the face lacks draws as its missing-glyph box; a face index out of range is the
+// default face, as everywhere else.
+TEST_F(TextFont, HasGlyphTellsTheCharactersTheFaceLacks) {
+    const struct {
+        char32_t cp;
+        bool has;
+    } cases[] = {{U'あ', true}, {U'A', true}, {U'×', true}, {U'…', true}, {U'☝', false}, {U'\uE000', false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fonts().hasGlyph(0, c.cp), c.has) << std::hex << uint32_t(c.cp);
+        EXPECT_EQ(fonts().hasGlyph(99, c.cp), c.has) << std::hex << uint32_t(c.cp);
+    }
+}
+
 TEST_F(TextFont, FaceNames) {
     EXPECT_EQ(fonts().resolveFace(""), 0);
     EXPECT_EQ(fonts().resolveFace("NoSuchFont"), 0);
