@@ -2,7 +2,9 @@
 // clips under ASSETS/symbols/stage/<TAG>/.
 //
 // - Every row of stages/script_clips.tsv becomes the symbol <TAG>_<child>: a clip that
-//   starts its inner children on the scripted frames and stops on its last frame.
+//   starts its inner children on the scripted frames and stops on its last frame. Its
+//   picture's caption is the one of the stage's line that places it; the inner children's
+//   are in stages/script_children.tsv.
 // - Every stages/<TAG>.stage description (the format is in docs/stage-scenes.md) becomes
 //   the symbol STAGE_<TAG>; its `ending` and `anim` lines that name a script clip of the
 //   table place that clip and add their labels to it.
@@ -69,6 +71,29 @@ int toInt(const std::string& s, const std::string& where) {
     } catch (const std::exception&) {
     }
     fail(where, "not a number: " + s);
+}
+
+// The captions of the script clips' inner children: name, tab, caption.
+std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
+    std::map<std::string, std::string> captions;
+    std::ifstream in(file);
+    if (!in) fail(file.string(), "cannot be read");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = file.filename().string() + ":" + std::to_string(n);
+        auto cells = split(line, '\t');
+        if (cells.size() != 2 || cells[1].empty()) fail(where, "a name and its caption expected");
+        if (!captions.emplace(cells[0], cells[1]).second) fail(where, "a second row for " + cells[0]);
+    }
+    return captions;
+}
+
+// Characters of a UTF-8 text (every one drawn about as wide as the type is high).
+int characters(const std::string& utf8) {
+    return int(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
@@ -361,10 +386,15 @@ json clipLabels(json labels, bool withStart) {
 
 // The symbol of a script clip: its art, its inner children present from the frame that
 // first starts them, played on every frame that names them, and the stop on its last frame.
-json scriptClipSymbol(const ScriptClip& c) {
+// The children sit in rows of cells along the bottom, each caption on one line in its cell.
+json scriptClipSymbol(const ScriptClip& c, const std::map<std::string, std::string>& childCaptions) {
+    const std::string where = c.tag + "_" + c.child;
+    if (c.caption.empty()) fail(where, "no caption: the stage's line that places it names what it shows");
     json children = json::array();
     const int w = c.rect[2], h = c.rect[3];
-    children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption.empty() ? c.child + "\n" + c.what : c.caption));
+    children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption));
+    constexpr int kCellHeight = 56, kRowPitch = 64, kMaxCaption = 20, kMinCaption = 12;
+    const int columns = w >= 300 ? 3 : w >= 160 ? 2 : 1, cellWidth = w / columns - 14;
     std::vector<std::string> order;
     std::map<std::string, int> first;
     for (const auto& s : c.steps)
@@ -375,15 +405,23 @@ json scriptClipSymbol(const ScriptClip& c) {
             }
     int slot = 0;
     for (const auto& ch : order) {
+        const auto caption = childCaptions.find(ch);
+        if (caption == childCaptions.end()) fail(where, ch + " has no caption in script_children.tsv");
+        const int size = std::min(kMaxCaption, (cellWidth - 4) / characters(caption->second));
+        if (size < kMinCaption)
+            fail(where, ch + ": \"" + caption->second + "\" does not fit its cell of " + std::to_string(cellWidth) +
+                            " on one line; shorten it");
         const int frames = std::max(2, std::min(24, c.last - first[ch] + 1));
+        json art = picture("mc_art", cellWidth, kCellHeight, "#FFD9A0", caption->second);
+        if (size < kMaxCaption) art["captionSize"] = size;
         json inner = {{"name", ch},
                       {"kind", "clip"},
-                      {"x", 10 + (slot % 3) * (w / 3)},
-                      {"y", h - 70 - (slot / 3) * 64},
+                      {"x", 10 + (slot % columns) * (w / columns)},
+                      {"y", h - 70 - (slot / columns) * kRowPitch},
                       {"frames", frames},
                       {"present", json::array({json::array({first[ch], c.last})})},
                       {"scripts", json::array({{{"frame", frames}, {"do", json::array({"stop"})}}})},
-                      {"children", json::array({picture("mc_art", w / 3 - 14, 56, "#FFD9A0", ch)})}};
+                      {"children", json::array({art})}};
         inner["children"][0]["keys"] = json::array({{{"frame", 1}, {"alpha", 0.3}}, {{"frame", frames}, {"alpha", 1}}});
         children.push_back(inner);
         ++slot;
@@ -602,6 +640,7 @@ int main(int argc, char** argv) {
     const bool fixtures = argc == 3;
     const fs::path descriptions = fixtures ? fs::path(argv[2]) : sources;
     auto table = readScriptClips(sources / "script_clips.tsv");
+    const auto childCaptions = readChildCaptions(sources / "script_children.tsv");
 
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(descriptions))
@@ -622,7 +661,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [key, clip] : table)
-        if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));
+        if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip, childCaptions));
     if (!fixtures) write(assets / "bitmaps" / "stage.json", cutInIcons());
     return 0;
 }
