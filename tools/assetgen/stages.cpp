@@ -73,9 +73,10 @@ int toInt(const std::string& s, const std::string& where) {
     fail(where, "not a number: " + s);
 }
 
-// The captions of the script clips' inner children: name, tab, caption.
-std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
-    std::map<std::string, std::string> captions;
+// Every row of a tab-separated table (blank lines and "#" comments left out): where it
+// stands (file:line) and its cells.
+template <class Row>
+void forEachRow(const fs::path& file, Row&& row) {
     std::ifstream in(file);
     if (!in) fail(file.string(), "cannot be read");
     std::string line;
@@ -83,11 +84,17 @@ std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
     while (std::getline(in, line)) {
         ++n;
         if (line.empty() || line[0] == '#') continue;
-        const std::string where = file.filename().string() + ":" + std::to_string(n);
-        auto cells = split(line, '\t');
+        row(file.filename().string() + ":" + std::to_string(n), split(line, '\t'));
+    }
+}
+
+// The captions of the script clips' inner children: name, tab, caption.
+std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
+    std::map<std::string, std::string> captions;
+    forEachRow(file, [&](const std::string& where, const std::vector<std::string>& cells) {
         if (cells.size() != 2 || cells[1].empty()) fail(where, "a name and its caption expected");
         if (!captions.emplace(cells[0], cells[1]).second) fail(where, "a second row for " + cells[0]);
-    }
+    });
     return captions;
 }
 
@@ -98,15 +105,7 @@ int characters(const std::string& utf8) {
 
 std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
     std::map<std::string, ScriptClip> clips;
-    std::ifstream in(file);
-    if (!in) fail(file.string(), "cannot be read");
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = file.filename().string() + ":" + std::to_string(n);
-        auto cells = split(line, '\t');
+    forEachRow(file, [&](const std::string& where, const std::vector<std::string>& cells) {
         if (cells.size() != 5) fail(where, "five tab-separated cells expected");
         ScriptClip c;
         c.tag = cells[0];
@@ -123,7 +122,7 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
         const std::string key = c.tag + "_" + c.child;
         if (clips.count(key)) fail(where, "a second row for " + key);
         clips[key] = std::move(c);
-    }
+    });
     return clips;
 }
 
