@@ -1,6 +1,6 @@
 #pragma once
-// What a multi-screen stage class declares about its scene, in one table that both the
-// class (its tap handlers and camera guards) and the scene checks read:
+// What a stage class declares about its scene, in one table that both the class (a
+// multi-screen stage's tap handlers and camera guards) and the scene checks read:
 // - its tap areas with their codes and the tile on which a tap counts;
 // - its drop targets with the tile their guard names;
 // - the pans its clips ask for by label, and those its states ask for in the frame they
