@@ -597,7 +597,7 @@ void write(const fs::path& file, const json& j) {
 }
 
 // The cut-in's icon of every stage in the stage table: a tile of the stage's own hue
-// with its tag.
+// with its title.
 json cutInIcons() {
     std::ifstream in(fs::path(ZV_TEXTFILE_DIR) / "StageData.txt", std::ios::binary);
     if (!in) fail("StageData.txt", "cannot be read");
@@ -621,8 +621,11 @@ json cutInIcons() {
         else r = 1, b = x;
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
-        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[1]},
-                                                 {"captionSize", 30}, {"captionColor", "#333333"}};
+        // The stage's title on one line (the player sees no tag).
+        constexpr int kWidth = 260;
+        const int size = std::min(30, (kWidth - 4) / std::max(1, characters(cells[2])));
+        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", kWidth}, {"h", 180}, {"color", colour}, {"caption", cells[2]},
+                                                 {"captionSize", size}, {"captionColor", "#333333"}};
     }
     return icons;
 }
