@@ -98,9 +98,25 @@ std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
     return captions;
 }
 
-// Characters of a UTF-8 text (every one drawn about as wide as the type is high).
-int characters(const std::string& utf8) {
-    return int(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// Captions are drawn at 20, smaller where a line of theirs would not fit its picture, but
+// not below 12 (there a long line wraps).
+constexpr int kCaptionSize = 20, kMinCaptionSize = 12;
+
+// The caption's size, at most `largest`, at which each of its lines fits `width` on one line
+// and all of them `height` (a character of Japanese is as wide as the type is high, one of
+// ASCII half as wide).
+int fittedCaptionSize(const std::string& caption, int width, int height, int largest = kCaptionSize) {
+    double size = largest;
+    const auto lines = split(caption, '\n');
+    for (const auto& line : lines) {
+        double ems = 0;
+        for (unsigned char c : line)
+            if (c < 0x80) ems += 0.5;
+            else if ((c & 0xC0) != 0x80) ems += 1;
+        if (ems > 0) size = std::min(size, (width - 4) / ems);
+    }
+    size = std::min(size, height / (1.25 * double(std::max<size_t>(1, lines.size()))));
+    return int(size);
 }
 
 std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
@@ -364,7 +380,11 @@ Stage readStage(const fs::path& file) {
 json picture(const std::string& name, int w, int h, const std::string& color, const std::string& caption) {
     json p = {{"name", name}, {"kind", "picture"}, {"rect", {0, 0, w, h}}};
     if (!color.empty()) p["color"] = color;
-    if (!caption.empty()) p["caption"] = caption;
+    if (!caption.empty()) {
+        p["caption"] = caption;
+        const int size = std::max(kMinCaptionSize, fittedCaptionSize(caption, w, h));
+        if (size < kCaptionSize) p["captionSize"] = size;
+    }
     return p;
 }
 
@@ -392,7 +412,7 @@ json scriptClipSymbol(const ScriptClip& c, const std::map<std::string, std::stri
     json children = json::array();
     const int w = c.rect[2], h = c.rect[3];
     children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption));
-    constexpr int kCellHeight = 56, kRowPitch = 64, kMaxCaption = 20, kMinCaption = 12;
+    constexpr int kCellHeight = 56, kRowPitch = 64;
     const int columns = w >= 300 ? 3 : w >= 160 ? 2 : 1, cellWidth = w / columns - 14;
     std::vector<std::string> order;
     std::map<std::string, int> first;
@@ -406,13 +426,11 @@ json scriptClipSymbol(const ScriptClip& c, const std::map<std::string, std::stri
     for (const auto& ch : order) {
         const auto caption = childCaptions.find(ch);
         if (caption == childCaptions.end()) fail(where, ch + " has no caption in script_children.tsv");
-        const int size = std::min(kMaxCaption, (cellWidth - 4) / characters(caption->second));
-        if (size < kMinCaption)
+        if (fittedCaptionSize(caption->second, cellWidth, kCellHeight) < kMinCaptionSize)
             fail(where, ch + ": \"" + caption->second + "\" does not fit its cell of " + std::to_string(cellWidth) +
                             " on one line; shorten it");
         const int frames = std::max(2, std::min(24, c.last - first[ch] + 1));
         json art = picture("mc_art", cellWidth, kCellHeight, "#FFD9A0", caption->second);
-        if (size < kMaxCaption) art["captionSize"] = size;
         json inner = {{"name", ch},
                       {"kind", "clip"},
                       {"x", 10 + (slot % columns) * (w / columns)},
@@ -623,7 +641,7 @@ json cutInIcons() {
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
         // The stage's title on one line (the player sees no tag).
         constexpr int kWidth = 260;
-        const int size = std::min(30, (kWidth - 4) / std::max(1, characters(cells[2])));
+        const int size = fittedCaptionSize(cells[2], kWidth, 180, 30);
         icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", kWidth}, {"h", 180}, {"color", colour}, {"caption", cells[2]},
                                                  {"captionSize", size}, {"captionColor", "#333333"}};
     }
