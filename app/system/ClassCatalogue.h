@@ -4,8 +4,8 @@
 //   static constexpr const char* CLASS_NAME;       the name it is found by
 //   static constexpr const char* SYMBOL;           its symbol (optional: CLASS_NAME)
 //   static std::vector<std::string> requiredNames(); children its code looks up (optional)
-//   static StageScene::Rules sceneRules();          a multi-screen stage's taps, drops and
-//                                                   label pans, for the scene checks (optional)
+//   static StageScene::Rules sceneRules();          a stage's taps, drops, pans, cues and
+//                                                   sounds, for the scene checks (optional)
 // and has one row in ClassCatalogue.cpp, e.g. `row<GameScene>(ClassKind::Scene)`.
 // The rows are read once, on first use; the catalogue test builds every row and checks
 // its required names against its symbol, so a new class needs no test code for that.

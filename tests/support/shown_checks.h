@@ -147,20 +147,14 @@ inline std::vector<ShownText> shownTexts(rt::Runtime& runtime) {
 // little more).
 constexpr double kCaptionMargin = 4;
 
-// Whether a text of `file` lies under the folder `skipFolder` (never when it is empty).
-inline bool skipped(const ShownText& t, const std::string& skipFolder) {
-    return !skipFolder.empty() && t.file.rfind(skipFolder + "/", 0) == 0;
-}
-
 // A text that does not fit its box: a line the layout breaks where the text has no line
 // break, or lines taller (or, unwrapped, wider) than the box. A caption's ink must also
-// keep kCaptionMargin from its picture's edges. Files under `skipFolder` are left out.
-inline std::vector<std::string> textFitProblems(rt::Runtime& runtime, const std::string& skipFolder = {}) {
+// keep kCaptionMargin from its picture's edges.
+inline std::vector<std::string> textFitProblems(rt::Runtime& runtime) {
     using namespace shown_detail;
     std::vector<std::string> out;
     auto& fonts = runtime.fonts();
     for (const auto& t : shownTexts(runtime)) {
-        if (skipped(t, skipFolder)) continue;
         if (t.field) {
             const auto& f = *t.field;
             const double g = 2 * rt::TextField::kGutter;
@@ -206,10 +200,8 @@ inline std::vector<std::string> missingGlyphProblems(rt::Runtime& runtime) {
 }
 
 // A word of Latin letters (half or full width; digits joined to it belong to the word)
-// in a text a player sees, other than `allowed`. Files under `skipFolder` (relative to
-// the assets folder) are left out when it is not empty.
-inline std::vector<std::string> latinWordProblems(rt::Runtime& runtime, const std::set<std::string>& allowed,
-                                                  const std::string& skipFolder = {}) {
+// in a text a player sees, other than `allowed`.
+inline std::vector<std::string> latinWordProblems(rt::Runtime& runtime, const std::set<std::string>& allowed) {
     using namespace shown_detail;
     auto latin = [](char32_t c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
@@ -217,7 +209,6 @@ inline std::vector<std::string> latinWordProblems(rt::Runtime& runtime, const st
     auto digit = [](char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); };
     std::vector<std::string> out;
     for (const auto& t : shownTexts(runtime)) {
-        if (skipped(t, skipFolder)) continue;
         auto cps = codepoints(t.text);
         for (size_t i = 0; i < cps.size();) {
             if (!latin(cps[i]) && !digit(cps[i])) {

@@ -2,7 +2,9 @@
 // clips under ASSETS/symbols/stage/<TAG>/.
 //
 // - Every row of stages/script_clips.tsv becomes the symbol <TAG>_<child>: a clip that
-//   starts its inner children on the scripted frames and stops on its last frame.
+//   starts its inner children on the scripted frames and stops on its last frame. Its
+//   picture's caption is the one of the stage's line that places it; the inner children's
+//   are in stages/script_children.tsv.
 // - Every stages/<TAG>.stage description (the format is in docs/stage-scenes.md) becomes
 //   the symbol STAGE_<TAG>; its `ending` and `anim` lines that name a script clip of the
 //   table place that clip and add their labels to it.
@@ -73,8 +75,10 @@ int toInt(const std::string& s, const std::string& where) {
     fail(where, "not a number: " + s);
 }
 
-std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
-    std::map<std::string, ScriptClip> clips;
+// Every row of a tab-separated table (blank lines and "#" comments left out): where it
+// stands (file:line) and its cells.
+template <class Row>
+void forEachRow(const fs::path& file, Row&& row) {
     std::ifstream in(file);
     if (!in) fail(file.string(), "cannot be read");
     std::string line;
@@ -82,8 +86,29 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
     while (std::getline(in, line)) {
         ++n;
         if (line.empty() || line[0] == '#') continue;
-        const std::string where = file.filename().string() + ":" + std::to_string(n);
-        auto cells = split(line, '\t');
+        row(file.filename().string() + ":" + std::to_string(n), split(line, '\t'));
+    }
+}
+
+// The captions of the script clips' inner children: name, tab, caption.
+std::map<std::string, std::string> readChildCaptions(const fs::path& file) {
+    std::map<std::string, std::string> captions;
+    forEachRow(file, [&](const std::string& where, const std::vector<std::string>& cells) {
+        if (cells.size() != 2 || cells[1].empty()) fail(where, "a name and its caption expected");
+        if (!captions.emplace(cells[0], cells[1]).second) fail(where, "a second row for " + cells[0]);
+    });
+    return captions;
+}
+
+// Captions are drawn at 20, smaller where a line of theirs would not fit its picture, but
+// not below 12 (there a long line wraps). The stage cells are narrow: a caption may come
+// as near as 4 to their edges.
+constexpr int kCaptionSize = 20, kMinCaptionSize = 10;
+constexpr double kCaptionMargin = 4;
+
+std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
+    std::map<std::string, ScriptClip> clips;
+    forEachRow(file, [&](const std::string& where, const std::vector<std::string>& cells) {
         if (cells.size() != 5) fail(where, "five tab-separated cells expected");
         ScriptClip c;
         c.tag = cells[0];
@@ -100,7 +125,7 @@ std::map<std::string, ScriptClip> readScriptClips(const fs::path& file) {
         const std::string key = c.tag + "_" + c.child;
         if (clips.count(key)) fail(where, "a second row for " + key);
         clips[key] = std::move(c);
-    }
+    });
     return clips;
 }
 
@@ -345,7 +370,11 @@ Stage readStage(const fs::path& file) {
 json picture(const std::string& name, int w, int h, const std::string& color, const std::string& caption) {
     json p = {{"name", name}, {"kind", "picture"}, {"rect", {0, 0, w, h}}};
     if (!color.empty()) p["color"] = color;
-    if (!caption.empty()) p["caption"] = caption;
+    if (!caption.empty()) {
+        p["caption"] = caption;
+        const int size = std::max(kMinCaptionSize, assetgen::fittedCaptionSize(caption, w, h, kCaptionSize, kCaptionMargin));
+        if (size < kCaptionSize) p["captionSize"] = size;
+    }
     return p;
 }
 
@@ -366,10 +395,15 @@ json clipLabels(json labels, bool withStart) {
 
 // The symbol of a script clip: its art, its inner children present from the frame that
 // first starts them, played on every frame that names them, and the stop on its last frame.
-json scriptClipSymbol(const ScriptClip& c) {
+// The children sit in rows of cells along the bottom, each caption on one line in its cell.
+json scriptClipSymbol(const ScriptClip& c, const std::map<std::string, std::string>& childCaptions) {
+    const std::string where = c.tag + "_" + c.child;
+    if (c.caption.empty()) fail(where, "no caption: the stage's line that places it names what it shows");
     json children = json::array();
     const int w = c.rect[2], h = c.rect[3];
-    children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption.empty() ? c.child + "\n" + c.what : c.caption));
+    children.push_back(picture("mc_art", w, h, "#FFF4DC", c.caption));
+    constexpr int kCellHeight = 56, kRowPitch = 64;
+    const int columns = w >= 300 ? 3 : w >= 160 ? 2 : 1, cellWidth = w / columns - 14;
     std::vector<std::string> order;
     std::map<std::string, int> first;
     for (const auto& s : c.steps)
@@ -380,15 +414,21 @@ json scriptClipSymbol(const ScriptClip& c) {
             }
     int slot = 0;
     for (const auto& ch : order) {
+        const auto caption = childCaptions.find(ch);
+        if (caption == childCaptions.end()) fail(where, ch + " has no caption in script_children.tsv");
+        if (assetgen::fittedCaptionSize(caption->second, cellWidth, kCellHeight, kCaptionSize, kCaptionMargin) < kMinCaptionSize)
+            fail(where, ch + ": \"" + caption->second + "\" does not fit its cell of " + std::to_string(cellWidth) +
+                            " on one line; shorten it");
         const int frames = std::max(2, std::min(24, c.last - first[ch] + 1));
+        json art = picture("mc_art", cellWidth, kCellHeight, "#FFD9A0", caption->second);
         json inner = {{"name", ch},
                       {"kind", "clip"},
-                      {"x", 10 + (slot % 3) * (w / 3)},
-                      {"y", h - 70 - (slot / 3) * 64},
+                      {"x", 10 + (slot % columns) * (w / columns)},
+                      {"y", h - 70 - (slot / columns) * kRowPitch},
                       {"frames", frames},
                       {"present", json::array({json::array({first[ch], c.last})})},
                       {"scripts", json::array({{{"frame", frames}, {"do", json::array({"stop"})}}})},
-                      {"children", json::array({picture("mc_art", w / 3 - 14, 56, "#FFD9A0", ch)})}};
+                      {"children", json::array({art})}};
         inner["children"][0]["keys"] = json::array({{{"frame", 1}, {"alpha", 0.3}}, {{"frame", frames}, {"alpha", 1}}});
         children.push_back(inner);
         ++slot;
@@ -589,9 +629,11 @@ json cutInIcons() {
         else r = 1, b = x;
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(150 + r * 90), int(150 + g * 90), int(150 + b * 90));
-        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", 260}, {"h", 180}, {"color", colour}, {"caption", cells[2]},
-                                                 {"captionSize", assetgen::fittedCaptionSize(cells[2], 260, 180, 30)},
-                                                 {"captionColor", "#333333"}};
+        // The stage's title on one line (the player sees no tag).
+        constexpr int kWidth = 260;
+        const int size = assetgen::fittedCaptionSize(cells[2], kWidth, 180, 30);
+        icons["CUTIN_STAGE_ICON_" + cells[1]] = {{"w", kWidth}, {"h", 180}, {"color", colour}, {"caption", cells[2]},
+                                                 {"captionSize", size}, {"captionColor", "#333333"}};
     }
     return icons;
 }
@@ -608,6 +650,7 @@ int main(int argc, char** argv) {
     const bool fixtures = argc == 3;
     const fs::path descriptions = fixtures ? fs::path(argv[2]) : sources;
     auto table = readScriptClips(sources / "script_clips.tsv");
+    const auto childCaptions = readChildCaptions(sources / "script_children.tsv");
 
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(descriptions))
@@ -628,7 +671,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [key, clip] : table)
-        if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip));
+        if (!fixtures || placed.count(key)) write(assets / "symbols" / "stage" / clip.tag / (key + ".json"), scriptClipSymbol(clip, childCaptions));
     if (!fixtures) write(assets / "bitmaps" / "stage.json", cutInIcons());
     return 0;
 }

@@ -20,7 +20,12 @@ StageScene::Rules STAGE_APPLE::sceneRules() {
                      {TAP_ITEM_BREAD, "hitArea_itemBread", CAMERA_2},
                      {TAP_ITEM_TABASCO, "hitArea_itemTabasco", CAMERA_2}},
             // The hero takes food wherever he is drawn: no camera guard.
-            .drops = {{USE_ITEM_SH}}};
+            .drops = {{USE_ITEM_SH}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_DOOR_CLOSE", "anim_doorReOpen"},
+                           {"SE_STOMACH_SOUNDS", "anim_hangerEffect"},
+                           {"SE_BUTTON", "anim_keyboardOpen"},
+                           {"SE_HAVE", "endAnim_appleEat"}}};
 }
 
 using S = STAGE_APPLE;

@@ -20,7 +20,12 @@ StageScene::Rules STAGE_BRAVE::sceneRules() {
                                {END_PEDESTAL_BREAK, "ELF_3"},
                                {END_PEDESTAL_BREAK, "ELF_HIDE"},
                                {END_CHOSEN_ONE, "NUKETA"},
-                               {END_CHOSEN_ONE_HUE, "NUKETA"}}};
+                               {END_CHOSEN_ONE_HUE, "NUKETA"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_CLOTHED_LIGHT", "anim_chargingSword"},
+                           {"SE_HAVE", "anim_chargingSword"},
+                           {"SE_DIVE_WATER", "anim_lightUp"},
+                           {"SE_DIVE_WATER", "anim_waterWheelRotation"}}};
 }
 
 using S = STAGE_BRAVE;

@@ -39,6 +39,12 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_craneGameMoneySlot", TAP_CRANEGAME_MONEY_SLOT},
     {"hitArea_itemUfo", TAP_ITEM_UFO, &S::hitItemUfo, HiddenTap}, {"anim_hitosiRetry.ufo", Find, &S::hitosiRetryUfo}};
 
+StageScene::Rules STAGE_CATCHER::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_CHARA_REACTION", "anim_hitosiRetry"},
+                           {"SE_UFO", "anim_ufoDocking"}}};
+}
+
 std::vector<std::string> STAGE_CATCHER::requiredNames() { return namesOf(kChildren); }
 
 STAGE_CATCHER::STAGE_CATCHER() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_UFO); }

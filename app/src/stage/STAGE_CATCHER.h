@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_CATCHER : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_CATCHER";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_HITOSI_RETRY = 1;
     static constexpr int STAT_UFO_DOCKING = 2;

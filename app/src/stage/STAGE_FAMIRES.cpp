@@ -37,6 +37,14 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemLever", TAP_ITEM_LEVER, &S::hitItemLever, HiddenTap}, {USE_HAMBURGER_UNCLE, Target},
     {USE_LEVER_DEVICE, Target}};
 
+StageScene::Rules STAGE_FAMIRES::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_MACHINE_MOVE", "anim_noMoreDistractions"},
+                           {"SE_SLIDE_DOOR_OPEN", "anim_slidingDoorL"},
+                           {"SE_SLIDE_DOOR_OPEN", "anim_slidingDoorR"},
+                           {"SE_PUT", "anim_uncleEat"}}};
+}
+
 std::vector<std::string> STAGE_FAMIRES::requiredNames() { return namesOf(kChildren); }
 
 STAGE_FAMIRES::STAGE_FAMIRES() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(2); }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_FAMIRES : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_FAMIRES";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_NO_MORE_DISTRACTIONS = 1;
     static constexpr int STAT_UNCLE_EAT = 2;

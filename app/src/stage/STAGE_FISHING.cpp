@@ -25,6 +25,19 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemRod", TAP_ITEM_ROD, &S::hitItemRod},
     {"hitArea_itemKentaRod", TAP_ITEM_KENTA_ROD, &S::hitItemKentaRod}};
 
+StageScene::Rules STAGE_FISHING::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_WATER_DROP", "endAnim_stickHandInHole"},
+                           {"SE_WATER_DROP", "endAnim_noCatchFirst"},
+                           {"SE_WATER_DROP", "endAnim_fishBigCatch"},
+                           {"SE_LANDING_WATER", "endAnim_catchKenta"},
+                           {"SE_WIND_BLOWING", "endAnim_noCatchLatter"},
+                           {"SE_BAG_OPEN"},
+                           {"SE_BAG_CLOSE"}},
+            // The second part, started in the dark.
+            .unreadStarts = {{"endAnim_noCatchLatter"}}};
+}
+
 std::vector<std::string> STAGE_FISHING::requiredNames() { return namesOf(kChildren); }
 
 STAGE_FISHING::STAGE_FISHING() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_FISHING : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_FISHING";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_END_STICK_HAND_IN_HOLE = 101;
     static constexpr int STAT_END_NO_CATCH_FIRST = 102;

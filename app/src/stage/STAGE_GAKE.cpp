@@ -20,6 +20,16 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemNutritionDrink", TAP_ITEM_NUTRITION_DRINK, &S::hitItemNutritionDrink, HiddenTap},
     {USE_BANANA_NEST, Target}, {USE_ITEM_SH, Target}, {USE_ITEM_FRIEND, Target}};
 
+StageScene::Rules STAGE_GAKE::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_WOOD_MISIMISI", "endAnim_shFall"},
+                           {"SE_MUSTER_STRENGTH", "endAnim_ivyTorn"},
+                           {"SE_HAVE", "endAnim_ivyTorn"},
+                           {"SE_HAVE", "anim_monkeyAppears"},
+                           {"SE_BAG_OPEN"},
+                           {"SE_BAG_CLOSE"}}};
+}
+
 std::vector<std::string> STAGE_GAKE::requiredNames() { return namesOf(kChildren); }
 
 STAGE_GAKE::STAGE_GAKE() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_NUTRITION_DRINK); }

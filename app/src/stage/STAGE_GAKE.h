@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_GAKE : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_GAKE";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_MONKEY_APPEARS = 1;
     static constexpr int STAT_END_SH_FALL = 101;

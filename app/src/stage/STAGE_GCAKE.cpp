@@ -12,7 +12,14 @@ StageScene::Rules STAGE_GCAKE::sceneRules() {
                      {TAP_ITEM_CRAYON, "hitArea_itemCrayon", CAMERA_2},
                      {TAP_ITEM_INSECTICIDE, "hitArea_itemInsecticide", CAMERA_1},
                      {TAP_ITEM_DETERGENT, "hitArea_itemDetergent", CAMERA_1}},
-            .drops = {{USE_ITEM_SH, CAMERA_1}, {USE_REMOCON_SCREEN, CAMERA_2}}};
+            .drops = {{USE_ITEM_SH, CAMERA_1}, {USE_REMOCON_SCREEN, CAMERA_2}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_REACTION", "anim_brotherNoticeTv"},
+                           {"SE_PAPER", "anim_newspaperFlip"},
+                           {"SE_HERO_PROGRAM", "anim_tvTurnOn"},
+                           {"SE_HAVE", "endAnim_cakeRuined"},
+                           {"SE_HAVE", "endAnim_gCrushedBack"},
+                           {"SE_HAVE", "endAnim_motherSummon"}}};
 }
 
 using S = STAGE_GCAKE;

@@ -32,7 +32,17 @@ StageScene::Rules STAGE_GHOST::sceneRules() {
                       {USE_PRE_PRIEST_GHOST_PRIEST, CAMERA_3},
                       {USE_CLEANER_SH_GHOST_R, CAMERA_3},
                       {USE_MAYO_KIDS, CAMERA_1},
-                      {USE_CLEANER_SH_GHOST_L, CAMERA_1}}};
+                      {USE_CLEANER_SH_GHOST_L, CAMERA_1}},
+            // The sounds played as a clip starts; its labels do not play them again. The
+            // predecessor's summon sounds as it starts too, but no state reads its labels.
+            .codeSounds = {{"SE_HAVE", "anim_kidsMayoMess"},
+                           {"SE_DRINK_LITTLE_SLOWLY", "anim_priestMayoDrinkEntity"},
+                           {"SE_DRINK_LITTLE_SLOWLY", "anim_priestMayoDrinkGhost"},
+                           {"SE_GHOST_APPEARANCE", "anim_priestSeanceEntity"},
+                           {"SE_GHOST_APPEARANCE", "anim_priestSeanceGhost"},
+                           {"SE_WINDOW_MOVE", "anim_windowLtoR"},
+                           {"SE_WINDOW_MOVE", "anim_windowRtoL"},
+                           {"SE_GHOST_APPEARANCE"}}};
 }
 
 using S = STAGE_GHOST;

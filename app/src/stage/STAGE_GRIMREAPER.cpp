@@ -42,6 +42,24 @@ const StageChild<S> S::kChildren[] = {
 rt::MovieClipPtr S::* const S::kGrimMoves[4] = {&S::grimMove0, &S::grimMove1, &S::grimMove2, &S::grimMove3};
 rt::MovieClipPtr S::* const S::kGrimWarps[4] = {&S::grimWarpM1, &S::grimWarp0, &S::grimWarp1, &S::grimWarp2};
 
+StageScene::Rules STAGE_GRIMREAPER::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_CURTAIN_OPEN"},
+                           {"SE_GRIM_MOVE", "anim_grimMove0"},
+                           {"SE_GRIM_MOVE", "anim_grimMove1"},
+                           {"SE_GRIM_MOVE", "anim_grimMove2"},
+                           {"SE_GRIM_MOVE", "anim_grimMove3"},
+                           {"SE_GRIM_MOVE", "anim_grimWarp1"},
+                           {"SE_WAKE_UP", "endAnim_soulTakeOutFaint"},
+                           {"SE_MORNING_BIRD", "endAnim_wakeUp"},
+                           {"SE_SIGNAL_PEN", "anim_balloonGraffiti"},
+                           {"SE_SIGNAL_PEN", "anim_balloonGraffiti_B"},
+                           {"SE_SIGNAL_PEN", "anim_shGraffiti"},
+                           {"SE_HAVE"}},
+            // The morning, started in the dark.
+            .unreadStarts = {{"endAnim_wakeUp"}}};
+}
+
 std::vector<std::string> STAGE_GRIMREAPER::requiredNames() { return namesOf(kChildren); }
 
 STAGE_GRIMREAPER::STAGE_GRIMREAPER() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BALLOON_GRAFFITI); }

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_GRIMREAPER : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_GRIMREAPER";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_BALLOON_GRAFFITI = 1;
     static constexpr int STAT_SH_GRAFFITI = 2;

@@ -26,6 +26,13 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemMagnifyingGlass", TAP_ITEM_MAGNIFYING_GLASS, &S::hitItemMagnifyingGlass},
     {"hitArea_itemHairGrowthAgent", TAP_ITEM_HAIR_GROWTH_AGENT, &S::hitItemHairGrowthAgent, HiddenTap}};
 
+StageScene::Rules STAGE_HAGE::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_REACTION", "anim_shHairBack"},
+                           {"SE_SPRINKLE_WATER_ON", "endAnim_shGrownLotHair"},
+                           {"SE_CLIPPERS", "endAnim_shToMonk"}}};
+}
+
 std::vector<std::string> STAGE_HAGE::requiredNames() { return namesOf(kChildren); }
 
 STAGE_HAGE::STAGE_HAGE() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_HAGE : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_HAGE";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_HAIR_GROWTH = 1;
     static constexpr int STAT_END_HAIR_BAD = 101;

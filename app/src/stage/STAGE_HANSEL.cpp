@@ -50,7 +50,19 @@ StageScene::Rules STAGE_HANSEL::sceneRules() {
                                {END_SH_FAT_OUT_WITCH, "FADE_START"},
                                {END_SH_FAT_OUT_WITCH_DIRECT, "FADE_START"},
                                {END_SH_ESCAPE, "CAMERA_MOVE_RIGHT"},
-                               {END_SH_ESCAPE_CAUGHT, "CAMERA_MOVE_RIGHT"}}};
+                               {END_SH_ESCAPE_CAUGHT, "CAMERA_MOVE_RIGHT"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_BUTTON", "anim_boxPopupOpen"},
+                           {"SE_FLARE_UP", "anim_breadBaked"},
+                           {"SE_PUT_WOOD", "anim_breadBaked"},
+                           {"SE_KEY_OPEN", "anim_cageOpen"},
+                           {"SE_ON_SOIL_MOVE", "anim_dustFlour1"},
+                           {"SE_ON_SOIL_MOVE", "anim_dustFlour2"},
+                           {"SE_ON_SOIL_MOVE", "anim_dustFlour3"},
+                           {"SE_FLARE_UP", "anim_fireplaceHighFire"},
+                           {"SE_PUT_WOOD", "anim_fireplaceHighFire"},
+                           {"SE_DOOR_CHIME_PON", "anim_witchOutsideHouse"},
+                           {"SE_WITCH_LAUGHTER", "endAnim_witchMeal"}}};
 }
 
 using S = STAGE_HANSEL;

@@ -49,7 +49,16 @@ StageScene::Rules STAGE_HERO::sceneRules() {
                                {"endAnim_monsterDrink", "CAMERA_MOVE_DOWN"}},
             // The jump's end asks for the pan up as it starts the landing: the landing state
             // reads the landing's cues only once the camera has arrived.
-            .statePans = {{"anim_shGigantificationLanding"}}};
+            .statePans = {{"anim_shGigantificationLanding"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_REACTION", "anim_akiraSupportRootTop"},
+                           {"SE_ON_SOIL_MOVE", "anim_friendsStanding"},
+                           {"SE_QUIZ_CHEERS3", "anim_tvEveryoneWin"},
+                           {"SE_REACTION", "anim_tvEveryoneYell"},
+                           {"SE_CAR_DOOR_OPEN", "anim_wagonCarDoor"},
+                           {"SE_MONITOR_DISP", "anim_yutoSupportRootTop"},
+                           {"SE_REACTION", "anim_yutoSupportRootTop"},
+                           {"SE_REACTION", "endAnim_monsterDrink"}}};
 }
 
 using S = STAGE_HERO;

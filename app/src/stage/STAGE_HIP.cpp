@@ -24,6 +24,13 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemBall1", TAP_ITEM_BALL1, &S::hitItemBall1},
     {"hitArea_itemBall2", TAP_ITEM_BALL2, &S::hitItemBall2, HiddenTap}};
 
+StageScene::Rules STAGE_HIP::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_SQUEAK", "anim_shBallPuttingOn"},
+                           {"SE_REACTION", "anim_yutoReceiveIce"},
+                           {"SE_REACTION", "endAnim_shDistractedMoney"}}};
+}
+
 std::vector<std::string> STAGE_HIP::requiredNames() { return namesOf(kChildren); }
 
 STAGE_HIP::STAGE_HIP() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BALL); }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_HIP : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_HIP";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_YUTO_RECEIVE_ICE = 1;
     static constexpr int STAT_SH_BALL_PUTTING_ON = 2;

@@ -16,7 +16,15 @@ StageScene::Rules STAGE_IMOHORI::sceneRules() {
                      {TAP_WIG, "hitArea_wig", CAMERA_2},
                      {TAP_ITEM_KEY, "hitArea_itemKey", CAMERA_2},
                      {TAP_ITEM_SCOOP, "hitArea_itemScoop", CAMERA_1}},
-            .drops = {{USE_KEY_WAREHOUSE}, {USE_SCOOP_SH}}};
+            .drops = {{USE_KEY_WAREHOUSE}, {USE_SCOOP_SH}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_MUSTER_STRENGTH", "anim_akiraPulledOut"},
+                           {"SE_CLOTH_BASATTO", "anim_headmasterWigFall"},
+                           {"SE_CLOTH_BASATTO", "anim_headmasterWigFallNoKey"},
+                           {"SE_DOOR_WONT_OPEN", "anim_warehouseDoorNotOpen"},
+                           {"SE_KEY_OPEN", "anim_warehouseDoorOpen"},
+                           {"SE_WINDOW_MOVE", "anim_windowClose"},
+                           {"SE_WINDOW_OPEN", "anim_windowOpen"}}};
 }
 
 using S = STAGE_IMOHORI;

@@ -20,6 +20,14 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemBarleyTeaOnCoaster", TAP_ITEM_BARLEY_TEA_ON_COASTER, &S::hitItemBarleyTeaOnCoaster, HiddenTap},
     {USE_BARLEY_TEA_COASTER, Target}, {USE_TEA_OVEN, Target}};
 
+StageScene::Rules STAGE_KAKIGORI::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_PUT", "anim_ovenWarmUp"},
+                           {"SE_PUT", "anim_teaOnCoasterHot"},
+                           {"SE_DISAPPOINTED", "endAnim_shHeadache"},
+                           {"SE_ICE_IN_GLASS", "endAnim_shMoreOverHeadache"}}};
+}
+
 std::vector<std::string> STAGE_KAKIGORI::requiredNames() { return namesOf(kChildren); }
 
 STAGE_KAKIGORI::STAGE_KAKIGORI() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BARLEY_TEA_HOT); }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_KAKIGORI : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_KAKIGORI";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_SH_EAT_DELAY = 1;
     static constexpr int STAT_SH_EAT = 2;

@@ -62,6 +62,12 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemBook", TAP_ITEM_BOOK, &S::hitItemBook, HiddenTap}, {USE_ITEM_SH, Target},
     {USE_TILE_BRICK, Target}, {USE_CRACKERS_MASTER, Target}};
 
+StageScene::Rules STAGE_KAWARA::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_REACTION", "anim_masterGreetings"},
+                           {"SE_HAVE", "anim_shBookReading"}}};
+}
+
 std::vector<std::string> STAGE_KAWARA::requiredNames() { return namesOf(kChildren); }
 
 STAGE_KAWARA::STAGE_KAWARA() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_BOOK); }

@@ -36,6 +36,14 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemFlower1", TAP_FLOWER1, &S::hitItemFlower1}, {"hitArea_itemFlower2", TAP_FLOWER2, &S::hitItemFlower2},
     {"hitArea_itemFlower3", TAP_FLOWER3, &S::hitItemFlower3, HiddenTap}};
 
+StageScene::Rules STAGE_KENTA::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_DOOR_WONT_OPEN", "anim_door"},
+                           {"SE_HIT", "anim_kentaHitDesk"},
+                           {"SE_DOOR_WONT_OPEN", "anim_misKentaGlimpse"},
+                           {"SE_WINDOW_OPEN", "anim_window"}}};
+}
+
 std::vector<std::string> STAGE_KENTA::requiredNames() { return namesOf(kChildren); }
 
 STAGE_KENTA::STAGE_KENTA() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_CROWN); }

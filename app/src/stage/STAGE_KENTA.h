@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_KENTA : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_KENTA";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_KENTA_TURN = 2;
     static constexpr int STAT_END_TAKEN_AWAY = 101;

@@ -42,6 +42,15 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_useTorchCandlestickIgnitionR", Target, &S::hitArea_useTorchCandlestickIgnitionR},
     {"hitArea_useTorchSh", Target, &S::hitArea_useTorchSh}};
 
+StageScene::Rules STAGE_MIMIC::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_LIGHT_CANDLESTICK", "anim_becomeBrighter"},
+                           {"SE_LIGHT_CANDLESTICK", "anim_candlestickIgnitionR"},
+                           {"SE_WATER_COME_SHORT", "anim_holeFireExtinguishing"},
+                           {"SE_HAVE", "anim_shEquipTorchIgnition"},
+                           {"SE_WATER_COME_LONG", "endAnim_mimicWaterInjection"}}};
+}
+
 std::vector<std::string> STAGE_MIMIC::requiredNames() { return namesOf(kChildren); }
 
 STAGE_MIMIC::STAGE_MIMIC() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_TORCH_IGNITION); }

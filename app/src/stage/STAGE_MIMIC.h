@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_MIMIC : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_MIMIC";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_LIGHT_TORCH = 1;
     static constexpr int STAT_BECOME_BRIGHTER = 2;

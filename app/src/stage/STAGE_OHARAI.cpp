@@ -28,6 +28,14 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemMoldDumplings", TAP_ITEM_DUMPLINGS, &S::hitItemMoldDumplings, HiddenTap}, {USE_ITEM_SH, Target},
     {USE_DUMPLINGS_TIGER, Target}, {USE_KEY_DOOR, Target}};
 
+StageScene::Rules STAGE_OHARAI::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_HAVE", "anim_shLearned"},
+                           {"SE_MOTIVATION", "anim_tigerAbdominalPain"},
+                           {"SE_HAVE", "endAnim_shHijacked"},
+                           {"SE_HAVE", "endAnim_successExorcism"}}};
+}
+
 std::vector<std::string> STAGE_OHARAI::requiredNames() { return namesOf(kChildren); }
 
 STAGE_OHARAI::STAGE_OHARAI() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(4); }

@@ -24,6 +24,11 @@ const StageChild<S> S::kChildren[] = {
     {"anim_handlePopIn.mc_popup", Find, &S::handlePopInFrame},
     {"anim_handlePopOut.mc_popup", Find, &S::handlePopOutFrame}};
 
+StageScene::Rules STAGE_ONSEN::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_BUTTON", "anim_handlePopIn"}}};
+}
+
 std::vector<std::string> STAGE_ONSEN::requiredNames() { return namesOf(kChildren); }
 
 STAGE_ONSEN::STAGE_ONSEN() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(2); }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_ONSEN : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_ONSEN";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_END_MONKEY_THREAT = 101;
     static constexpr int STAT_END_BOSS_MONKEY_SHOWER = 102;

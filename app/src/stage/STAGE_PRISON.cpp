@@ -22,7 +22,9 @@ StageScene::Rules STAGE_PRISON::sceneRules() {
                                {END_JUMP_1, "FADE_START"},
                                {END_DIG_1, "FADE_START"},
                                {END_ESCAPE_1, "FADE_START"},
-                               {END_JUMP_2, "SH_ARRESTED"}}};
+                               {END_JUMP_2, "SH_ARRESTED"}},
+            // The second parts, started in the dark.
+            .unreadStarts = {{END_JUMP_2}, {"endAnim_digsIntoWall2"}, {"endAnim_shEscape2"}}};
 }
 
 using S = STAGE_PRISON;

@@ -42,6 +42,22 @@ const StageChild<S> S::kChildren[] = {
 rt::MovieClipPtr S::* const S::kQuestions[MAX_QUESTION] = {&S::question1, &S::question2, &S::question3,
                                                           &S::question4, &S::question5, &S::question6};
 
+StageScene::Rules STAGE_QUIZ::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_QUIZ_QUESTIONS", "anim_audience"},
+                           {"SE_QUIZ_CHEERS1", "anim_audienceCorrect"},
+                           {"SE_QUIZ_CHEERS2", "anim_audienceCorrect"},
+                           {"SE_QUIZ_CHEERS3", "anim_audienceCorrect"},
+                           {"SE_QUIZ_CORRECT", "anim_audienceCorrect"},
+                           {"SE_QUIZ_CHEERS1", "anim_correct"},
+                           {"SE_QUIZ_CHEERS2", "anim_correct"},
+                           {"SE_QUIZ_CHEERS3", "anim_correct"},
+                           {"SE_QUIZ_CORRECT", "anim_correct"},
+                           {"SE_INCORRECT", "anim_incorrect"},
+                           {"SE_INCORRECT", "anim_incorrectLight"},
+                           {"SE_QUIZ_PUNISHMENT_GAME", "endAnim_shSpin"}}};
+}
+
 std::vector<std::string> STAGE_QUIZ::requiredNames() { return namesOf(kChildren); }
 
 // One item number is reserved, though no tap hands it out.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class AnimHelperManager;
 class QuizChoicePanel;
@@ -28,6 +29,7 @@ class STAGE_QUIZ : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_QUIZ";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_START_JINGLE = 1;
     static constexpr int STAT_START_DELAY = 2;

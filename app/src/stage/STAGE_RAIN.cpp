@@ -28,6 +28,15 @@ const StageChild<S> S::kChildren[] = {
     {"hitArea_itemRainCoat", TAP_ITEM_RAIN_COAT, &S::hitItemRainCoat},
     {"hitArea_useRainCoatSh", Target, &S::hitUseRainCoatSh}, {"hitArea_useUmbrellaSh", Target}};
 
+StageScene::Rules STAGE_RAIN::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_LIGHTNING_STRIKE", "anim_lightningStrike"},
+                           {"SE_RAIN", "anim_rain"},
+                           {"SE_STONE_SLIDE", "endAnim_shEscape1"},
+                           {"SE_STONE_SLIDE", "endAnim_shManhole1"},
+                           {"SE_LIGHTNING_STRIKE", "endAnim_shSurprisedThunder"}}};
+}
+
 std::vector<std::string> STAGE_RAIN::requiredNames() { return namesOf(kChildren); }
 
 STAGE_RAIN::STAGE_RAIN() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_MAX); }

@@ -16,11 +16,13 @@
 
 #include "lib/AnimHelper/AnimHelperManager.h"
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_RAIN : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_RAIN";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_END_BAD = 101, STAT_END_MANHOLE_1 = 102, STAT_END_MANHOLE_2 = 103;
     static constexpr int STAT_END_ESCAPE_1 = 201, STAT_END_ESCAPE_2 = 202;

@@ -21,7 +21,14 @@ StageScene::Rules STAGE_SECRET::sceneRules() {
             .requiredLabels = {{"anim_shMixCreamSugar", "HIDE_SPONGE"},
                                {"anim_shMixCreamSugar", "FADE_START"},
                                {"endAnim_shSnackingBowl1", "FADE_START"},
-                               {"endAnim_shSnackingSponge1", "FADE_START"}}};
+                               {"endAnim_shSnackingSponge1", "FADE_START"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_BUTTON", "anim_ovenBubbleOpen"},
+                           {"SE_POUR", "anim_shAddCream"},
+                           {"SE_CRACKING_EGG", "anim_shAddEgg"},
+                           {"SE_SPRINKLE_SAND", "anim_shAddFlour"},
+                           {"SE_REACTION", "endAnim_shSnackingBowl1"},
+                           {"SE_REACTION", "endAnim_shSnackingSponge1"}}};
 }
 
 using S = STAGE_SECRET;

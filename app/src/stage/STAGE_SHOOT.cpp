@@ -56,6 +56,14 @@ const StageChild<S> S::kChildren[] = {
     {USE_PAPER_FAN_FUTOSI, Target}, {USE_PAPER_FAN_TEACHER, Target}, {USE_PAPER_FAN_SH, Target}, {USE_SOUL_SH, Target},
     {"hitArea_itemAkiraSoul", Find, &S::hitItemAkiraSoul}, {"hitArea_itemYutoSoul", Find, &S::hitItemYutoSoul}};
 
+StageScene::Rules STAGE_SHOOT::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_GHOST_APPEARANCE", "anim_shPossessionSoulToAkira"},
+                           {"SE_GHOST_APPEARANCE", "anim_shPossessionSoulToYuto"},
+                           {"SE_GHOST_APPEARANCE", "anim_shPossessionToAkira"},
+                           {"SE_GHOST_APPEARANCE", "anim_shPossessionToYuto"}}};
+}
+
 std::vector<std::string> STAGE_SHOOT::requiredNames() { return namesOf(kChildren); }
 
 STAGE_SHOOT::STAGE_SHOOT() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_YUTO_SOUL); }

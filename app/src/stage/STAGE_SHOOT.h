@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_SHOOT : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_SHOOT";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_HIT_PAPER_FAN = 1;
     static constexpr int STAT_SH_POSSESSION = 2;

@@ -14,7 +14,17 @@ StageScene::Rules STAGE_STORM::sceneRules() {
             .drops = {{USE_PLUG, 0, ROW_2}, {USE_TOWEL_WIND_GOD, COLUMN_2, ROW_1}, {USE_TOWEL_SH, COLUMN_2, ROW_2}},
             // Started with a pan asked for in the same frame: the pan down to the happy hero,
             // and the pan left to the laundromat when the plug goes in from column 2.
-            .statePans = {{"endAnim_shWindStopHappy"}, {"anim_laundryLightUp"}}};
+            .statePans = {{"endAnim_shWindStopHappy"}, {"anim_laundryLightUp"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_WIND_BLOWING", "anim_effectRain"},
+                           {"SE_WIND_BLOWING", "anim_effectStrongWinds"},
+                           {"SE_CLOTH_BASATTO", "anim_extensionCordTookDown"},
+                           {"SE_SNOW_RUN", "anim_handsomeVisitor"},
+                           {"SE_WASHING_MACHINE", "anim_handsomeWashing"},
+                           {"SE_BIRIBIRI_SHORT", "anim_laundryLightUp"},
+                           {"SE_WIND_BLOWING", "anim_shAboutBlownAway"},
+                           {"SE_CLOTH_BASATTO", "endAnim_shBlownAway"},
+                           {"SE_REACTION", "endAnim_windGodTowelDry"}}};
 }
 
 using S = STAGE_STORM;

@@ -18,7 +18,20 @@ StageScene::Rules STAGE_TAISOFUKU::sceneRules() {
                       {USE_GYM_SUIT_WET_SH, CAMERA_1},
                       {USE_GYM_SUIT_DRY_SH, CAMERA_1},
                       {USE_GYM_SUIT_WET_POLE, CAMERA_2},
-                      {USE_SUN_SKY}}};
+                      {USE_SUN_SKY}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_SLIDE_DOOR_OPEN", "endAnim_shBocchiTour1"},
+                           {"SE_SLIDE_DOOR_OPEN", "endAnim_shGymSuitWet"},
+                           {"SE_SLIDE_DOOR_OPEN", "endAnim_shParticipation1"},
+                           {"SE_SLIDE_DOOR_OPEN", "endAnim_shPowder"},
+                           {"SE_CLOTH_BASATTO", "anim_shNormalChangeClothesDry"},
+                           {"SE_PUDDLE1", "anim_shNormalChangeClothesWet"},
+                           {"SE_ERASER_PANPAN", "anim_shChangeClothesPowder"},
+                           {"SE_EVAPORATION", "anim_gymClothesDry"},
+                           {"SE_WRITING_BLACKBOARD", "anim_drawingSun"},
+                           {"SE_STRONG_SUN", "anim_strongSun"}},
+            // The second parts, started in the dark.
+            .unreadStarts = {{"endAnim_shBocchiTour2"}, {"endAnim_shParticipation2"}}};
 }
 
 using S = STAGE_TAISOFUKU;

@@ -77,7 +77,8 @@ StageScene::Rules STAGE_TEST::sceneRules() {
                            {"SE_MOTIVATION", "anim_sensorRelease"},
                            {"SE_PAPER", TEST_REWRITE_SH},
                            {"SE_PAPER", "anim_testRewriteShadow"},
-                           {"SE_PAPER", "anim_printCopy"}}};
+                           {"SE_PAPER", "anim_printCopy"}},
+            .unreadStarts = {{"endAnim_shHideDuctEscape2"}}};
 }
 
 using S = STAGE_TEST;

@@ -25,6 +25,18 @@ const StageChild<S> S::kChildren[] = {
     {USE_SALAD_MIXER, Target}, {USE_MILK_MIXER, Target}, {USE_JUICE_MIXER, Target}, {USE_JUICE_MOTHER, Target},
     {USE_SMOOTHIE_MIXER, Target}, {USE_SMOOTHIE_MOTHER, Target}, {USE_SMOOTHIE_SH, Target}};
 
+StageScene::Rules STAGE_VEGETABLE::sceneRules() {
+    // The sounds played as a clip starts; its labels do not play them again.
+    return {.codeSounds = {{"SE_POUR", "anim_mixerInSaladPutMilk"},
+                           {"SE_POUR", "anim_mixerPutMilk"},
+                           {"SE_CRUMBLES_SLIGHTLY", "endAnim_failedEscape"},
+                           {"SE_REACTION", "endAnim_juicePourMother"},
+                           {"SE_POUR", "endAnim_juicePourSh"},
+                           {"SE_REACTION", "endAnim_refillsSalad"},
+                           {"SE_REACTION", "endAnim_smoothiePourMother"},
+                           {"SE_POUR", "endAnim_smoothiePourSh"}}};
+}
+
 std::vector<std::string> STAGE_VEGETABLE::requiredNames() { return namesOf(kChildren); }
 
 STAGE_VEGETABLE::STAGE_VEGETABLE() : STAGE_BASE(CLASS_NAME, requiredNames()) { initItemNum(ITEM_VEGITABLE_SMOOTHIE); }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "src/stage/base/STAGE_BASE.h"
+#include "src/stage/base/StageSceneRules.h"
 
 class STAGE_VEGETABLE : public STAGE_BASE {
 public:
     static constexpr const char* CLASS_NAME = "STAGE_VEGETABLE";
     static std::vector<std::string> requiredNames();
+    static StageScene::Rules sceneRules();
 
     static constexpr int STAT_SH_REJECTION = 1;
     static constexpr int STAT_MOVE_MIXER = 2;

@@ -15,7 +15,10 @@ StageScene::Rules STAGE_ZOMBIE::sceneRules() {
                      {TAP_ITEM_MIRROR_SH, "hitArea_itemMirrorSh", CAMERA_2}},
             .drops = {{USE_CARDBOARD_SH, CAMERA_1}, {USE_MIRROR_SH, CAMERA_2}},
             .labelPans = {{HIDE_HYDRANT_CARDBOARD, "CAMERA_MOVE_RIGHT", SNEAK_PAN_FRAMES}},
-            .requiredLabels = {{HIDE_HYDRANT_CARDBOARD, "CAMERA_MOVE_RIGHT"}, {END_ESCAPE, "FADE_START"}}};
+            .requiredLabels = {{HIDE_HYDRANT_CARDBOARD, "CAMERA_MOVE_RIGHT"}, {END_ESCAPE, "FADE_START"}},
+            // The sounds played as a clip starts; its labels do not play them again.
+            .codeSounds = {{"SE_SLIDE_DOOR_OPEN", "anim_warehouseDoorOpen"},
+                           {"SE_FIRE_ALARM", "endAnim_shHideFireHydrantBittenYuto"}}};
 }
 
 using S = STAGE_ZOMBIE;

@@ -18,10 +18,6 @@ namespace {
 const std::set<std::string> kLatinWords = {"Zarvik5", "No",  "GOOD", "BAD", "NETA", "G", "OK",
                                            "ON",      "OFF", "BGM",  "NEW", "Ａ",    "Ｂ"};
 
-// The stage clips' captions are being rewritten in Japanese on a sibling branch; the
-// checks take them in once that has landed.
-const std::string kStageCaptionsSkip = "symbols/stage";
-
 const std::filesystem::path kFixture = ZV_SOURCE_DIR "/tests/fixtures/shown";
 
 struct ShownData : ::testing::Test {
@@ -43,7 +39,7 @@ bool mentions(const std::vector<std::string>& problems, const std::string& part)
 }  // namespace
 
 TEST_F(ShownData, EveryFixedTextFitsItsBox) {
-    auto problems = zvtest::textFitProblems(*shipped, kStageCaptionsSkip);
+    auto problems = zvtest::textFitProblems(*shipped);
     EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 
@@ -63,7 +59,7 @@ TEST_F(ShownData, NoResultButtonLiesUnderTheAdvertisementFrame) {
 }
 
 TEST_F(ShownData, EveryWordAPlayerReadsIsJapanese) {
-    auto problems = zvtest::latinWordProblems(*shipped, kLatinWords, kStageCaptionsSkip);
+    auto problems = zvtest::latinWordProblems(*shipped, kLatinWords);
     EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 

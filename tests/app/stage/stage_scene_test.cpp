@@ -150,6 +150,16 @@ TEST(StageSceneLint, RulesFindAreasOffTheirTilesAndLabelsThePanHides) {
         {"a pan of its own length, from a later start", {.statePans = {{"anim_fromFive", 20}}},
          {"STAGE_S.anim_fromFive: label FRIEND_GAZE on frame 20 falls inside the pan started with the clip of frames 5 to 25"}},
         {"a state pan's clip missing", {.statePans = {{"anim_none"}}}, {"STAGE_S: no clip anim_none"}},
+        // A clip that runs unread from its start (a second part under the clearing fade):
+        // its labels there are lost; the window counts from "ANIM_START".
+        {"a label under the clearing fade, from a later start", {.unreadStarts = {{"anim_fromFive"}}},
+         {"STAGE_S.anim_fromFive: label FRIEND_GAZE on frame 20 passes before its state reads the clip, from frame 26"}},
+        {"a label on the first frame read", {.unreadStarts = {{"endAnim_walk", 49}}}, {}},
+        {"a label on the last frame unread", {.unreadStarts = {{"endAnim_walk", 50}}},
+         {"STAGE_S.endAnim_walk: label CAMERA_MOVE_RIGHT on frame 50 passes before its state reads the clip, from frame 51"}},
+        {"a sound of a placed script clip unread", {.unreadStarts = {{"endAnim_placed", 10}}},
+         {"STAGE_S.endAnim_placed: label SE_X on frame 10 passes before its state reads the clip, from frame 11"}},
+        {"an unread clip missing", {.unreadStarts = {{"anim_none"}}}, {"STAGE_S: no clip anim_none"}},
     };
     for (const auto& c : cases) EXPECT_EQ(StageSceneLint::checkRules("STAGE_S", scene, c.rules, lookup), c.problems) << c.what;
 }

@@ -279,6 +279,16 @@ std::vector<std::string> checkRules(const std::string& symbol, const json& scene
                 out.push_back(symbol + "." + cs.clip + ": label " + name + " on frame " + std::to_string(frame) +
                               " plays " + cs.sound + " a second time: the stage plays it as it starts the clip");
     }
+    // Labels on the frames a clip runs through before any state reads it.
+    for (const auto& u : rules.unreadStarts) {
+        const auto c = clipNamed(u.clip);
+        if (!c) continue;
+        const int start = startFrame(*c), firstRead = start + u.frames;
+        for (const auto& [frame, name] : c->labels)
+            if (frame >= start && frame < firstRead && name != "ANIM_START")
+                out.push_back(symbol + "." + u.clip + ": label " + name + " on frame " + std::to_string(frame) +
+                              " passes before its state reads the clip, from frame " + std::to_string(firstRead));
+    }
     return out;
 }
 

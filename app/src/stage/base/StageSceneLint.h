@@ -18,7 +18,9 @@
 // - every cue a state reads stands on the clip that state reads;
 // - a "STOP_SE_X" cue stops a sound "SE_X" that the stage starts, by a label of its scene
 //   (or of a clip it places) or in code;
-// - a sound the stage plays in code as it starts a clip is not a label of that clip too.
+// - a sound the stage plays in code as it starts a clip is not a label of that clip too;
+// - no label lies on the frames a clip runs through before a state reads it (the second
+//   part of a fade-joined ending under the clearing cover).
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,12 +1,13 @@
 #pragma once
-// What a multi-screen stage class declares about its scene, in one table that both the
-// class (its tap handlers and camera guards) and the scene checks read:
+// What a stage class declares about its scene, in one table that both the class (a
+// multi-screen stage's tap handlers and camera guards) and the scene checks read:
 // - its tap areas with their codes and the tile on which a tap counts;
 // - its drop targets with the tile their guard names;
 // - the pans its clips ask for by label, and those its states ask for in the frame they
 //   start a clip, with their length;
 // - the cues its states read on the clips they read;
-// - the sounds it plays in code, with the clip it starts in the same frame.
+// - the sounds it plays in code, with the clip it starts in the same frame;
+// - the clips whose first frames pass before a state reads them.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ constexpr int ROW_PITCH = 1420;
 // Frames of an eased pan of one or two tiles at the default easing; labels of a clip
 // that asks for an eased pan are out of reach for that long.
 constexpr int EASED_PAN_FRAMES = 15;
+// Frames of the second part of a fade-joined ending that no state reads: it starts in the
+// dark, the cover clears over twenty frames (steps of 0.05) and its state reads it from the
+// frame after that.
+constexpr int FADE_CLEAR_FRAMES = 21;
 
 // A tap area and the code its handler stores. `column` and `row` name the tile on which
 // the tap counts (0: any). A press-release area stores `pressCode` on the press and
@@ -66,6 +71,14 @@ struct CodeSound {
     std::string clip{};
 };
 
+// A clip whose first `frames` frames from its start ("ANIM_START") pass before a state reads
+// its labels: under the fade that clears over it, or while the state that started it waits.
+// A label there is never seen (a sound there never plays).
+struct UnreadStart {
+    std::string clip;
+    int frames = FADE_CLEAR_FRAMES;
+};
+
 struct Rules {
     std::vector<TapArea> taps{};
     std::vector<DropTarget> drops{};
@@ -73,6 +86,7 @@ struct Rules {
     std::vector<RequiredLabel> requiredLabels{};
     std::vector<StatePan> statePans{};
     std::vector<CodeSound> codeSounds{};
+    std::vector<UnreadStart> unreadStarts{};
 };
 
 }  // namespace StageScene
