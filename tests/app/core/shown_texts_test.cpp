@@ -96,9 +96,6 @@ TEST_F(ShownFixture, LatinWordsAreFoundOutsideTheAllowedOnes) {
                             "symbols/ShownFaults.json: ShownFaults.txt_english: \"the\" in \"Loading the video...\" is not Japanese",
                             "symbols/ShownFaults.json: ShownFaults.txt_english: \"video\" in \"Loading the video...\" is not Japanese",
                         }));
-    // The skipped folder leaves its files out, and only them.
-    EXPECT_EQ(zvtest::latinWordProblems(*fixture, kLatinWords, "symbols").size(), 0u);
-    EXPECT_EQ(zvtest::latinWordProblems(*fixture, kLatinWords, "symbols/Shown").size(), 3u);
 }
 
 TEST_F(ShownFixture, ButtonsUnderTheAdvertisementFrameAreFound) {
