@@ -33,14 +33,14 @@ Viewport letterbox(int stageW, int stageH, int windowW, int windowH) {
     return vp;
 }
 
-StagePoint windowToStage(const Viewport& vp, int stageW, int stageH, double wx, double wy) {
+StagePoint windowToStage(const Viewport& vp, int stageW, int stageH, double wx, double wy, bool clamp) {
     StagePoint p;
     if (vp.w <= 0 || vp.h <= 0 || stageW <= 0 || stageH <= 0) return p;
     p.inside = wx >= vp.x && wx < vp.x + vp.w && wy >= vp.y && wy < vp.y + vp.h;
     double sx = (wx - vp.x + 0.5) * stageW / vp.w - 0.5;
     double sy = (wy - vp.y + 0.5) * stageH / vp.h - 0.5;
-    p.x = std::clamp(sx, 0.0, double(stageW - 1));
-    p.y = std::clamp(sy, 0.0, double(stageH - 1));
+    p.x = clamp ? std::clamp(sx, 0.0, double(stageW - 1)) : sx;
+    p.y = clamp ? std::clamp(sy, 0.0, double(stageH - 1)) : sy;
     return p;
 }
 
@@ -54,12 +54,12 @@ std::optional<InputRecord> PointerMapper::press(double wx, double wy) {
 std::optional<InputRecord> PointerMapper::release(double wx, double wy) {
     if (!pressed_) return std::nullopt;
     pressed_ = false;
-    StagePoint p = windowToStage(vp_, stageW_, stageH_, wx, wy);
+    StagePoint p = windowToStage(vp_, stageW_, stageH_, wx, wy, false);
     return InputRecord{InputRecord::Kind::Release, p.x, p.y, 0};
 }
 
 InputRecord PointerMapper::move(double wx, double wy) {
-    StagePoint p = windowToStage(vp_, stageW_, stageH_, wx, wy);
+    StagePoint p = windowToStage(vp_, stageW_, stageH_, wx, wy, !pressed_);
     return InputRecord{InputRecord::Kind::Move, p.x, p.y, 0};
 }
 

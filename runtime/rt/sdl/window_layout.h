@@ -34,18 +34,22 @@ Viewport letterbox(int stageW, int stageH, int windowW, int windowH);
 inline bool isUnscaled(const Viewport& vp, int stageW, int stageH) { return vp.w == stageW && vp.h == stageH; }
 
 struct StagePoint {
-    double x = 0, y = 0;  // clamped into the stage
+    double x = 0, y = 0;  // clamped into the stage, unless asked for unclamped
     bool inside = false;  // the window pixel lies on the stage, not in a bar
 };
 
 // Maps the window pixel (wx, wy) to stage coordinates: the pixel's centre is mapped,
 // so the result is unbiased at any scale and exactly (wx - vp.x, wy - vp.y) at
-// scale 1. Points in the bars are clamped to the nearest stage pixel.
-StagePoint windowToStage(const Viewport& vp, int stageW, int stageH, double wx, double wy);
+// scale 1. Points in the bars, or past the window's edge, are clamped to the nearest
+// stage pixel unless `clamp` is false.
+StagePoint windowToStage(const Viewport& vp, int stageW, int stageH, double wx, double wy, bool clamp = true);
 
 // Turns window mouse events into stage input. A press in a letterbox bar is dropped
 // (a tap beside the stage must not press what lies at its edge), and so is the
-// release that ends it; moves always go through, clamped, and the runtime decides.
+// release that ends it; moves always go through and the runtime decides. While a press
+// is held, its moves and its release keep where they really are, off the stage too (the
+// window keeps reporting a held mouse outside it): a drag let go past the edge ends off
+// the stage, as it does on a phone, instead of at the edge pixel.
 class PointerMapper {
 public:
     void setLayout(const Viewport& vp, int stageW, int stageH) {

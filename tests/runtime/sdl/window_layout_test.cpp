@@ -125,7 +125,8 @@ TEST(PointerMapper, DropsAPressInTheBarsAndTheReleaseThatEndsIt) {
     EXPECT_FALSE(m.press(10, 500));
     EXPECT_FALSE(m.release(400, 500));
 
-    // A press on the stage, dragged out into the bar: the release still comes, clamped.
+    // A press on the stage, dragged out into the bar and past the window's edge: its
+    // moves and its release come where they are, off the stage.
     auto press = m.press(420, 600);
     ASSERT_TRUE(press);
     EXPECT_EQ(press->kind, InputRecord::Kind::Press);
@@ -133,11 +134,16 @@ TEST(PointerMapper, DropsAPressInTheBarsAndTheReleaseThatEndsIt) {
     EXPECT_EQ(press->y, 600);
     InputRecord move = m.move(1200, 600);
     EXPECT_EQ(move.kind, InputRecord::Kind::Move);
-    EXPECT_EQ(move.x, 639);
-    auto release = m.release(1200, 600);
+    EXPECT_EQ(move.x, 880);
+    move = m.move(400, -30);
+    EXPECT_EQ(move.x, 80);
+    EXPECT_EQ(move.y, -30);
+    auto release = m.release(1300, 600);
     ASSERT_TRUE(release);
     EXPECT_EQ(release->kind, InputRecord::Kind::Release);
-    EXPECT_EQ(release->x, 639);
+    EXPECT_EQ(release->x, 980);
+    // Once let go, a move in the bar is clamped again.
+    EXPECT_EQ(m.move(1200, 600).x, 639);
 
     // One release per press. A press while pressed (its release went to another
     // window) still goes through: a lost release must not lock the pointer out.
