@@ -325,7 +325,7 @@ bool SceneController::startInterstitial() {
     if (adManager->isReadyInterstitial()) {
         adManager->playInterstitial(currentInterEventTag,
                                     [this](const std::string& r) { interstitialFinishedCallback(r); },
-                                    InterAdType::SCENE_CHANGE);
+                                    lifetime(), InterAdType::SCENE_CHANGE);
         currentInterEventTag.clear();
         return true;
     }

@@ -211,7 +211,7 @@ TEST_F(Facade, VideoCountersAndEvents) {
     EXPECT_EQ(ad->getInterstitialViewsCount(), 0);
     EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
     for (const char* ending : {MaxEvent::DID_HIDE, MaxEvent::DID_FAIL_TO_DISPLAY}) {
-        ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+        ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
         sdkEvent(ending, "IS-1");
     }
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FINISHED, VideoAdResult::FAILED}));
@@ -222,7 +222,7 @@ TEST_F(Facade, VideoCountersAndEvents) {
     store->data.clear();
     startAds("desktop", "max_rec_and=MR-1");
     results.clear();
-    ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+    ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FAILED}));
     EXPECT_FALSE(logged("VIDEO AD START"));
     EXPECT_FALSE(logged("動画インステ開始"));
@@ -258,11 +258,11 @@ TEST_F(Facade, VideoCountersSaturateAndReadNoUnusableCount) {
             auto count = [&] { return interstitial ? ad->getInterstitialViewsCount() : ad->getRewardedAdViewsCount(); };
             EXPECT_EQ(count(), c.before);
             if (interstitial) {
-                ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+                ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
                 sdkEvent(MaxEvent::DID_HIDE, "IS-1");
             } else {
                 frames(stub().rewardedLoadDelayFrames() + 1);
-                ad->playRewardedAd("StageHint", record());
+                ad->playRewardedAd("StageHint", record(), requester);
                 sdkEvent(MaxEvent::DID_REWARD_USER, "RV-1");
                 sdkEvent(MaxEvent::DID_HIDE, "RV-1");
                 runtime->clock().jump(1000);
@@ -281,7 +281,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     startAds();
     auto& pop = *ad->videoLoadingPop;
     // Cancelled in the very frame in which the video loads: cancelled.
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     EXPECT_TRUE(pop.visible());
     frames(stub().rewardedLoadDelayFrames() - 2);
     auto* cancel = dynamic_cast<rt::DisplayObjectContainer&>(pop).getChildByName("cancelButton").get();
@@ -298,7 +298,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     shutdown();
     startAds();
     results.clear();
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     frames(stub().rewardedLoadDelayFrames() + 1);
     EXPECT_TRUE(ad->isPlayingVideoAd());
     runtime->clock().jump(40000);
@@ -308,7 +308,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     shutdown();
     startAds("desktop", "max_in_and=IS-1");
     results.clear();
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     frames(24 * 29);
     EXPECT_TRUE(results.empty());
     frames(24 + 1);
