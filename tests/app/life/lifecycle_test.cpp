@@ -161,6 +161,79 @@ TEST_F(LifeCycle, AppCausedPauseHeldAnHourRestartsNothingAndOffersNoInterstitial
     EXPECT_TRUE(logged(life::kRebootLine));
 }
 
+// Two application pauses at once (the share sheet opened from under a video): the app
+// runs again only when both have ended, whichever ends first, and the platform's
+// return in between changes nothing.
+TEST_F(LifeCycle, ApplicationPausesNest) {
+    readyResumeInterstitial();
+    for (bool innerEndsFirst : {true, false}) {
+        SCOPED_TRACE(innerEndsFirst ? "the inner pause ends first" : "the outer pause ends first");
+        runtime->log().clear();
+        shori->deactivate();
+        shori->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "one pause still holds the app";
+        EXPECT_TRUE(MainShori::chudanSystemFlg);
+        EXPECT_EQ(runtime->stage().frameRate(), 0);
+        runtime->deactivate();
+        away(90000);
+        runtime->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "the platform's return waits for the app's last pause";
+        EXPECT_FALSE(logged("[Main] activateCallback()"));
+        shori->activate();
+
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_FALSE(MainShori::chudanSystemFlg);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+        EXPECT_EQ(countLogged("[Main] activateCallback()"), 1);
+        EXPECT_FALSE(logged(life::kRebootLine));
+        EXPECT_FALSE(logged(life::kChudanInterLine));
+        // An end without its start (a video refused before it showed) ends nothing more.
+        shori->activate();
+        runtime->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "a stray end does not resume the platform's pause";
+        runtime->activate();
+        EXPECT_EQ(main->chudanFlg, 0);
+    }
+}
+
+// The platform takes the app away during an application pause (the home button just as a
+// video ends): the end of that pause leaves the app suspended, silent and without
+// frames, until the platform gives it back; the absence counts from the pause's end.
+TEST_F(LifeCycle, PlatformPauseDuringAnApplicationPauseIsRemembered) {
+    withTitleScene();
+    struct Case {
+        double videoSeconds, awaySeconds;
+        bool restarts;
+    };
+    const Case cases[] = {{30, 899, false}, {3600, 60, false}, {30, 900, true}, {0, 86400, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.videoSeconds) + " s of video, " +
+                     ::testing::PrintToString(c.awaySeconds) + " s away");
+        runtime->log().clear();
+        calls.clear();
+        shori->deactivate();
+        away(c.videoSeconds);
+        runtime->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1);
+        EXPECT_EQ(runtime->stage().frameRate(), 0) << "no frames in the background";
+        EXPECT_FALSE(MainShori::chudanSystemFlg);
+        EXPECT_FALSE(logged("[Main] activateCallback()"));
+        EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec()));
+        frames(3);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Title._active"), 0) << "the scene was not resumed";
+
+        away(c.awaySeconds);
+        runtime->activate();
+        frames(60);
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+        EXPECT_EQ(logged(life::kRebootLine), c.restarts);
+    }
+}
+
 TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
     struct Case {
         const char* what;
