@@ -218,7 +218,7 @@ void MainShori::initAfterOptIn() {
     tenjin->setOptInOut(ump->isConsentObtained());
     // The identifier stays null until its fetch answers (and after a failed one), and
     // only a null one holds the advertising SDK back until a later run of this.
-    main->adManager->setup(idfa->idfa(), ump->canRequestAds());
+    if (main->adManager) main->adManager->setup(idfa->idfa(), ump->canRequestAds());
 }
 
 // ---- suspend and resume ----------------------------------------------------

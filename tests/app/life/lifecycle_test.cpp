@@ -9,6 +9,7 @@
 #include "lib/Loading.h"
 #include "system/MyNotifications.h"
 #include "system/MyOptIn.h"
+#include "src/scene/SceneBase.h"
 
 namespace {
 
@@ -33,9 +34,23 @@ private:
     }
 };
 
+// A real scene on the scene base, whose loop writes play progress as the game's scenes do.
+class SceneProbe : public SceneBase {
+public:
+    static constexpr const char* CLASS_NAME = "SceneProbe";
+    SceneProbe() : SceneBase("StickerScene") {}
+    void _start() override { registerLoop(); }
+
+protected:
+    void play_loop() override {
+        if (Main* m = Main::getInstance(); m && m->pro) m->pro->play_loop();
+    }
+};
+
 // A scene controller on the root, starting a change to the title probe.
+template <class Title = TitleProbe>
 std::shared_ptr<SceneController> titleController(Main& main) {
-    main.titleSceneClass = SceneClass::of<TitleProbe>();
+    main.titleSceneClass = SceneClass::of<Title>();
     auto sc = std::make_shared<SceneController>(&main, main.adManager,
                                                 [](const SceneClass&, const SceneClass&) { return false; });
     sc->registScence(main.titleSceneClass);
@@ -417,8 +432,9 @@ TEST_F(LifeStartup, NewUserMarkerWhileTheInstallBeaconHasNotSucceeded) {
 
 TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
     // What follows the return: nothing more, a scene change started as the select starts
-    // one (with its sound), or the application's exit.
-    enum class Then { Nothing, SceneChange, Exit };
+    // one (with its sound), the application's exit, or the end of the opt-in chain (which
+    // a step run at the return may complete at once).
+    enum class Then { Nothing, SceneChange, Exit, OptInCompletes };
     struct Case {
         const char* what;
         void (*drop)(Main&);
@@ -430,6 +446,7 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
     auto sound = [](Main& m) { m.soundMaster.reset(); };
     auto progress = [](Main& m) { m.pro.reset(); };
     auto saves = [](Main& m) { m.so.reset(); };
+    auto buttons = [](Main& m) { m.buttonManager.reset(); };
     const Case cases[] = {
         {"pointer input", pointer, 60},
         {"advertising facade", ads, 60},
@@ -447,14 +464,19 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
         {"save store, then a restart and a scene change", saves, 3600, Then::SceneChange},
         {"play progress, then the exit", progress, 60, Then::Exit},
         {"save store, then the exit", saves, 60, Then::Exit},
+        {"buttons, then a restart", buttons, 3600},
+        {"advertising facade, then the end of the opt-in chain", ads, 60, Then::OptInCompletes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boot();
         launch();
-        auto sc = titleController(*main);
+        // A real scene, as the restart's change removes and deletes the scene it leaves.
+        auto sc = titleController<SceneProbe>(*main);
         frames(60);
         ASSERT_FALSE(sc->loading->isShown());
+        // Progress not yet written, as after any change made since the last frame.
+        main->pro->tutorialEnd();
         c.drop(*main);
         const bool stores = bool(main->so);
         runtime->deactivate();
@@ -475,6 +497,7 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
             sc->toScene(main->titleSceneClass);
             Main::playSE("SE_UI_KIRIKAE");
         }
+        if (c.then == Then::OptInCompletes) shori->initAfterOptIn();
         if (c.then == Then::Exit) {
             runtime->exiting();
             EXPECT_TRUE(logged("[Main] exitCallback() @ アプリ終了。"));
