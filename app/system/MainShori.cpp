@@ -337,7 +337,6 @@ void MainShori::reboot(Main* root) {
     if (!root) return;
     root->rebootCallback();
     chudanSystemFlg = false;
-    appPauses_ = 0;
     if (root->adManager) {
         root->adManager->closeAllAdsAndJisha();
         root->adManager->reset();
