@@ -72,11 +72,13 @@ void AdScriptCommands::define(rt::ScriptPlayer& player) {
         return std::nullopt;
     }, 0, 0);
     player.define("ad-play-rewarded", [](const Args& a) -> Result {
-        Main::getInstance()->adManager->playRewardedAd(a[0], logResult);
+        Main* m = Main::getInstance();
+        m->adManager->playRewardedAd(a[0], logResult, m->lifetime());
         return std::nullopt;
     }, 1, 1);
     player.define("ad-play-interstitial", [](const Args& a) -> Result {
-        Main::getInstance()->adManager->playInterstitial(a[0], logResult);
+        Main* m = Main::getInstance();
+        m->adManager->playInterstitial(a[0], logResult, m->lifetime());
         return std::nullopt;
     }, 1, 1);
 }

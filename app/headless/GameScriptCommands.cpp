@@ -141,6 +141,31 @@ void GameScriptCommands::define(rt::ScriptPlayer& player) {
             return std::string(text);
         },
         3, 3);
+    // watch-scene / expect-watched-scene freed|alive: whether the scene shown at the
+    // watch is still in memory (a scene left behind is freed at its change).
+    static std::weak_ptr<IFScene> watched;
+    static std::string watchedName;
+    player.define(
+        "watch-scene",
+        [](const std::vector<std::string>&) -> std::optional<std::string> {
+            Main* m = Main::getInstance();
+            auto scene = m && m->sceneController ? m->sceneController->getStartScene() : nullptr;
+            if (!scene) return "no scene is shown";
+            watched = scene;
+            watchedName = m->sceneController->getStartClass().name;
+            return std::nullopt;
+        },
+        0, 0);
+    player.define(
+        "expect-watched-scene",
+        [](const std::vector<std::string>& args) -> std::optional<std::string> {
+            if (args[0] != "freed" && args[0] != "alive") return "expect-watched-scene takes freed or alive";
+            if (watchedName.empty()) return "no scene is watched (watch-scene)";
+            const bool freed = watched.expired();
+            if (freed == (args[0] == "freed")) return std::nullopt;
+            return "the watched " + watchedName + (freed ? " is freed" : " is still in memory");
+        },
+        1, 1);
     player.define(
         "play-stage",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

@@ -205,7 +205,8 @@ void Pro::addToPlayData() {
 }
 
 void Pro::play_loop() {
-    if (!soFlushFlg_) return;
+    // Without a save store (the exit of a root that has none) the progress stays unwritten.
+    if (!soFlushFlg_ || !Main::getInstance()->so) return;
     const int values[] = {tutorialStat_,     reviewStat_,       stickerCompleteStat_, clearpopState_, resultDispAcquiredStickerStat_,
                           edHasArrivedStat_, edHasntArrivedStat_, regartingAdStat_};
     for (size_t i = 0; i < std::size(kFlagKeys); ++i) *storeSlot(kFlagKeys[i]) = values[i];

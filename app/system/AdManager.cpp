@@ -379,10 +379,12 @@ void videoPauseStart(AdManager& ad) {
 }
 }  // namespace
 
-void AdManager::playInterstitial(const std::string& eventName_, VideoCallback callback, const std::string& kind) {
+void AdManager::playInterstitial(const std::string& eventName_, VideoCallback callback, Requester requester,
+                                 const std::string& kind) {
     logInfo("playInterstitial() @ eventName: " + eventName_ + ", interAdType: " + kind);
     eventName = eventName_;
     videoFinishedCallback = std::move(callback);
+    requester_ = std::move(requester);
     if (_isVideoAdSkipMode) {
         finishedInterstitialCallback(VideoAdResult::FINISHED);
         return;
@@ -422,7 +424,14 @@ void AdManager::countUp(const char* key) {
 void AdManager::deliver(const std::string& result) {
     VideoCallback cb = std::move(videoFinishedCallback);
     videoFinishedCallback = nullptr;
-    if (cb) cb(result);
+    const bool gone = requester_.expired();
+    requester_.reset();
+    if (!cb) return;
+    if (gone) {
+        logInfo("deliver() @ 依頼元がもう無いので結果を捨てます。 result: " + result);
+        return;
+    }
+    cb(result);
 }
 
 
@@ -470,10 +479,11 @@ void AdManager::resetRewardedAdViewsCount() { setForDB("System.RVCount", 0); }
 
 bool AdManager::isReadyRewardedAd() { return maxAd->isReadyRewardedAd(); }
 
-void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback callback) {
+void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback callback, Requester requester) {
     logInfo("playRewardedAd() @ eventName: " + eventName_);
     eventName = eventName_;
     videoFinishedCallback = std::move(callback);
+    requester_ = std::move(requester);
     if (_isVideoAdSkipMode) {
         finishedRewardedAdCallback(VideoAdResult::FINISHED);
         return;
@@ -498,33 +508,39 @@ void AdManager::stopWait() {
     waitId_ = 0;
 }
 
+void AdManager::endWait() {
+    videoLoadingPop->close();
+    waitTimer_->reset();
+    stopWait();
+}
+
 void AdManager::waitCheck() {
+    // A requester that went while its video loaded (a scene change, a restart) waits
+    // for nothing any more.
+    if (requester_.expired()) {
+        endWait();
+        deliver(VideoAdResult::CANCELED);
+        return;
+    }
     // The cancel button is looked at first.
     if (videoLoadingPop->isCancel()) {
-        videoLoadingPop->close();
-        waitTimer_->reset();
-        stopWait();
+        endWait();
         deliver(VideoAdResult::CANCELED);
         return;
     }
     if (!maxAd->isReadyRewardedAd()) return;
-    waitTimer_->reset();
-    videoLoadingPop->close();
-    stopWait();
+    endWait();
     maxAd->playRewardedAd();
 }
 
 void AdManager::waitTimeout() {
-    videoLoadingPop->close();
-    stopWait();
+    endWait();
     deliver(VideoAdResult::TIMEOUT);
 }
 
 void AdManager::endRewardedWait(const std::string& result) {
     if (!waitId_) return;
-    videoLoadingPop->close();
-    waitTimer_->reset();
-    stopWait();
+    endWait();
     if (result == VideoAdResult::FINISHED) {
         lastRewardedVideoAdTime = MyUtil::nowEpochMs();
         countUp("System.RVCount");

@@ -9,7 +9,10 @@
 // Around every video the facade pauses the whole app as if it had left the
 // foreground; a rewarded video asked for before one is loaded waits up to 30 s
 // behind the video-loading overlay. Every play ends in one VideoAdResult for the
-// requester that is current when the outcome is known.
+// requester that is current when the outcome is known, if that requester is still
+// there: each request names its requester's lifetime, and the outcome of one whose
+// requester has gone (its dialog removed at a scene change or a restart) is dropped,
+// and so is its wait for a video to load.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +39,8 @@ class AdManager : public SystemBaseClass {
 public:
     using InterCallback = std::function<void(bool isVideoAd, const std::string& interAdType)>;
     using VideoCallback = std::function<void(const std::string& result)>;
+    // A token that expires when the requester of a video goes.
+    using Requester = std::weak_ptr<void>;
 
     static constexpr int REWARDED_WAIT_MS = 30000;
 
@@ -155,7 +160,7 @@ public:
     bool isPlayingInterstitial() const;
     int getLastInterVideoSec() const;
     void setInterstitialLoadCallback(std::function<void(bool)> callback);
-    void playInterstitial(const std::string& eventName, VideoCallback videoFinishedCallback,
+    void playInterstitial(const std::string& eventName, VideoCallback videoFinishedCallback, Requester requester,
                           const std::string& interAdType = "Any");
     void willPlayInterstitialCallback();
     void finishedInterstitialCallback(const std::string& result);
@@ -166,7 +171,7 @@ public:
     bool isPlayingRewardedAd() const;
     int getLastRewardVideoSec() const;
     void setRewardedAdLoadCallback(std::function<void(bool)> callback);
-    void playRewardedAd(const std::string& eventName, VideoCallback videoFinishedCallback);
+    void playRewardedAd(const std::string& eventName, VideoCallback videoFinishedCallback, Requester requester);
     void setVideoLoading(std::shared_ptr<BaseVideoLoading> videoLoading);
     void willPlayRewardedAdCallback();
     void finishedRewardedAdCallback(const std::string& result);
@@ -197,6 +202,8 @@ private:
     void waitCheck();
     void waitTimeout();
     void stopWait();
+    // Ends the wait for a rewarded video, its overlay and its timer.
+    void endWait();
     void deliver(const std::string& result);
     // A stored view count; 0, as on a fresh install, when the key holds none the game can use.
     int viewCount(const char* key) const;
@@ -226,6 +233,7 @@ private:
     std::optional<std::string> eventName;
     int64_t lastInterVideoAdTime = 0, lastRewardedVideoAdTime = 0;
     VideoCallback videoFinishedCallback;
+    Requester requester_;
     rt::ListenerId waitId_ = 0;
     std::shared_ptr<rt::Timer> waitTimer_;
 };

@@ -218,14 +218,19 @@ void MainShori::initAfterOptIn() {
     tenjin->setOptInOut(ump->isConsentObtained());
     // The identifier stays null until its fetch answers (and after a failed one), and
     // only a null one holds the advertising SDK back until a later run of this.
-    main->adManager->setup(idfa->idfa(), ump->canRequestAds());
+    if (main->adManager) main->adManager->setup(idfa->idfa(), ump->canRequestAds());
 }
 
 // ---- suspend and resume ----------------------------------------------------
 
 void MainShori::deactivate(bool fromSystem) {
     onDeactivate();
-    if (fromSystem) chudanSystemFlg = true;
+    if (fromSystem) {
+        ++appPauses_;
+        chudanSystemFlg = true;
+    } else {
+        platformPaused_ = true;
+    }
     if (!main || main->chudanFlg == 1) return;
     logDebug("deactivate() @ 中断処理");
     main->chudanFlg = 1;
@@ -233,8 +238,7 @@ void MainShori::deactivate(bool fromSystem) {
     if (rt && Device::isIos()) rt->platform().setKeepAwake(false);
     if (main->so) {
         addPlayTime();
-        main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
-        main->so->flush();
+        storeLeavingTime();
     }
     if (main->myClickManager) main->myClickManager->moveTimerStopAll();
     if (main->sceneController) main->sceneController->_chudan();
@@ -257,9 +261,27 @@ void MainShori::deactivate(bool fromSystem) {
 
 void MainShori::activate(bool fromSystem) {
     onActivate();
-    // The platform's resume waits until the application's own pause has ended.
-    if (chudanSystemFlg && !fromSystem) return;
-    if (!main || main->chudanFlg == 0) return;
+    if (fromSystem) {
+        // An end without its start (a video that failed before it showed) ends nothing.
+        if (appPauses_ == 0) return;
+        if (--appPauses_ > 0) return;
+        if (platformPaused_) {
+            // The platform took the app away during this pause and has not given it
+            // back: it stays suspended, and its absence counts from now, since the time
+            // under the application's own pause never leads to a restart.
+            chudanSystemFlg = false;
+            if (main && main->so) storeLeavingTime();
+            return;
+        }
+    } else {
+        platformPaused_ = false;
+        // The platform's resume waits until the application's own pauses have ended.
+        if (appPauses_ > 0) return;
+    }
+    if (!main || main->chudanFlg == 0) {
+        chudanSystemFlg = false;
+        return;
+    }
     logDebug("activate() @ 復帰処理");
     main->chudanFlg = 0;
     auto* rt = rt::Runtime::current();
@@ -282,12 +304,19 @@ void MainShori::activate(bool fromSystem) {
         main->adManager->unHideAllAds();
     }
     if (main->sceneController) main->sceneController->_active();
+    // The end of an application pause is held marked through the steps above, so that
+    // it neither restarts nor offers the resume interstitial.
     if (rebootCheck()) {
         reboot(main);
         return;
     }
     showResumeInterstitial();
-    if (fromSystem) chudanSystemFlg = false;
+    chudanSystemFlg = false;
+}
+
+void MainShori::storeLeavingTime() {
+    main->so->data["System.LastLaunch"] = SaveValue(nowEpochSec());
+    main->so->flush();
 }
 
 void MainShori::addPlayTime() {

@@ -4,8 +4,12 @@
 //
 // deactivate()/activate() with the default fromSystem = true are the application's
 // own pauses (a video advertisement, the share sheet); the platform's events call
-// them with false. The platform's resume is ignored while the application's own
-// pause lasts, and such a pause never leads to a restart or a resume interstitial.
+// them with false. The application's pauses nest: the app runs again only when each
+// has ended (the share sheet opened from under a video does not end the video's).
+// The platform's resume is ignored while one of them lasts, and such a pause never
+// leads to a restart or a resume interstitial. A platform pause that comes during
+// one is remembered: when the application's last pause ends the app stays
+// suspended, as the platform left it, until the platform resumes it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +37,7 @@ public:
     MainShori& operator=(const MainShori&) = delete;
     static MainShori* instance;
 
+    // True while at least one application pause is open.
     static bool chudanSystemFlg;
     static bool kuroobiFlg;
     static bool USE_FILL_BLACK;
@@ -79,6 +84,12 @@ private:
     void showResumeInterstitial();
     void startSilencing();
     void stopSilencing();
+    void storeLeavingTime();
+
+    // The application pauses open now, and whether the platform has the app in the
+    // background (its deactivate seen, its activate not yet).
+    int appPauses_ = 0;
+    bool platformPaused_ = false;
 
     // Epoch milliseconds: the start of the current play-time interval.
     int64_t activatedDate_;

@@ -16,6 +16,13 @@ rt::Point pointerPosition() {
 
 MyClick::~MyClick() { clear(); }
 
+void MyClick::release() {
+    if (!obj) return;
+    released_ = obj;
+    obj.reset();
+    back_eTarget.reset();
+}
+
 void MyClick::listenPress() {
     if (downId_ || !obj) return;
     std::weak_ptr<MyClick> self = weak_from_this();

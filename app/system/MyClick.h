@@ -18,7 +18,15 @@ public:
     MyClick(const MyClick&) = delete;
     MyClick& operator=(const MyClick&) = delete;
 
-    rt::DisplayObjectPtr obj;  // kept alive for as long as the record exists
+    // Kept alive while the record holds it: from the registration until
+    // removeEventListenerAll on the object itself, which lets it go (release()) and
+    // keeps only the labels and marks, so that a scene left behind is freed.
+    rt::DisplayObjectPtr obj;
+    // The object, held or not; null once a let-go object is gone.
+    rt::DisplayObjectPtr object() const { return obj ? obj : released_.lock(); }
+    void release();
+    // Whether the record has let go of an object that is gone since.
+    bool stale() const { return !obj && released_.expired(); }
     int32_t key = 0;
     int32_t key_sub = 0;
     int down_flg = 0;
@@ -70,6 +78,7 @@ private:
     // Arms the 1 ms timer that calls `fn` after the pointer event's dispatch.
     void queue(const ClickCallback& fn, const rt::Event& e);
 
+    std::weak_ptr<rt::DisplayObject> released_;
     rt::ListenerId downId_ = 0, upId_ = 0, outId_ = 0, overId_ = 0, tickId_ = 0;
     // The stage's release listener while an owned press is held: every release bubbles
     // up to the stage, also one over another object, the bare stage or past its edge.

@@ -11,12 +11,15 @@ MyClickManager::MyClickManager(double downMeido) : SystemBaseClass("MyClickManag
 MyClick* MyClickManager::find(const rt::DisplayObject* obj) const {
     if (!obj) return nullptr;
     for (const auto& r : myClickArr)
-        if (r->obj.get() == obj) return r.get();
+        if (r->obj ? r->obj.get() == obj : r->object().get() == obj) return r.get();
     return nullptr;
 }
 
 MyClick& MyClickManager::record(const rt::DisplayObjectPtr& obj) {
-    if (MyClick* r = find(obj.get())) return *r;
+    if (MyClick* r = find(obj.get())) {
+        if (!r->obj) r->obj = obj;  // registered again after it was let go
+        return *r;
+    }
     auto r = std::make_shared<MyClick>(obj);
     // The root object and the scenes are never tinted.
     if (obj.get() == static_cast<rt::DisplayObject*>(Main::getInstance()) || dynamic_cast<IFScene*>(obj.get()))
@@ -151,7 +154,11 @@ void MyClickManager::removeEventListenerAll(const rt::DisplayObjectPtr& target) 
 
 void MyClickManager::removeEventListenerAll(rt::DisplayObject* target) {
     if (!target) return;
-    if (MyClick* r = find(target)) r->clear();
+    // The target's record stays with its labels but no longer keeps the target alive.
+    if (MyClick* r = find(target)) {
+        r->clear();
+        r->release();
+    }
     // Records are dropped after the walk, and kept alive through it, since clearing
     // one may release the last owner of objects further down the list.
     auto under = [target](const std::shared_ptr<MyClick>& r) {
@@ -161,7 +168,10 @@ void MyClickManager::removeEventListenerAll(rt::DisplayObject* target) {
     };
     std::vector<std::shared_ptr<MyClick>> dropped;
     for (auto it = myClickArr.begin(); it != myClickArr.end();) {
-        if (under(*it)) {
+        if ((*it)->stale()) {
+            dropped.push_back(std::move(*it));
+            it = myClickArr.erase(it);
+        } else if (under(*it)) {
             (*it)->clear();
             dropped.push_back(std::move(*it));
             it = myClickArr.erase(it);
@@ -172,7 +182,8 @@ void MyClickManager::removeEventListenerAll(rt::DisplayObject* target) {
 }
 
 void MyClickManager::removeEventListener(const rt::DisplayObjectPtr& obj) {
-    auto it = std::find_if(myClickArr.begin(), myClickArr.end(), [&](const auto& r) { return r->obj == obj; });
+    if (!obj) return;
+    auto it = std::find_if(myClickArr.begin(), myClickArr.end(), [&](const auto& r) { return r->object() == obj; });
     if (it == myClickArr.end()) return;
     auto keep = *it;
     keep->clear();
@@ -201,11 +212,11 @@ bool pointerOver(const rt::DisplayObject& obj) {
 
 bool MyClickManager::is_down(const rt::DisplayObjectPtr& obj) const {
     const MyClick* r = find(obj.get());
-    return r && r->down_flg && pointerOver(*r->obj);
+    return r && r->down_flg && r->obj && pointerOver(*r->obj);
 }
 
 rt::DisplayObjectPtr MyClickManager::searchUpErrorMC() const {
     for (const auto& r : myClickArr)
-        if (r->down_flg && !pointerOver(*r->obj)) return r->obj;
+        if (r->down_flg && r->obj && !pointerOver(*r->obj)) return r->obj;
     return nullptr;
 }

@@ -325,7 +325,7 @@ bool SceneController::startInterstitial() {
     if (adManager->isReadyInterstitial()) {
         adManager->playInterstitial(currentInterEventTag,
                                     [this](const std::string& r) { interstitialFinishedCallback(r); },
-                                    InterAdType::SCENE_CHANGE);
+                                    lifetime(), InterAdType::SCENE_CHANGE);
         currentInterEventTag.clear();
         return true;
     }
@@ -375,13 +375,13 @@ void SceneController::_chudan() {
     if (!is_start || !targetScene) return;
     chudanScene = targetScene;
     try {
-        chudanScene->_chudan();
+        targetScene->_chudan();
     } catch (const std::exception&) {
     }
 }
 
 void SceneController::_active() {
-    if (!is_start || !targetScene || targetScene != chudanScene) return;
+    if (!is_start || !targetScene || targetScene != chudanScene.lock()) return;
     try {
         targetScene->_active();
     } catch (const std::exception&) {

@@ -83,7 +83,9 @@ public:
     SceneClass taikiClass;
     std::shared_ptr<IFScene> taikiScene2;
     SceneClass taikiClass2;
-    std::shared_ptr<IFScene> chudanScene;
+    // Only compared with the scene shown at the resume: held weakly, so that a scene left
+    // since (by the restart after a long absence) is freed at its change.
+    std::weak_ptr<IFScene> chudanScene;
     int fps_ok_flg = 0;
     int fpsCnt = 0;
     int64_t fpsCheckTime = 0;

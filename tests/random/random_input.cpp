@@ -2,9 +2,12 @@
 // stage), then taps and drags at random points, raw presses and releases (also let go
 // past an edge of the stage, and a release with the next press between two frames),
 // waits, the back key, suspensions with clock jumps, frame-rate changes and relaunches
-// (also during a video advertisement and during the share sheet). The same seed always
-// gives the same script and the same device profile, on every machine (the generator has
-// its own random numbers, not the standard library's distributions).
+// (also during a video advertisement and during the share sheet). Odd seeds hand the game
+// video unit ids at launch, so that videos (the hint's, the scene changes') show under
+// random input; on the phone profiles the simulated consent requests none, so they show
+// on the desktop seeds among them. The same seed always gives the same script and the
+// same device profile, on every machine (the generator has its own random numbers, not
+// the standard library's distributions).
 //
 //   zv_random_input SEED            the script, on stdout
 //   zv_random_input SEED --device   the device profile the script is played on
@@ -47,6 +50,10 @@ private:
 // stages, and each round of them moves the profiles on by one.
 int startOf(uint64_t seed) { return int(seed % kStarts); }
 const char* deviceOf(uint64_t seed) { return kDevices[(seed + seed / kStarts) % 3]; }
+
+constexpr const char* kAdUnits = "ad-units \"max_in_and=IS-1&max_re_and=RV-1&max_in_ios=IS-1&max_re_ios=RV-1\"\n";
+// Whether a seed's game gets advertising unit ids at launch (without, none show at all).
+bool adsOf(uint64_t seed) { return seed % 2 == 1; }
 
 std::string point(Random& r) { return std::to_string(r.between(0, 639)) + " " + std::to_string(r.between(0, 1119)); }
 std::string pointWord(Random& r) {
@@ -112,7 +119,7 @@ void step(Random& r, std::string& out) {
         // started on unit ids first; the interstitial shows at once, the rewarded video
         // once it has loaded, about 5 s later) or the share sheet (the desktop one closes
         // on the next frame, so the relaunch follows at once).
-        const std::string units = "ad-units \"max_in_and=IS-1&max_re_and=RV-1&max_in_ios=IS-1&max_re_ios=RV-1\"\n";
+        const std::string units = kAdUnits;
         switch (r.between(0, 3)) {
             case 1: out += units + "ad-play-interstitial Random\n"; break;
             case 2: out += units + "ad-play-rewarded Random\nwait " + std::to_string(r.between(1, 150)) + "\n"; break;
@@ -128,8 +135,9 @@ std::string script(uint64_t seed) {
     const int start = startOf(seed);
     std::string out = "# Random input, seed " + std::to_string(seed) + ": " +
                       (start ? "inside stage " + std::to_string(start) : std::string("on the title")) + ", device " +
-                      deviceOf(seed) + ".\n";
+                      deviceOf(seed) + (adsOf(seed) ? ", with advertisements" : "") + ".\n";
     out += "wait-until-log \"[Main] appStartCallback() @ アプリ起動。\" max 60\n";
+    if (adsOf(seed)) out += kAdUnits;
     out += "wait 12\n";
     if (start) {
         out += "tap Main.TitleSelectScene.mc_title.anim_start\n";

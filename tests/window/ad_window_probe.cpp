@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
             root->pro->enableTitleEnd();
             root->adManager->showFooter();
         }
-        if (frame == 30 && video) root->adManager->playInterstitial("SceneChange", nullptr);
+        if (frame == 30 && video) root->adManager->playInterstitial("SceneChange", nullptr, root->lifetime());
     });
     return window->run(o);
 }

@@ -74,6 +74,7 @@ void BasePop::removeButton(const std::shared_ptr<rt::DisplayObjectContainer>& bu
 }
 
 void BasePop::remove() {
+    presence_.reset();
     if (!main) return;
     if (closeButton) main->buttonManager->removeEventListenerSingle(closeButton);
     closeButton = nullptr;

@@ -72,6 +72,10 @@ public:
     // the references and removes the children. A subclass frees its own parts first.
     virtual void remove();
 
+    // A token that expires when the dialog is removed or destroyed: what the dialog
+    // asks of a longer-lived service (a video) is tied to it.
+    std::weak_ptr<void> presence() const { return presence_; }
+
     // A request from the dialog to its owner (the in-game menu uses it); 0 = none.
     int openFlg = 0;
 
@@ -105,4 +109,7 @@ protected:
     std::function<void()> callBackFunction;
     std::shared_ptr<rt::DisplayObjectContainer> closeButton;
     std::shared_ptr<rt::MovieClip> dialogMC;
+
+private:
+    std::shared_ptr<int> presence_ = std::make_shared<int>(0);
 };

@@ -85,7 +85,7 @@ bool HintPop::playLoop() {
         if (kaihoPop->adOrderFlg > 0) {
             // The watch button stays deaf until the video's outcome, so one request at a time.
             kaihoPop->changeAdBtnEnabled(false);
-            main->adManager->playRewardedAd(AD_EVENT, [this](const std::string& r) { adCallBack(r); });
+            main->adManager->playRewardedAd(AD_EVENT, [this](const std::string& r) { adCallBack(r); }, presence());
         }
         if (kaihoPop) kaihoPop->adOrderFlg = 0;
     }

@@ -553,10 +553,11 @@ void GameScene::virtualityKeyDown() {
 void GameScene::_remove() {
     Main* m = M();
     unregisterLoop();
-    m->buttonManager->removeEventListenerAll();
-    m->myClickManager->removeEventListenerAll(this);
-    m->adManager->closeAllAdsAndJisha();
-    m->soundMaster->stopSEAll();
+    // As the scene base: the restart after a long absence may find a manager missing.
+    if (m->buttonManager) m->buttonManager->removeEventListenerAll();
+    if (m->myClickManager) m->myClickManager->removeEventListenerAll(this);
+    if (m->adManager) m->adManager->closeAllAdsAndJisha();
+    if (m->soundMaster) m->soundMaster->stopSEAll();
     if (gameMC) gameMC->bgmContinuationCheck();
     McUtil::stopAllMovieClips(*this);
 }

@@ -24,9 +24,11 @@ void SceneBase::unregisterLoop() {
 void SceneBase::_remove() {
     unregisterLoop();
     Main* m = Main::getInstance();
-    m->buttonManager->removeEventListenerAll();
-    m->myClickManager->removeEventListenerAll(this);
-    m->adManager->closeAllAdsAndJisha();
+    // Also reached by the restart after a long absence, which holds for a root that
+    // lacks a manager.
+    if (m->buttonManager) m->buttonManager->removeEventListenerAll();
+    if (m->myClickManager) m->myClickManager->removeEventListenerAll(this);
+    if (m->adManager) m->adManager->closeAllAdsAndJisha();
     McUtil::stopAllMovieClips(*this);
 }
 

@@ -82,6 +82,8 @@ protected:
     AdManager::VideoCallback record() {
         return [this](const std::string& r) { results.push_back(r); };
     }
+    // The requester of the videos a test asks for; reset it to let the requester go.
+    std::shared_ptr<int> requester = std::make_shared<int>(0);
     MaxStub& stub() { return *Max::service().stub(); }
     // An event of the SDK, as the native side would send it.
     static void sdkEvent(const char* type, const std::string& unit) {

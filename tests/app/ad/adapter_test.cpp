@@ -254,14 +254,17 @@ TEST_F(Adapter, OutcomeOfEveryEnding) {
         results.clear();
         if (c.rewarded) {
             frames(stub().rewardedLoadDelayFrames() + 1);
-            ad->playRewardedAd("StageHint", record());
+            ad->playRewardedAd("StageHint", record(), requester);
         } else {
-            ad->playInterstitial("SceneChange", record());
+            ad->playInterstitial("SceneChange", record(), requester);
         }
         ASSERT_TRUE(ad->isPlayingVideoAd());
         EXPECT_EQ(main->chudanFlg, 1) << "the app pauses around the video";
         runtime->clock().jump(c.playMs);
         const char* unit = c.rewarded ? "RV-1" : "IS-1";
+        // The video's view covered the app: the platform gives it back before the SDK's
+        // report, as the simulated SDK's close does.
+        runtime->activate();
         for (auto [type, after] : c.events) {
             runtime->clock().jump(after);
             frames(1);
@@ -283,14 +286,15 @@ TEST_F(Adapter, OutcomeOfEveryEnding) {
 TEST_F(Adapter, RefusedPlayIsReportedToItsRequesterAndLeavesThePlayingVideo) {
     startAds();
     std::vector<std::string> first, second;
-    ad->playInterstitial("SceneChange", [&](const std::string& r) { first.push_back(r); });
+    ad->playInterstitial("SceneChange", [&](const std::string& r) { first.push_back(r); }, requester);
     ASSERT_TRUE(ad->isPlayingVideoAd());
     // Asked directly while it plays: refused, told to the new requester only.
-    ad->playInterstitial("Other", [&](const std::string& r) { second.push_back(r); });
+    ad->playInterstitial("Other", [&](const std::string& r) { second.push_back(r); }, requester);
     ad->maxAd->playInterstitial();
     EXPECT_EQ(second, (std::vector<std::string>{VideoAdResult::FAILED}));
     EXPECT_TRUE(ad->isPlayingVideoAd()) << "the playing video is left alone";
     EXPECT_EQ(main->chudanFlg, 1) << "and so is its pause";
+    runtime->activate();
     sdkEvent(MaxEvent::DID_HIDE, "IS-1");
     EXPECT_FALSE(ad->isPlayingVideoAd());
     EXPECT_EQ(main->chudanFlg, 0);

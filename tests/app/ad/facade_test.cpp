@@ -211,7 +211,7 @@ TEST_F(Facade, VideoCountersAndEvents) {
     EXPECT_EQ(ad->getInterstitialViewsCount(), 0);
     EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
     for (const char* ending : {MaxEvent::DID_HIDE, MaxEvent::DID_FAIL_TO_DISPLAY}) {
-        ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+        ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
         sdkEvent(ending, "IS-1");
     }
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FINISHED, VideoAdResult::FAILED}));
@@ -222,7 +222,7 @@ TEST_F(Facade, VideoCountersAndEvents) {
     store->data.clear();
     startAds("desktop", "max_rec_and=MR-1");
     results.clear();
-    ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+    ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::FAILED}));
     EXPECT_FALSE(logged("VIDEO AD START"));
     EXPECT_FALSE(logged("動画インステ開始"));
@@ -258,11 +258,11 @@ TEST_F(Facade, VideoCountersSaturateAndReadNoUnusableCount) {
             auto count = [&] { return interstitial ? ad->getInterstitialViewsCount() : ad->getRewardedAdViewsCount(); };
             EXPECT_EQ(count(), c.before);
             if (interstitial) {
-                ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE);
+                ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE);
                 sdkEvent(MaxEvent::DID_HIDE, "IS-1");
             } else {
                 frames(stub().rewardedLoadDelayFrames() + 1);
-                ad->playRewardedAd("StageHint", record());
+                ad->playRewardedAd("StageHint", record(), requester);
                 sdkEvent(MaxEvent::DID_REWARD_USER, "RV-1");
                 sdkEvent(MaxEvent::DID_HIDE, "RV-1");
                 runtime->clock().jump(1000);
@@ -281,7 +281,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     startAds();
     auto& pop = *ad->videoLoadingPop;
     // Cancelled in the very frame in which the video loads: cancelled.
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     EXPECT_TRUE(pop.visible());
     frames(stub().rewardedLoadDelayFrames() - 2);
     auto* cancel = dynamic_cast<rt::DisplayObjectContainer&>(pop).getChildByName("cancelButton").get();
@@ -298,7 +298,7 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     shutdown();
     startAds();
     results.clear();
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     frames(stub().rewardedLoadDelayFrames() + 1);
     EXPECT_TRUE(ad->isPlayingVideoAd());
     runtime->clock().jump(40000);
@@ -308,13 +308,62 @@ TEST_F(Facade, RewardedWaitEndsInCancelTimeoutOrPlay) {
     shutdown();
     startAds("desktop", "max_in_and=IS-1");
     results.clear();
-    ad->playRewardedAd("StageHint", record());
+    ad->playRewardedAd("StageHint", record(), requester);
     frames(24 * 29);
     EXPECT_TRUE(results.empty());
     frames(24 + 1);
     EXPECT_EQ(results, (std::vector<std::string>{VideoAdResult::TIMEOUT}));
     EXPECT_FALSE(ad->videoLoadingPop->visible());
     EXPECT_EQ(ad->getRewardedAdViewsCount(), 0);
+}
+
+// A requester that goes (its dialog removed at a scene change or a restart) hears nothing:
+// neither the outcome of the video it asked for, which still ends its pause and counts,
+// nor that of its wait for a video to load, which ends with it.
+TEST_F(Facade, AGoneRequesterHearsNoOutcome) {
+    struct Case {
+        const char* what;
+        const char* reply;  // the unit ids: the rewarded video loads, or never
+        bool playing;       // the requester goes while its video plays, else while it waits
+        int64_t playMs;
+        std::vector<const char*> ending;  // the SDK's reports that end a playing video
+        int views;
+    };
+    const Case cases[] = {
+        {"rewarded video watched", adtest::kUnits, true, 16000, {MaxEvent::DID_HIDE, MaxEvent::DID_REWARD_USER}, 1},
+        {"rewarded video failed at 3 s", adtest::kUnits, true, 3000, {MaxEvent::DID_FAIL_TO_DISPLAY}, 0},
+        {"waiting for a video that never loads", "max_in_and=IS-1", false, 0, {}, 0},
+        {"waiting for a video that loads", adtest::kUnits, false, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAds("desktop", c.reply);
+        results.clear();
+        requester = std::make_shared<int>(0);
+        const int viewsBefore = ad->getRewardedAdViewsCount();
+        if (c.playing) frames(stub().rewardedLoadDelayFrames() + 1);
+        ad->playRewardedAd("StageHint", record(), requester);
+        ASSERT_EQ(ad->isPlayingVideoAd(), c.playing);
+        requester.reset();
+        if (c.playing) {
+            runtime->clock().jump(c.playMs);
+            runtime->activate();
+            for (const char* e : c.ending) sdkEvent(e, "RV-1");
+            runtime->clock().jump(1000);
+            frames(2);
+            EXPECT_EQ(main->chudanFlg, 0) << "the video's pause ends all the same";
+        } else {
+            frames(1);
+            EXPECT_FALSE(ad->isWaitingRewardedAd());
+            EXPECT_FALSE(ad->videoLoadingPop->visible());
+            frames(24 * 31 + stub().rewardedLoadDelayFrames());
+            EXPECT_FALSE(ad->isPlayingVideoAd()) << "no video plays for nobody";
+        }
+        EXPECT_TRUE(results.empty()) << ::testing::PrintToString(results);
+        EXPECT_TRUE(logged("deliver() @ 依頼元がもう無いので結果を捨てます。"));
+        EXPECT_EQ(ad->getRewardedAdViewsCount() - viewsBefore, c.views);
+        shutdown();
+    }
 }
 
 }  // namespace

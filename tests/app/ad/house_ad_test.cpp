@@ -257,10 +257,12 @@ TEST_F(HouseAds, TapRipplesWaitForNoCoverAndNoAdvertisement) {
         {"house full-screen advertisement", [&] { ad->showJishaZengamen(); }, [&] { ad->closeJishaZengamen(); }},
         {"house app wall", [&] { ad->showJishaWall(); }, [&] { ad->closeJishaWall(); }},
         {"video advertisement",
-         [&] { ad->playInterstitial("SceneChange", record(), InterAdType::SCENE_CHANGE); },
+         [&] { ad->playInterstitial("SceneChange", record(), requester, InterAdType::SCENE_CHANGE); },
          [&] {
-             // As the SDK's close: its view leaves the screen and it reports the end.
+             // As the SDK's close: its view leaves the screen, the app is in the
+             // foreground again and the SDK reports the end.
              if (auto v = stub().videoView(); v && v->parent()) v->parent()->removeChild(v.get());
+             runtime->activate();
              sdkEvent(MaxEvent::DID_HIDE, "IS-1");
          }},
     };

@@ -114,7 +114,7 @@ TEST_F(RootLifetime, AFailedSdkStartLeavesNothingToTheNextGame) {
     ASSERT_TRUE(main->adManager->maxAd->isInitializedSDK);
     frames(6 * main->fps);
     ASSERT_TRUE(main->adManager->isReadyRewardedAd()) << "the rewarded video never loaded";
-    main->adManager->playRewardedAd("Relaunch", {});
+    main->adManager->playRewardedAd("Relaunch", {}, main->lifetime());
     MaxStub* stub = Max::service().stub();
     ASSERT_TRUE(stub && stub->videoView() && stub->videoView()->parent()) << "no video shows";
     EXPECT_GT(rt->stage().getChildIndex(stub->adLayer().get()), rt->stage().getChildIndex(main.get()))

@@ -143,7 +143,7 @@ TEST_F(InputClickRecords, RemoveAllKeepsTheTargetsRecordAndDropsEverythingAttach
     EXPECT_TRUE(c.hitCheck(away));
     EXPECT_TRUE(c.hitCheck(outside));
     ASSERT_EQ(c.myClickArr.size(), 3u);
-    EXPECT_EQ(c.myClickArr[0]->obj, scene);  // the others keep their order
+    EXPECT_EQ(c.myClickArr[0]->object(), scene);  // the others keep their order
     EXPECT_EQ(c.myClickArr[0]->key, 42);
     EXPECT_FALSE(c.myClickArr[0]->func2Flg);
     EXPECT_EQ(c.myClickArr[1]->obj, away);
@@ -154,6 +154,45 @@ TEST_F(InputClickRecords, RemoveAllKeepsTheTargetsRecordAndDropsEverythingAttach
     pointer(rt::InputRecord::Kind::Release, 20, 20);
     frames(2);
     EXPECT_EQ(calls, 1);
+}
+
+// The scene's record stays, but only its owner keeps the scene: a scene left behind is
+// freed, and its record goes at the next removal of a subtree.
+TEST_F(InputClickRecords, RemoveAllLetsTheTargetGoAndDropsItsRecordOnceItIsGone) {
+    MyClickManager& c = clicks();
+    auto scene = std::make_shared<FixtureScene>();
+    main->addChild(scene);
+    auto part = clipAt(*scene, "part", 0, 0, 50, 50);
+    int calls = 0;
+    c.addEventListenerMove(scene, [&](rt::MouseEvent&) { ++calls; });
+    c.addEventListener(part, [&](rt::MouseEvent&) { ++calls; });
+    c.setKey(scene, 7);
+    pointer(rt::InputRecord::Kind::Press, 20, 20);  // a held press keeps the event's target too
+    frames(1);
+
+    c.removeEventListenerAll(scene);
+    ASSERT_TRUE(c.hitCheck(scene)) << "the record stays while the scene lives";
+    EXPECT_EQ(c.find(scene.get())->key, 7);
+    EXPECT_FALSE(c.is_down(scene)) << "a record let go answers without its object";
+    EXPECT_EQ(c.searchUpErrorMC(), nullptr);
+
+    // Registered again, the record holds its scene again and works as new.
+    c.addEventListenerMove(scene, [&](rt::MouseEvent&) { ++calls; });
+    EXPECT_EQ(c.find(scene.get())->obj, scene);
+    c.removeEventListenerAll(scene);
+
+    std::weak_ptr<FixtureScene> left = scene;
+    main->removeChild(scene.get());
+    part.reset();
+    scene.reset();
+    pointer(rt::InputRecord::Kind::Release, 20, 20);
+    frames(2);
+    EXPECT_TRUE(left.expired()) << "the record kept the scene alive";
+    EXPECT_EQ(calls, 0);
+    auto next = std::make_shared<rt::Sprite>();
+    main->addChild(next);
+    c.removeEventListenerAll(next);
+    for (const auto& r : c.myClickArr) EXPECT_TRUE(r->object()) << "the record of a freed scene stays";
 }
 
 // A handler captures its owner's raw `this`; the owner drops its registration before it

@@ -9,6 +9,7 @@
 #include "lib/Loading.h"
 #include "system/MyNotifications.h"
 #include "system/MyOptIn.h"
+#include "src/scene/SceneBase.h"
 
 namespace {
 
@@ -33,9 +34,23 @@ private:
     }
 };
 
+// A real scene on the scene base, whose loop writes play progress as the game's scenes do.
+class SceneProbe : public SceneBase {
+public:
+    static constexpr const char* CLASS_NAME = "SceneProbe";
+    SceneProbe() : SceneBase("StickerScene") {}
+    void _start() override { registerLoop(); }
+
+protected:
+    void play_loop() override {
+        if (Main* m = Main::getInstance(); m && m->pro) m->pro->play_loop();
+    }
+};
+
 // A scene controller on the root, starting a change to the title probe.
+template <class Title = TitleProbe>
 std::shared_ptr<SceneController> titleController(Main& main) {
-    main.titleSceneClass = SceneClass::of<TitleProbe>();
+    main.titleSceneClass = SceneClass::of<Title>();
     auto sc = std::make_shared<SceneController>(&main, main.adManager,
                                                 [](const SceneClass&, const SceneClass&) { return false; });
     sc->registScence(main.titleSceneClass);
@@ -159,6 +174,79 @@ TEST_F(LifeCycle, AppCausedPauseHeldAnHourRestartsNothingAndOffersNoInterstitial
     away(3600);
     runtime->activate();
     EXPECT_TRUE(logged(life::kRebootLine));
+}
+
+// Two application pauses at once (the share sheet opened from under a video): the app
+// runs again only when both have ended, whichever ends first, and the platform's
+// return in between changes nothing.
+TEST_F(LifeCycle, ApplicationPausesNest) {
+    readyResumeInterstitial();
+    for (bool innerEndsFirst : {true, false}) {
+        SCOPED_TRACE(innerEndsFirst ? "the inner pause ends first" : "the outer pause ends first");
+        runtime->log().clear();
+        shori->deactivate();
+        shori->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "one pause still holds the app";
+        EXPECT_TRUE(MainShori::chudanSystemFlg);
+        EXPECT_EQ(runtime->stage().frameRate(), 0);
+        runtime->deactivate();
+        away(90000);
+        runtime->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "the platform's return waits for the app's last pause";
+        EXPECT_FALSE(logged("[Main] activateCallback()"));
+        shori->activate();
+
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_FALSE(MainShori::chudanSystemFlg);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+        EXPECT_EQ(countLogged("[Main] activateCallback()"), 1);
+        EXPECT_FALSE(logged(life::kRebootLine));
+        EXPECT_FALSE(logged(life::kChudanInterLine));
+        // An end without its start (a video refused before it showed) ends nothing more.
+        shori->activate();
+        runtime->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1) << "a stray end does not resume the platform's pause";
+        runtime->activate();
+        EXPECT_EQ(main->chudanFlg, 0);
+    }
+}
+
+// The platform takes the app away during an application pause (the home button just as a
+// video ends): the end of that pause leaves the app suspended, silent and without
+// frames, until the platform gives it back; the absence counts from the pause's end.
+TEST_F(LifeCycle, PlatformPauseDuringAnApplicationPauseIsRemembered) {
+    withTitleScene();
+    struct Case {
+        double videoSeconds, awaySeconds;
+        bool restarts;
+    };
+    const Case cases[] = {{30, 899, false}, {3600, 60, false}, {30, 900, true}, {0, 86400, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.videoSeconds) + " s of video, " +
+                     ::testing::PrintToString(c.awaySeconds) + " s away");
+        runtime->log().clear();
+        calls.clear();
+        shori->deactivate();
+        away(c.videoSeconds);
+        runtime->deactivate();
+        shori->activate();
+        EXPECT_EQ(main->chudanFlg, 1);
+        EXPECT_EQ(runtime->stage().frameRate(), 0) << "no frames in the background";
+        EXPECT_FALSE(MainShori::chudanSystemFlg);
+        EXPECT_FALSE(logged("[Main] activateCallback()"));
+        EXPECT_EQ(store->flushed("System.LastLaunch").toNumber(), double(nowSec()));
+        frames(3);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Title._active"), 0) << "the scene was not resumed";
+
+        away(c.awaySeconds);
+        runtime->activate();
+        frames(60);
+        EXPECT_EQ(main->chudanFlg, 0);
+        EXPECT_EQ(runtime->stage().frameRate(), 24);
+        EXPECT_EQ(logged(life::kRebootLine), c.restarts);
+    }
 }
 
 TEST_F(LifeCycle, ResumeInterstitialNeedsEveryCondition) {
@@ -344,8 +432,9 @@ TEST_F(LifeStartup, NewUserMarkerWhileTheInstallBeaconHasNotSucceeded) {
 
 TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
     // What follows the return: nothing more, a scene change started as the select starts
-    // one (with its sound), or the application's exit.
-    enum class Then { Nothing, SceneChange, Exit };
+    // one (with its sound), the application's exit, or the end of the opt-in chain (which
+    // a step run at the return may complete at once).
+    enum class Then { Nothing, SceneChange, Exit, OptInCompletes };
     struct Case {
         const char* what;
         void (*drop)(Main&);
@@ -357,6 +446,7 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
     auto sound = [](Main& m) { m.soundMaster.reset(); };
     auto progress = [](Main& m) { m.pro.reset(); };
     auto saves = [](Main& m) { m.so.reset(); };
+    auto buttons = [](Main& m) { m.buttonManager.reset(); };
     const Case cases[] = {
         {"pointer input", pointer, 60},
         {"advertising facade", ads, 60},
@@ -374,14 +464,19 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
         {"save store, then a restart and a scene change", saves, 3600, Then::SceneChange},
         {"play progress, then the exit", progress, 60, Then::Exit},
         {"save store, then the exit", saves, 60, Then::Exit},
+        {"buttons, then a restart", buttons, 3600},
+        {"advertising facade, then the end of the opt-in chain", ads, 60, Then::OptInCompletes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boot();
         launch();
-        auto sc = titleController(*main);
+        // A real scene, as the restart's change removes and deletes the scene it leaves.
+        auto sc = titleController<SceneProbe>(*main);
         frames(60);
         ASSERT_FALSE(sc->loading->isShown());
+        // Progress not yet written, as after any change made since the last frame.
+        main->pro->tutorialEnd();
         c.drop(*main);
         const bool stores = bool(main->so);
         runtime->deactivate();
@@ -402,6 +497,7 @@ TEST_F(LifeStartup, SuspendAndResumeGoOnWithoutAMissingManager) {
             sc->toScene(main->titleSceneClass);
             Main::playSE("SE_UI_KIRIKAE");
         }
+        if (c.then == Then::OptInCompletes) shori->initAfterOptIn();
         if (c.then == Then::Exit) {
             runtime->exiting();
             EXPECT_TRUE(logged("[Main] exitCallback() @ アプリ終了。"));
