@@ -140,6 +140,9 @@ std::optional<uint32_t> parseColor(const std::string& v) {
     return uint32_t(std::strtoul(digits.c_str(), nullptr, 16) & 0xFFFFFF);
 }
 
+// The largest pixel size the font library draws.
+constexpr double kMaxFontSize = 2048;
+
 std::optional<double> parseNumber(const std::string& v) {
     char* end = nullptr;
     double d = std::strtod(v.c_str(), &end);
@@ -235,7 +238,10 @@ private:
             if (auto* v = t.attr("size")) {
                 if (auto n = parseNumber(*v)) {
                     bool relative = !v->empty() && ((*v)[0] == '+' || (*v)[0] == '-');
-                    f.size = relative ? f.size + *n : *n;
+                    // A size no font draws is refused: written back, a negative one
+                    // would read as relative.
+                    const double size = relative ? f.size + *n : *n;
+                    if (size > 0 && size <= kMaxFontSize) f.size = size;
                 }
             }
             if (auto* v = t.attr("face")) f.font = *v;

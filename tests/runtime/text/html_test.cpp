@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"r", 0xFF0000, 30}, {"n", 0x111111, 30}}},
         HtmlCase{"RelativeSize", "<font size='+4'>a</font><font size='-5'>b</font>",
                  {{"a", 0x111111, 24}, {"b", 0x111111, 15}}},
+        // A size at or below zero, past what a font draws, or not a number keeps the inherited one.
+        HtmlCase{"UnusableSizeKeepsInherited",
+                 "<font size='-20'>a</font><font size='0'>b</font><font size='-4000000000000000'>c</font>"
+                 "<font size='5000'>d</font><font size='nan'>e</font><font size='+inf'>f</font>",
+                 {{"abcdef", 0x111111, 20}}},
         HtmlCase{"Bold", "a<b>B<font color='#0000FF'>C</font></b>d",
                  {{"a", 0x111111, 20}, {"B", 0x111111, 20, true}, {"C", 0x0000FF, 20, true}, {"d", 0x111111, 20}}},
         HtmlCase{"BreaksAndNewlines", "a<br>b<BR/>c<br />d\ne\r\nf\rg",
